@@ -1,0 +1,80 @@
+// The event queue, the event loop, key tables and the command table.
+//
+// One queue of 256 events. Keys reach, in this order: the active window's
+// onKey hook, the active window's key table, the menu bar shown (Alt hot
+// keys, F10), the program-wide key table and the keys bound at start-up. A
+// key table entry or menu item yields a command number; the command table
+// maps it to a handler; a number without a handler does nothing.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "kit/resource_types.h"
+#include "kit/screen.h"
+#include "kit/window.h"
+
+constexpr int kEventQueueSize = 256;
+
+// Kit commands carried out by the kit itself (window menus).
+constexpr uint16_t kCmdMaximize = 0xF030;
+constexpr uint16_t kCmdClose = 0xF060;
+
+// Appends a keyboard event for window w (0: the active one), stamped with the
+// time and mouse position. Dropped when the queue is full.
+void PostKey(uint16_t key, uint16_t shift, WinHandle w);
+void PostEvent(const Event& ev);
+size_t QueuedEvents();
+void ClearEventQueue();
+
+// Registration of the resource block and of the tables of the program.
+void RegisterMenu(const MenuRes& menu);
+void RegisterKeyTable(const KeyTableRes& table);
+void RegisterCommands(const std::vector<CommandRes>& commands);
+void RegisterCommand(uint16_t command, CommandHandler handler);
+const MenuRes* FindMenu(uint16_t number);
+const KeyTableRes* FindKeyTable(uint16_t number);
+// Program-wide key table (MainKeys) and single keys bound everywhere.
+void SetProgramKeys(uint16_t keyTableNumber);
+void BindKey(uint16_t key, CommandHandler handler);
+
+// Runs the handler of a command number (nothing for an unbound number).
+void RunCommand(uint16_t command);
+bool CommandBound(uint16_t command);
+
+// Enables or disables every menu item that carries the command number.
+void EnableCommand(uint16_t command, bool on);
+bool CommandEnabled(uint16_t command);
+
+// Runs the event loop until window w has been closed. Used for the main
+// window and, nested, for windows that run their own keys.
+void RunEventLoop(WinHandle w);
+// Takes the next event (queue first, then the backend) and handles it.
+// Returns false when there was nothing to handle within timeoutMs.
+bool DispatchNextEvent(int timeoutMs = -1);
+// Waits for any key (or click) and returns it (used by boxes that wait).
+uint16_t WaitForKey();
+
+// Current help item of the kit (shown in F12's box and used by F1).
+void SetHelpItem(uint16_t item);
+uint16_t HelpItem();
+
+// Mouse pointer shape: normal or waiting (shown as the terminal cursor).
+void SetMouseWaiting(bool waiting);
+
+// Child programs: suspend the kit (terminal modes restored) and resume it.
+void KitSuspend();
+void KitResume();
+
+// Start-up and shutdown of the kit with the screen backend and the window
+// title; opens the desktop (main) window and returns it, or 0 when the screen
+// cannot be initialised (the caller prints its error). KitStop closes all.
+struct KitStartOptions {
+  BackendKind backend = BackendKind::Terminal;
+  int rows = 25, cols = 80;  // memory backend size
+  std::string title;
+  uint16_t menuBar = 0;      // main menu bar resource number
+  const uint8_t* palette = nullptr;  // the colour scheme (55 entries)
+};
+WinHandle KitStart(const KitStartOptions& options);
+void KitStop();
+const uint8_t* KitPalette();

@@ -1,0 +1,20 @@
+// Help by topic: a window showing the text of a topic, with links to other
+// topics, and the index of all topics. Topic texts are registered as data.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct HelpTopic {
+  uint16_t number = 0;
+  std::string title;
+  std::string text;   // paragraphs separated by blank lines
+};
+
+void RegisterHelpTopics(const std::vector<HelpTopic>& topics);
+// Maps command numbers to help topics (F1 in a menu shows the item's topic).
+void RegisterHelpCommandMap(const std::vector<std::pair<uint16_t, uint16_t>>& commandToTopic);
+// Shows the topic in a help window until the user closes it (Esc).
+void ShowHelp(uint16_t topic);
+void ShowHelpIndex();
+const HelpTopic* FindHelpTopic(uint16_t number);

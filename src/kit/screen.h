@@ -1,0 +1,71 @@
+// The screen: one grid of cells (character byte in the PC code page and
+// attribute byte) that every window draws into, and two backends that show
+// it and deliver input. The ncurses backend copies the grid to a real
+// terminal (CP437 shown as UTF-8, PC colours mapped to the terminal's) and
+// turns terminal input into PC key codes and mouse events; the memory backend
+// keeps the grid for tests and takes its input from a script.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Cell {
+  uint8_t ch = ' ';
+  uint8_t attr = 0x07;
+};
+
+enum class EventKind { None, Key, MouseDown, MouseDouble, Resize };
+
+struct Event {
+  EventKind kind = EventKind::None;
+  uint16_t key = 0;     // PC key code
+  uint16_t shift = 0;   // shift state bits (right shift 1, left shift 2, ctrl 4, alt 8)
+  int row = 0, col = 0; // mouse position (screen cells)
+  int window = 0;       // target window of a posted event (0: the active one)
+  uint32_t time = 0;    // milliseconds
+};
+
+constexpr int kMinScreenRows = 24;
+constexpr int kMinScreenCols = 80;
+
+enum class BackendKind { Terminal, Memory };
+
+// Starts the screen. Terminal: false (after printing nothing) when it is not a
+// terminal or is smaller than 80 x 24. Memory: a grid of the given size.
+bool ScreenStart(BackendKind kind, int rows = 25, int cols = 80);
+void ScreenStop();
+bool ScreenStarted();
+BackendKind ScreenBackend();
+int ScreenRows();
+int ScreenCols();
+
+Cell& ScreenCell(int row, int col);
+void ScreenSetCursor(int row, int col, bool visible);
+// Shows the grid (the terminal backend sends only what changed).
+void ScreenFlush();
+// Waits for input; timeoutMs < 0 waits for ever. False on time-out.
+bool ScreenReadEvent(Event& ev, int timeoutMs);
+void ScreenBeep();
+// Around child programs: give the terminal back, then take it again and redraw.
+void ScreenSuspend();
+void ScreenResume();
+
+// ---- memory backend, for tests ----
+// Appends scripted events; a key script string uses these forms:
+//   plain characters, and <Name> for keys: <Enter> <Esc> <Tab> <S-Tab> <Up>
+//   <Down> <Left> <Right> <PgUp> <PgDn> <Home> <End> <Del> <Ins> <BS> <F1>..<F12>
+//   <C-F12> <A-F12> <A-F4> <C-PgUp> <C-PgDn> <A-x> (Alt+letter) <C-x> (Ctrl+letter)
+//   <Click r c> <Double r c> <Resize rows cols>
+void ScriptKeys(const std::string& script);
+void ScriptEvent(const Event& ev);
+size_t ScriptRemaining();
+// Screen text, one string per row (cells as bytes, trailing blanks kept).
+std::vector<std::string> ScreenLines();
+std::string ScreenText();     // rows joined with '\n'
+uint8_t ScreenAttr(int row, int col);
+// Bell rings recorded by ScreenBeep.
+int BeepCount();
+// What happens when the program waits for input and the script is used up:
+// by default the screen is printed to stderr and the process aborts, so the
+// test fails and shows where it stood.
+void SetScriptExhaustedHandler(void (*handler)());

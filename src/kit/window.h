@@ -1,0 +1,93 @@
+// Windows: framed or bare rectangles on the screen, each with a virtual page
+// (a grid of cells that may be larger than the window) shown through the
+// window's inside with a scroll offset. Windows form the kit's window list in
+// opening order; the last activated one is on top and gets the input.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "kit/screen.h"
+
+using WinHandle = int;  // 0: no window
+
+enum class FrameEdge { Top, Bottom };
+
+struct WindowOptions {
+  int top = 0, left = 0, bottom = 24, right = 79;  // screen cells, frame included
+  bool frame = true;
+  uint8_t frameAttr = 0x0F;
+  uint8_t textAttr = 0x07;
+  std::string title;          // drawn centred in the top frame
+  int pageRows = 0;           // virtual page size; 0: the inside of the window
+  int pageCols = 0;
+  uint16_t windowMenu = 0;    // resource number of its window menu (KovalaSysMenu...)
+  uint16_t keyTable = 0;      // resource number of its key table
+  uint16_t menuBar = 0;       // resource number of a menu bar shown on row 0 while active
+  bool shadow = false;
+  bool fullWidthTitleBar = false;
+};
+
+struct WindowHooks {
+  // Called when the window becomes the active one again after another
+  // window or a dialog above it closed.
+  std::function<void()> onReactivate;
+  // Called after a window-menu action changed its frame (maximise).
+  std::function<void()> onFrameChange;
+  // Keys the window handles itself before key tables; return true when used.
+  std::function<bool(uint16_t key, uint16_t shift)> onKey;
+  // Mouse press / double click inside the window (page row/col); true when used.
+  std::function<bool(const Event& ev, int row, int col)> onMouse;
+  // Called before the window closes (by CloseWindow or the Close command).
+  std::function<void()> onClose;
+  // Redraw of the inside for windows that draw themselves (lists of any
+  // length): called when the window must be painted; draw with WriteText.
+  std::function<void()> onPaint;
+  // Called after the screen size changed.
+  std::function<void()> onResize;
+};
+
+WinHandle OpenWindow(const WindowOptions& options);
+void CloseWindow(WinHandle w);
+bool WindowExists(WinHandle w);
+void ActivateWindow(WinHandle w);
+WinHandle ActiveWindow();
+// The window after the active one in the window list (or the first).
+void ActivateNextWindow();
+void SetWindowHooks(WinHandle w, const WindowHooks& hooks);
+WindowHooks& WindowHooksOf(WinHandle w);
+
+void SetWindowTitle(WinHandle w, const std::string& title);
+// Text written into the frame at a column of the given edge.
+void WriteFrameText(WinHandle w, FrameEdge edge, int col, const std::string& text, uint8_t attr);
+void ClearFrameText(WinHandle w);
+// Writes bytes at a page row/column (clipped to the page). Control bytes are
+// shown visibly, never sent raw to the terminal.
+void WriteText(WinHandle w, int row, int col, const std::string& text, uint8_t attr);
+void WriteText(WinHandle w, int row, int col, const std::string& text);  // window text attr
+void FillRow(WinHandle w, int row, int col, int count, uint8_t ch, uint8_t attr);
+void ClearWindow(WinHandle w);
+void ClearRow(WinHandle w, int row);
+// Every cell and the default text colour take the attribute.
+void RecolourWindow(WinHandle w, uint8_t textAttr);
+void SetWindowColours(WinHandle w, uint8_t frameAttr, uint8_t textAttr);
+uint8_t WindowTextAttr(WinHandle w);
+Cell PageCell(WinHandle w, int row, int col);
+
+void ResizePage(WinHandle w, int rows, int cols);
+int PageRows(WinHandle w);
+int PageCols(WinHandle w);
+// Inside size (rows and columns visible).
+int ViewRows(WinHandle w);
+int ViewCols(WinHandle w);
+void ScrollPageTo(WinHandle w, int topRow, int leftCol);
+int PageTop(WinHandle w);
+int PageLeft(WinHandle w);
+void MoveWindow(WinHandle w, int top, int left, int bottom, int right);
+void MaximizeWindow(WinHandle w);
+void WindowRect(WinHandle w, int& top, int& left, int& bottom, int& right);
+void SetWindowCursor(WinHandle w, int row, int col, bool visible);
+
+// Repaints the screen from the window list and flushes it.
+void RedrawScreen();
+void RefreshScreen();  // flush only what changed

@@ -1,0 +1,24 @@
+// The conventional advisory locks of Linux mail programs: a NAME.lock dotlock
+// made with O_EXCL, plus an fcntl write lock on the file itself. Every append
+// to or rewrite of a mailbox (and the read, second and out files) holds one.
+#pragma once
+#include <string>
+
+struct MailLock {
+  std::string dotPath;  // host path of NAME.lock, empty when not held
+  int fd = -1;          // descriptor holding the fcntl lock
+  MailLock() = default;
+  MailLock(const MailLock&) = delete;
+  MailLock& operator=(const MailLock&) = delete;
+  MailLock(MailLock&& o) noexcept;
+  MailLock& operator=(MailLock&& o) noexcept;
+  ~MailLock();  // releases both locks
+  bool held() const { return !dotPath.empty(); }
+};
+
+// Takes both locks on dosPath, creating the file when create is true.
+// Waits up to waitMs for a busy lock (a stale dotlock older than five
+// minutes is broken). Returns false with errno set (EWOULDBLOCK when busy).
+bool LockMailFile(const std::string& dosPath, MailLock& lock, bool create = true,
+                  int waitMs = 10000);
+void UnlockMailFile(MailLock& lock);

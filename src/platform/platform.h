@@ -1,0 +1,24 @@
+// The DOS and BIOS services of the installation on a POSIX host.
+//
+// Everything the mailer and logtrim do with files, directories, child
+// programs, the speaker, the printer and the monochrome trace screen goes
+// through these headers:
+//   dos_path.h       DOS-style paths mapped onto the host file system
+//   dos_file.h       opening files with DOS stream semantics, fault injection
+//   dir_search.h     directory search with DOS wildcards
+//   file_lock.h      the advisory locks of Linux mail programs
+//   child_process.h  starting child programs (name resolution, redirection)
+//   speaker.h        speaker tones and timer-tick waits
+//   printer.h        printer status and print output
+//   engine.h         whether the communications engine is running
+//   mono_screen.h    the 25 x 80 monochrome trace screen
+#pragma once
+#include "platform/child_process.h"
+#include "platform/dir_search.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/engine.h"
+#include "platform/file_lock.h"
+#include "platform/mono_screen.h"
+#include "platform/printer.h"
+#include "platform/speaker.h"

@@ -1,0 +1,42 @@
+// How the mailer tells the user that something went wrong or is going on.
+// Logic code reports only through these operations; they draw through the
+// kit's message boxes, or, when a test has installed a notice sink, hand the
+// notice to the sink instead (so logic tests need no screen).
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+// The kit's in-line escapes: a line starting with kCentre is centred; kAttr
+// and one byte set the colour attribute; kBlink makes the rest blink.
+inline constexpr const char* kCentre = "\x1bV";
+inline constexpr const char* kAttr = "\x1b" "A";
+inline constexpr const char* kBlink = "\x1bL";
+
+// Centres every line of text (puts kCentre after each line break too).
+std::string Centred(const std::string& text);
+
+// Title "Error Notice", symbol, one "&OK" button. Blocks until dismissed.
+void ErrorNotice(const std::string& text);
+// Title "Program Note", no symbol, one "&OK" button.
+void ProgramNote(const std::string& text);
+// Catalogue message 3080 with the file name, then the reason for errno.
+void FileErrorNotice(const std::string& fileName);
+// Three centred lines, then exit status 11.
+[[noreturn]] void FatalAllocationError(const char* module, int line);
+// A stream for appending and reading ("a+"), or nullptr after a FileErrorNotice.
+FILE* OpenAppend(const std::string& path);
+// open: (title, total, 0); advance: (status or nullptr, 0, done); close: (nullptr, 0, 0).
+void ProgressBox(const char* text, uint32_t total, uint32_t done);
+// Two short tones, nothing else.
+void NotImplementedChirp();
+// One diagnostic line on the monochrome trace screen.
+void MonoTrace(const char* format, const char* text);
+// '/' -> '\', upper-cases; true when the result holds a '\'.
+bool NormalizePath(std::string& path);
+
+// Test seam: when set, ErrorNotice / ProgramNote hand (title, body) to the
+// sink and return at once instead of showing a box.
+using NoticeSink = std::function<void(const std::string& title, const std::string& body)>;
+void SetNoticeSink(NoticeSink sink);
