@@ -78,3 +78,38 @@ struct KitStartOptions {
 WinHandle KitStart(const KitStartOptions& options);
 void KitStop();
 const uint8_t* KitPalette();
+
+// ---- menu bar wiring ----
+// The menu bar code plugs in here so that the event loop can draw the bar and
+// hand it events without knowing menus. draw paints the current menu bar
+// resource (CurrentMenuBar) onto screen row `row` (0) of the cell grid;
+// handle gets every key and mouse event before the program-wide key table
+// (after the active window's onKey hook and key table) and returns true when
+// it took the event (Alt hot keys, F10, clicks on row 0); it then runs the
+// pull-down itself as a nested loop and calls RunCommand. Either may be empty.
+struct MenuBarDriver {
+  std::function<void(int row)> draw;
+  std::function<bool(const Event& ev)> handle;
+};
+void SetMenuBarDriver(const MenuBarDriver& driver);
+const MenuBarDriver& MenuBarDriverOf();
+
+// The menu bar shown on row 0: the active top-level window's menuBar, else
+// the main one (KitStartOptions::menuBar). 0 when there is none.
+uint16_t CurrentMenuBar();
+// Changes the main menu bar (the one shown when the active window has none).
+void SetMainMenuBar(uint16_t menuNumber);
+uint16_t MainMenuBar();
+// Changes the menu bar a window shows while it is active.
+void SetWindowMenuBar(WinHandle w, uint16_t menuNumber);
+
+// The menu item (with sub-items searched) that carries a command, or nullptr;
+// used by menus to show enabled states.
+const MenuItemRes* FindMenuItem(uint16_t menuNumber, uint16_t command);
+
+// Windows that run a modal loop of their own (dialogs, pull-downs, message
+// boxes) mark themselves modal: the kit then takes no F6 / kit commands to
+// other windows and sends clicks outside them to onMouse of the modal
+// window with negative or out-of-range page coordinates.
+void SetWindowModal(WinHandle w, bool modal);
+bool WindowModal(WinHandle w);
