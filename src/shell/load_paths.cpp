@@ -1,0 +1,68 @@
+#include <algorithm>
+
+#include "shell/program_state.h"
+#include "shell/settings.h"
+#include "support/notice.h"
+
+namespace {
+
+constexpr size_t kPathBuffer = 50;   // Paths and Config texts
+constexpr size_t kUserBuffer = 128;  // per-user texts
+constexpr uint8_t kMaxTabs = 10;
+
+std::string ReadPath(const char* key) {
+  std::string v = GetSetting("Paths", key, "", kPathBuffer);
+  std::replace(v.begin(), v.end(), '/', '\\');
+  return v;
+}
+
+}  // namespace
+
+bool LoadPaths() {
+  PathSettings& p = gState.paths;
+  p.kovalaPath = GetSetting("Paths", "KovalaPath", "", kPathBuffer);
+  if (p.kovalaPath.empty()) {
+    ErrorNotice("Cannot Read INI File");
+    return false;
+  }
+  p.systemsFile = p.kovalaPath + "/systems";
+  p.domainFile = p.kovalaPath + "/domain";
+  p.permsFile = p.kovalaPath + "/perms";
+  p.sequenceFile = p.kovalaPath + "/sequence";
+  p.passwordFile = p.kovalaPath + "/password";
+  p.aliasFile = p.kovalaPath + "/alias";
+  p.mail = ReadPath("Mail");
+  p.bin = ReadPath("Bin");
+  p.uDir = ReadPath("u_dir");
+  p.spool = ReadPath("Spool");
+  p.pubDir = ReadPath("PubDir");
+
+  ConfigSettings& c = gState.config;
+  c.user = GetSetting("Config", "User", "", kPathBuffer);
+  c.site = GetSetting("Config", "Site", "", kPathBuffer);
+  c.domain = GetSetting("Config", "Domain", "", kPathBuffer);
+  c.printerPort = GetSetting("Config", "PrinterPort", "prn", kPathBuffer);
+  c.addFormFeed = GetNumber("Config", "AddFormFeed", 0) != 0;
+  c.printerInit = GetSetting("Config", "PrinterInit", "", kPathBuffer);
+  c.logoutExit = GetNumber("Config", "LogoutExit", 1) != 0;
+  c.loginAlways = GetNumber("Config", "LoginAlways", 1) != 0;
+  c.noPassword = GetNumber("Config", "NoPassword", 0) != 0;
+  gState.userName = c.user;
+  gState.userSection = "User:" + c.user;
+  LoadUserSettings();
+  return true;
+}
+
+void LoadUserSettings() {
+  const std::string& s = gState.userSection;
+  UserSettings& u = gState.user;
+  u.forceMarg = GetNumber(s, "ForceMarg", 0) != 0;
+  u.hideAll = GetNumber(s, "HideAll", 0) != 0;
+  u.highlights = GetSetting(s, "Highlights", "From:;To:;Subject:;", kUserBuffer);
+  u.hideLines = GetSetting(s, "HideLines", "", kUserBuffer);
+  u.useSig = GetNumber(s, "UseSig", 0) != 0;
+  u.tabs = std::min<uint8_t>(uint8_t(GetNumber(s, "Tabs", 3)), kMaxTabs);
+  u.rightMarg = uint8_t(GetNumber(s, "RightMarg", 75));
+  gState.mailboxPath = gState.paths.mail + "\\" + gState.userName;
+  gState.userAliasFile = gState.paths.uDir + "\\" + gState.userName + "\\alias";
+}

@@ -1,0 +1,29 @@
+#include <cctype>
+
+#include "platform/dos_path.h"
+#include "shell/program_state.h"
+#include "shell/settings.h"
+#include "support/notice.h"
+
+namespace {
+constexpr size_t kMailFileBuffer = 128;
+}
+
+// Where one of the user's mail files lives: the user's setting, or a file
+// named after the key in the user's home directory (created on the way).
+std::string UserMailFile(const std::string& key) {
+  std::string value = GetSetting(gState.userSection, key, "", kMailFileBuffer);
+  if (value.empty()) {
+    std::string home = gState.paths.uDir + "\\" + gState.userName;
+    DosMakeDirectory(home);  // an existing directory is fine; a failure is not reported
+    std::string name = key;
+    for (char& c : name) c = char(tolower((unsigned char)c));
+    return home + "\\" + name + ".ml";
+  }
+  if (value.find('/') != std::string::npos) return value;
+  if (value.find('\\') == std::string::npos) {
+    NormalizePath(value);
+    return gState.paths.uDir + "\\" + value;
+  }
+  return value;
+}

@@ -1,0 +1,128 @@
+#include "support/child_program.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "kit/event.h"
+#include "kit/screen.h"
+#include "kit/window.h"
+#include "resources/catalogue.h"
+#include "support/notice.h"
+
+namespace {
+
+constexpr uint8_t kChildScreenAttr = 0x0B;  // light cyan on black
+
+WinHandle OpenFullScreen() {
+  if (!ScreenStarted()) return 0;
+  WindowOptions o;
+  o.top = 0;
+  o.left = 0;
+  o.bottom = ScreenRows() - 1;
+  o.right = ScreenCols() - 1;
+  o.frame = false;
+  o.textAttr = kChildScreenAttr;
+  o.frameAttr = kChildScreenAttr;
+  WinHandle w = OpenWindow(o);
+  ClearWindow(w);
+  SetWindowCursor(w, 0, 0, true);
+  return w;
+}
+
+// Splits report text into screen lines.
+void AppendLines(std::vector<std::string>& lines, const std::string& text) {
+  size_t start = 0;
+  for (;;) {
+    size_t nl = text.find('\n', start);
+    lines.push_back(text.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> ChildFailureReport(int error, const std::string& program) {
+  std::string text = "syserr: (" + std::string(strerror(error)) + ")\n";
+  char buf[600];
+  switch (error) {
+    case E2BIG: snprintf(buf, sizeof buf, "\n%s", MessageCatalogue(3368)); break;
+    case ENOENT: snprintf(buf, sizeof buf, "\n%s %s", MessageCatalogue(3369), program.c_str()); break;
+    case ENOEXEC: snprintf(buf, sizeof buf, "\n%s", MessageCatalogue(3370)); break;
+    case ENOMEM: snprintf(buf, sizeof buf, "\n%s", MessageCatalogue(3371)); break;
+    default:
+      snprintf(buf, sizeof buf, "\n%s (errno:%d)(%s)", MessageCatalogue(3372), error, program.c_str());
+      break;
+  }
+  text += buf;
+  text += "\n(cmd:(" + program + "))";
+  text += "\n" + std::string(MessageCatalogue(3105));
+  std::vector<std::string> lines;
+  AppendLines(lines, text);
+  return lines;
+}
+
+int RunChild(const std::vector<std::string>& argv, ChildScreen mode, const ChildRedirect& redirect) {
+  if (argv.empty()) return -1;
+  WinHandle w = 0;
+  if (mode != ChildScreen::NoScreen) {
+    w = OpenFullScreen();
+    if (w && mode == ChildScreen::ShellScreen) {
+      WriteText(w, 0, 0, MessageCatalogue(3106));
+      WriteText(w, 1, 0, MessageCatalogue(3107));
+      WriteText(w, 2, 0, MessageCatalogue(3106));
+    }
+    RedrawScreen();
+  }
+  bool terminal = ScreenStarted() && ScreenBackend() == BackendKind::Terminal;
+  KitSuspend();
+  if (terminal && mode != ChildScreen::NoScreen) {
+    // The terminal shows its own screen while the kit is suspended: clear it
+    // and repeat the banner there.
+    fputs("\033[H\033[2J", stdout);
+    if (mode == ChildScreen::ShellScreen)
+      printf("%s\n%s\n%s\n", MessageCatalogue(3106), MessageCatalogue(3107), MessageCatalogue(3106));
+    fflush(stdout);
+  }
+  ChildResult r = SpawnChild(argv, redirect);
+  KitResume();
+
+  int result = 0;
+  if (!r.ran || r.startError != 0) {
+    result = -1;
+    std::vector<std::string> report = ChildFailureReport(r.startError ? r.startError : ENOENT, argv[0]);
+    WinHandle rw = w ? w : OpenFullScreen();
+    if (rw) {
+      ClearWindow(rw);
+      for (size_t i = 0; i < report.size(); ++i) WriteText(rw, int(i), 0, report[i]);
+      RedrawScreen();
+      WaitForKey();
+      if (rw != w) CloseWindow(rw);
+    } else {
+      for (const std::string& l : report) fprintf(stderr, "%s\n", l.c_str());
+    }
+  }
+  if (w) CloseWindow(w);
+  if (ScreenStarted()) RedrawScreen();
+  return result;
+}
+
+void RunProgramDirect(const std::string& programPath, const std::string& commandTail,
+                      const std::string& swapFile, const ChildRedirect& redirect) {
+  (void)swapFile;  // the mailer is not swapped out on this system
+  KitSuspend();
+  SpawnDirect(programPath, commandTail, redirect);
+  KitResume();
+}
+
+void DosShell() {
+  const char* comspec = getenv("COMSPEC");
+  if (!comspec || !*comspec) comspec = getenv("SHELL");
+  if (!comspec || !*comspec) {
+    ErrorNotice(MessageCatalogue(3366));
+    return;
+  }
+  RunChild({comspec}, ChildScreen::ShellScreen);
+}

@@ -1,0 +1,18 @@
+// The two halves around every dialog a menu command runs: begin greys the
+// active window so that it reads as inactive; end gives it back its colours,
+// puts the mailbox list's selection bar back and runs its re-activation hook.
+#pragma once
+#include <functional>
+
+void ModalBracketBegin();
+void ModalBracketEnd();
+
+// The mailbox list window registers how it recolours and redraws itself.
+struct MainWindowLook {
+  std::function<void()> greyOut;   // begin on the main window
+  std::function<void()> restore;   // end on the main window: colours and selection bar
+};
+void SetMainWindowLook(const MainWindowLook& look);
+
+// F12: the Misc. Information box.
+void MiscInformationBox();
