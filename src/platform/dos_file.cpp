@@ -1,0 +1,376 @@
+// Streams with DOS semantics over host files: text mode turns LF into CR LF
+// on writing and CR LF into LF on reading, binary mode translates nothing,
+// the NUL device swallows writes and PRN/LPTn print through lpr or lp.
+//
+// The streams are stdio streams built with fopencookie, so the callers use
+// fgets, fputs, fprintf, ftell and fclose as usual. Every transfer from a
+// stream's buffer to the file passes the write fault switch.
+#include "platform/dos_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/dos_path.h"
+
+namespace {
+
+// Raw bytes read from a text-mode file at a time.
+constexpr size_t kRawBlock = 65536;
+
+struct DosStream {
+  int fd = -1;
+  bool text = false;
+  pid_t printerPid = -1;  // the spooler reading the other end of fd
+  FILE* stream = nullptr;
+  int writeError = 0;  // errno of the first failed write, reported again at close
+  // Text-mode read buffer of raw file bytes, raw[rawStart, rawEnd).
+  std::vector<char> raw;
+  size_t rawStart = 0;
+  size_t rawEnd = 0;
+};
+
+// Writes all bytes with SIGPIPE held back, so that a spooler that quit early
+// makes the write fail with EPIPE instead of killing the program.
+bool WriteRaw(const DosStream& s, const char* p, size_t size) {
+  sigset_t pipeOnly, old;
+  if (s.printerPid > 0) {
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    sigprocmask(SIG_BLOCK, &pipeOnly, &old);
+  }
+  bool ok = true;
+  while (size > 0) {
+    ssize_t n = write(s.fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  if (s.printerPid > 0) {
+    int saved = errno;
+    if (!ok && errno == EPIPE) {
+      timespec none{0, 0};
+      sigtimedwait(&pipeOnly, nullptr, &none);
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    errno = saved;
+  }
+  return ok;
+}
+
+// Puts the fd back at the logical position when raw bytes are still
+// buffered, so that a write or seek after reading lands where the reader is.
+bool DropRawBuffer(DosStream& s) {
+  size_t pending = s.rawEnd - s.rawStart;
+  s.rawStart = s.rawEnd = 0;
+  if (pending == 0) return true;
+  return lseek(s.fd, -static_cast<off_t>(pending), SEEK_CUR) >= 0;
+}
+
+// Reads more raw bytes after the unread ones; 0 at end of file, -1 on error.
+ssize_t FillRaw(DosStream& s) {
+  if (s.raw.empty()) s.raw.resize(kRawBlock);
+  if (s.rawStart > 0) {
+    std::memmove(s.raw.data(), s.raw.data() + s.rawStart, s.rawEnd - s.rawStart);
+    s.rawEnd -= s.rawStart;
+    s.rawStart = 0;
+  }
+  for (;;) {
+    ssize_t n = read(s.fd, s.raw.data() + s.rawEnd, s.raw.size() - s.rawEnd);
+    if (n < 0 && errno == EINTR) continue;
+    if (n > 0) s.rawEnd += static_cast<size_t>(n);
+    return n;
+  }
+}
+
+// Text-mode read. A call returns either a run of bytes holding no CR LF or a
+// single LF standing for one CR LF. Because of that, the file position stdio
+// works out for ftell (the position after the call minus the bytes not yet
+// consumed) is always the true position in the file.
+ssize_t ReadText(DosStream& s, char* buf, size_t size) {
+  size_t count = 0;
+  while (count < size) {
+    if (s.rawStart == s.rawEnd) {
+      if (count > 0) break;
+      ssize_t n = FillRaw(s);
+      if (n <= 0) return n;
+    }
+    char c = s.raw[s.rawStart];
+    if (c == '\r') {
+      if (s.rawStart + 1 == s.rawEnd) {
+        ssize_t n = FillRaw(s);
+        if (n < 0) return count > 0 ? static_cast<ssize_t>(count) : -1;
+        if (n == 0) {  // a CR at the very end stays a CR
+          buf[count++] = c;
+          ++s.rawStart;
+          continue;
+        }
+      }
+      if (s.raw[s.rawStart + 1] == '\n') {
+        if (count > 0) break;
+        buf[0] = '\n';
+        s.rawStart += 2;
+        return 1;
+      }
+    }
+    buf[count++] = c;
+    ++s.rawStart;
+  }
+  return static_cast<ssize_t>(count);
+}
+
+// glibc keeps its own idea of the file offset and moves it by the bytes a
+// cookie call returns, which is wrong once CR LF became LF (and it does not
+// move it on cookie writes at all). Marking it unknown after every transfer
+// makes ftell and fseek ask StreamSeek, which knows the true position.
+void ForgetStdioOffset(DosStream& s) {
+  if (s.stream) s.stream->_offset = -1;
+}
+
+ssize_t StreamRead(void* cookie, char* buf, size_t size) {
+  auto& s = *static_cast<DosStream*>(cookie);
+  ForgetStdioOffset(s);
+  if (s.text) return ReadText(s, buf, size);
+  for (;;) {
+    ssize_t n = read(s.fd, buf, size);
+    if (n < 0 && errno == EINTR) continue;
+    return n;
+  }
+}
+
+ssize_t StreamWrite(void* cookie, const char* buf, size_t size) {
+  auto& s = *static_cast<DosStream*>(cookie);
+  ForgetStdioOffset(s);
+  bool ok = DropRawBuffer(s) && PassWriteFault();
+  if (ok && !s.text) {
+    ok = WriteRaw(s, buf, size);
+  } else if (ok) {
+    std::vector<char> out;
+    out.reserve(size + size / 16 + 2);
+    for (size_t i = 0; i < size; ++i) {
+      if (buf[i] == '\n') out.push_back('\r');
+      out.push_back(buf[i]);
+    }
+    ok = WriteRaw(s, out.data(), out.size());
+  }
+  if (ok) return static_cast<ssize_t>(size);
+  if (!s.writeError) s.writeError = errno ? errno : EIO;
+  return 0;  // stdio's sign of a failed write
+}
+
+int StreamSeek(void* cookie, off64_t* offset, int whence) {
+  auto& s = *static_cast<DosStream*>(cookie);
+  if (s.printerPid > 0) {
+    errno = ESPIPE;
+    return -1;
+  }
+  off_t target = *offset;
+  if (whence == SEEK_CUR) {
+    off_t here = lseek(s.fd, 0, SEEK_CUR);
+    if (here < 0) return -1;
+    target += here - static_cast<off_t>(s.rawEnd - s.rawStart);
+    whence = SEEK_SET;
+  }
+  s.rawStart = s.rawEnd = 0;
+  off_t result = lseek(s.fd, target, whence);
+  if (result < 0) return -1;
+  *offset = result;
+  return 0;
+}
+
+int StreamClose(void* cookie) {
+  auto* s = static_cast<DosStream*>(cookie);
+  int rc = close(s->fd);
+  int saved = errno;
+  if (s->writeError) {
+    rc = -1;
+    saved = s->writeError;
+  }
+  if (s->printerPid > 0) {
+    int status = 0;
+    while (waitpid(s->printerPid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (rc == 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+      rc = -1;
+      saved = EIO;
+    }
+  }
+  delete s;
+  errno = saved;
+  return rc;
+}
+
+// The first of lpr, lp found along PATH, or "".
+std::string FindSpooler() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (const char* tool : {"lpr", "lp"}) {
+    size_t start = 0;
+    while (start <= dirs.size()) {
+      size_t end = dirs.find(':', start);
+      if (end == std::string::npos) end = dirs.size();
+      std::string dir = dirs.substr(start, end - start);
+      std::string candidate = (dir.empty() ? "." : dir) + "/" + tool;
+      if (access(candidate.c_str(), X_OK) == 0) return candidate;
+      start = end + 1;
+    }
+  }
+  return "";
+}
+
+// Starts the spooler reading from a pipe; the write end goes to s.fd.
+bool StartSpooler(DosStream& s) {
+  std::string spooler = FindSpooler();
+  if (spooler.empty()) {
+    errno = ENODEV;
+    return false;
+  }
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  pid_t pid = fork();
+  if (pid < 0) {
+    int saved = errno;
+    close(fds[0]);
+    close(fds[1]);
+    errno = saved;
+    return false;
+  }
+  if (pid == 0) {
+    // The spooler must not write over the kit's screen.
+    int quiet = open("/dev/null", O_WRONLY);
+    dup2(fds[0], 0);
+    if (quiet >= 0) {
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+    }
+    signal(SIGPIPE, SIG_DFL);
+    execl(spooler.c_str(), spooler.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[0]);
+  s.fd = fds[1];
+  s.printerPid = pid;
+  return true;
+}
+
+struct ParsedMode {
+  int flags = 0;
+  bool text = true;
+  std::string cookieMode;
+  bool valid = false;
+};
+
+ParsedMode ParseMode(const char* mode) {
+  ParsedMode m;
+  if (!mode || !*mode) return m;
+  bool plus = std::strchr(mode, '+') != nullptr;
+  m.text = std::strchr(mode, 'b') == nullptr;
+  switch (mode[0]) {
+    case 'r':
+      m.flags = plus ? O_RDWR : O_RDONLY;
+      break;
+    case 'w':
+      m.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+      break;
+    case 'a':
+      m.flags = (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+      break;
+    default:
+      return m;
+  }
+  if (std::strchr(mode, 'x')) m.flags |= O_EXCL;
+  m.cookieMode = std::string(1, mode[0]) + (plus ? "+" : "");
+  m.valid = true;
+  return m;
+}
+
+}  // namespace
+
+FILE* DosOpen(const std::string& dosPath, const char* mode) {
+  ParsedMode m = ParseMode(mode);
+  if (!m.valid) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  HostPathResult mapped = MapDosPath(dosPath);
+  if (!mapped.ok || (mapped.host.empty() && mapped.device != DosDevice::Printer)) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  auto* s = new DosStream;
+  s->text = m.text;
+  if (mapped.device == DosDevice::Printer) {
+    if ((m.flags & O_ACCMODE) != O_WRONLY) {
+      delete s;
+      errno = EACCES;
+      return nullptr;
+    }
+    if (!StartSpooler(*s)) {
+      int saved = errno;
+      delete s;
+      errno = saved;
+      return nullptr;
+    }
+  } else {
+    int flags = m.flags;
+    // Devices exist already; truncating or excluding makes no sense there.
+    if (mapped.device != DosDevice::None) flags &= ~(O_CREAT | O_TRUNC | O_EXCL | O_APPEND);
+    s->fd = open(mapped.host.c_str(), flags | O_CLOEXEC, 0666);
+    if (s->fd < 0) {
+      int saved = errno;
+      delete s;
+      errno = saved;
+      return nullptr;
+    }
+  }
+  cookie_io_functions_t io{StreamRead, StreamWrite, StreamSeek, StreamClose};
+  FILE* f = fopencookie(s, m.cookieMode.c_str(), io);
+  if (!f) {
+    int saved = errno;
+    StreamClose(s);
+    errno = saved;
+    return nullptr;
+  }
+  s->stream = f;
+  return f;
+}
+
+int DosOpenFd(const std::string& dosPath, int flags, mode_t mode) {
+  HostPathResult mapped = MapDosPath(dosPath);
+  if (!mapped.ok || (mapped.host.empty() && mapped.device != DosDevice::Printer)) {
+    errno = ENOENT;
+    return -1;
+  }
+  if (mapped.device == DosDevice::Printer) {
+    // A bare descriptor cannot wait for the spooler at close; print
+    // through DosOpen instead.
+    errno = ENODEV;
+    return -1;
+  }
+  if (mapped.device != DosDevice::None) flags &= ~(O_CREAT | O_TRUNC | O_EXCL);
+  return open(mapped.host.c_str(), flags, mode);
+}
+
+FdHolder& FdHolder::operator=(FdHolder&& o) noexcept {
+  if (this != &o) {
+    if (fd >= 0) close(fd);
+    fd = o.fd;
+    o.fd = -1;
+  }
+  return *this;
+}
+
+FdHolder::~FdHolder() {
+  if (fd >= 0) close(fd);
+}

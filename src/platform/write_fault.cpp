@@ -1,0 +1,67 @@
+// The write fault switch: tests arm it to make the Nth write fail, the disk
+// run full, or the process stop dead, so that the error paths of every
+// writer are exercised rather than hoped for.
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos_file.h"
+
+namespace {
+
+WriteFault armedFault;
+int writesSinceArmed = 0;
+
+}  // namespace
+
+void ArmWriteFault(const WriteFault& fault) {
+  armedFault = fault;
+  writesSinceArmed = 0;
+}
+
+void DisarmWriteFault() {
+  armedFault = WriteFault{};
+  writesSinceArmed = 0;
+}
+
+bool PassWriteFault() {
+  if (armedFault.failAtWrite <= 0) return true;
+  ++writesSinceArmed;
+  bool fails = writesSinceArmed == armedFault.failAtWrite ||
+               (armedFault.sticky && writesSinceArmed > armedFault.failAtWrite);
+  if (!fails) return true;
+  // Like kill -9: nothing is flushed, no destructor runs.
+  if (armedFault.stopDead) _exit(137);
+  errno = armedFault.error;
+  return false;
+}
+
+// True when a sticky fault has already fired, so that a sync after a failed
+// write fails too; a sync is not counted as a write of its own.
+bool WriteFaultHasFired() {
+  return armedFault.failAtWrite > 0 && armedFault.sticky &&
+         writesSinceArmed >= armedFault.failAtWrite;
+}
+
+bool DosWriteAll(int fd, const void* data, size_t size) {
+  if (!PassWriteFault()) return false;
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool DosSync(int fd) {
+  if (WriteFaultHasFired()) {
+    errno = armedFault.error;
+    return false;
+  }
+  return fsync(fd) == 0;
+}
