@@ -1,0 +1,132 @@
+// Trimming one log.
+//
+// Promise: trimming never loses the log. The kept part goes to a temporary
+// file beside the log, which is synced and then renamed over the log in one
+// step, so a crash at any moment leaves either the old log or the trimmed
+// one (and at worst a stray "$$$.$$$", which the next run deletes). Lines
+// that other programs append while the log is copied are carried over, both
+// those appended during the copy and those that reach the old file between
+// the last read and the rename. A failure to read or write leaves the log as
+// it was. Memory use is one block, whatever the size of the log.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "logtrim/logtrim.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+
+namespace {
+
+constexpr size_t kCopyBlock = 4096;
+
+std::function<void(TrimMoment, const std::string&)>& TrimHook() {
+  static std::function<void(TrimMoment, const std::string&)> hook;
+  return hook;
+}
+
+void CallTrimHook(TrimMoment moment, const std::string& logPath) {
+  if (TrimHook()) TrimHook()(moment, logPath);
+}
+
+// Copies from `from` (at its current offset) to `to` until `from` ends.
+// Returns false when a read or a write fails.
+bool CopyToEnd(int from, int to, const std::string& logPath, bool callHook) {
+  char block[kCopyBlock];
+  for (;;) {
+    ssize_t got = read(from, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (!DosWriteAll(to, block, static_cast<size_t>(got))) return false;
+    if (callHook) CallTrimHook(TrimMoment::BlockCopied, logPath);
+  }
+}
+
+// Makes the rename itself durable; a directory that cannot be synced is no
+// reason to fail, the log is in place either way.
+void SyncDirectoryOf(const std::string& logPath) {
+  std::string host = HostPath(logPath);
+  size_t slash = host.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd >= 0) {
+    fsync(fd);
+    close(fd);
+  }
+}
+
+TrimOutcome FailTrim(const std::string& text, const std::string& tmpPath, std::string& out) {
+  DosRemove(tmpPath);
+  out += text;
+  return TrimOutcome::Failed;
+}
+
+}  // namespace
+
+void SetTrimHook(std::function<void(TrimMoment, const std::string&)> hook) {
+  TrimHook() = std::move(hook);
+}
+
+std::string TemporaryPathFor(const std::string& logPath) {
+  size_t last = logPath.find_last_of("\\/:");
+  return last == std::string::npos ? "$$$.$$$" : logPath.substr(0, last + 1) + "$$$.$$$";
+}
+
+TrimOutcome TrimLog(const std::string& configDir, const std::string& name, long limit,
+                    std::string& out) {
+  std::string logPath = configDir + "\\log\\" + name;
+  FdHolder log(DosOpenFd(logPath, O_RDONLY));
+  if (log.fd < 0) return TrimOutcome::Untouched;
+  std::string tmpPath = TemporaryPathFor(logPath);
+  DosRemove(tmpPath);
+
+  struct stat logStat;
+  if (fstat(log.fd, &logStat) != 0 || logStat.st_size <= limit) return TrimOutcome::Untouched;
+
+  // The kept part starts after the first line feed (or NUL) of the first
+  // block at the cut; without one there is no line boundary to cut at.
+  off_t cut = logStat.st_size - limit;
+  char block[kCopyBlock];
+  ssize_t got = pread(log.fd, block, sizeof block, cut);
+  if (got <= 0) return TrimOutcome::Untouched;
+  size_t boundary = 0;
+  while (boundary < static_cast<size_t>(got) && block[boundary] != '\n' && block[boundary] != '\0')
+    ++boundary;
+  if (boundary == static_cast<size_t>(got)) return TrimOutcome::Untouched;
+  if (lseek(log.fd, cut + static_cast<off_t>(boundary) + 1, SEEK_SET) < 0)
+    return TrimOutcome::Untouched;
+
+  // O_EXCL: the name was just deleted, so whatever stands there now (a
+  // planted link, a directory) is not ours to write through.
+  FdHolder tmp(DosOpenFd(tmpPath, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
+  if (tmp.fd < 0) {
+    out += "?Can't open tmp file: " + tmpPath;
+    return TrimOutcome::Failed;
+  }
+  if (!CopyToEnd(log.fd, tmp.fd, logPath, true))
+    return FailTrim("?Can't copy log: " + logPath + "\n", tmpPath, out);
+  CallTrimHook(TrimMoment::BeforeRename, logPath);
+
+  // The trimmed log keeps the old one's permissions and, where allowed, owner.
+  fchmod(tmp.fd, logStat.st_mode & 07777);
+  if (fchown(tmp.fd, logStat.st_uid, logStat.st_gid) != 0) {
+    // Only root may give a file away; the mode above is what matters.
+  }
+  if (!DosSync(tmp.fd) || close(tmp.release()) != 0)
+    return FailTrim("?Can't write tmp file: " + tmpPath + "\n", tmpPath, out);
+  if (!DosRename(tmpPath, logPath))
+    return FailTrim("?Can't replace log: " + logPath + "\n", tmpPath, out);
+  SyncDirectoryOf(logPath);
+
+  // A writer that opened the old log before the rename may have appended to
+  // it since the last read; those bytes go to the end of the new log.
+  FdHolder trimmed(DosOpenFd(logPath, O_WRONLY | O_APPEND));
+  if (trimmed.fd < 0 || !CopyToEnd(log.fd, trimmed.fd, logPath, false) || !DosSync(trimmed.fd)) {
+    out += "?Can't append to log: " + logPath + "\n";
+    return TrimOutcome::Failed;
+  }
+  return TrimOutcome::Trimmed;
+}
