@@ -1,0 +1,153 @@
+// The advisory locks Linux mail programs agree on: NAME.lock made with
+// O_EXCL and holding our process id, then an fcntl write lock on the file.
+// Both are taken, in that order, and released together.
+#include "platform/file_lock.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "platform/dos_path.h"
+
+namespace {
+
+// A dotlock older than this was left by a program that died holding it.
+constexpr int kStaleLockSeconds = 5 * 60;
+// Pause between attempts on a busy lock.
+constexpr int kRetryMs = 20;
+
+using Clock = std::chrono::steady_clock;
+
+bool TimeLeft(Clock::time_point deadline) {
+  return Clock::now() < deadline;
+}
+
+void PauseBeforeRetry(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(kRetryMs)));
+}
+
+bool IsStale(const std::string& dotPath) {
+  struct stat st;
+  if (stat(dotPath.c_str(), &st) != 0) return false;
+  return time(nullptr) - st.st_mtime > kStaleLockSeconds;
+}
+
+// Makes the dotlock; false with errno (EWOULDBLOCK when still busy at the
+// deadline).
+bool MakeDotLock(const std::string& dotPath, Clock::time_point deadline) {
+  for (;;) {
+    int fd = open(dotPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      std::string pid = std::to_string(getpid()) + "\n";
+      bool ok = write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
+      int saved = errno;
+      if (close(fd) != 0) ok = false;
+      if (ok) return true;
+      unlink(dotPath.c_str());
+      errno = saved ? saved : EIO;
+      return false;
+    }
+    if (errno != EEXIST) return false;
+    if (IsStale(dotPath)) {
+      unlink(dotPath.c_str());
+      continue;
+    }
+    if (!TimeLeft(deadline)) {
+      errno = EWOULDBLOCK;
+      return false;
+    }
+    PauseBeforeRetry(deadline);
+  }
+}
+
+// Takes the write lock on the whole file. An open-file-description lock is
+// used where the kernel has one: it conflicts with the classic record locks
+// of other mail programs, but unlike them it is not dropped when this
+// process closes some other descriptor of the same file (as reading the
+// mailbox through a stream while holding the lock would).
+int SetWriteLock(int fd) {
+  struct flock fl {};
+  fl.l_type = F_WRLCK;
+  fl.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLK
+  if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return 0;
+  if (errno != EINVAL) return -1;
+#endif
+  return fcntl(fd, F_SETLK, &fl);
+}
+
+// Opens the file and takes the fcntl write lock; the descriptor or -1 with
+// errno.
+int TakeFcntlLock(const std::string& host, bool create, Clock::time_point deadline) {
+  int fd = open(host.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+  if (fd < 0) return -1;
+  for (;;) {
+    if (SetWriteLock(fd) == 0) return fd;
+    int err = errno;
+    if ((err != EAGAIN && err != EACCES) || !TimeLeft(deadline)) {
+      close(fd);
+      errno = (err == EAGAIN || err == EACCES) ? EWOULDBLOCK : err;
+      return -1;
+    }
+    PauseBeforeRetry(deadline);
+  }
+}
+
+}  // namespace
+
+MailLock::MailLock(MailLock&& o) noexcept : dotPath(std::move(o.dotPath)), fd(o.fd) {
+  o.dotPath.clear();
+  o.fd = -1;
+}
+
+MailLock& MailLock::operator=(MailLock&& o) noexcept {
+  if (this != &o) {
+    UnlockMailFile(*this);
+    dotPath = std::move(o.dotPath);
+    fd = o.fd;
+    o.dotPath.clear();
+    o.fd = -1;
+  }
+  return *this;
+}
+
+MailLock::~MailLock() {
+  UnlockMailFile(*this);
+}
+
+bool LockMailFile(const std::string& dosPath, MailLock& lock, bool create, int waitMs) {
+  UnlockMailFile(lock);
+  HostPathResult mapped = MapDosPath(dosPath);
+  if (!mapped.ok || mapped.device != DosDevice::None || mapped.host.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs > 0 ? waitMs : 0);
+  std::string dotPath = mapped.host + ".lock";
+  if (!MakeDotLock(dotPath, deadline)) return false;
+  int fd = TakeFcntlLock(mapped.host, create, deadline);
+  if (fd < 0) {
+    int saved = errno;
+    unlink(dotPath.c_str());
+    errno = saved;
+    return false;
+  }
+  lock.dotPath = dotPath;
+  lock.fd = fd;
+  return true;
+}
+
+void UnlockMailFile(MailLock& lock) {
+  // Closing the descriptor drops the fcntl lock.
+  if (lock.fd >= 0) close(lock.fd);
+  if (!lock.dotPath.empty()) unlink(lock.dotPath.c_str());
+  lock.fd = -1;
+  lock.dotPath.clear();
+}
