@@ -1,0 +1,54 @@
+# Helpers for the end-to-end tests: a copy of a fixture installation with
+# drive K: mapped onto it, and a tmux session running the real mailer.
+set -euo pipefail
+: "${KV_SOURCE_DIR:?}" "${KV_BINARY_DIR:?}"
+command -v tmux >/dev/null || { echo "tmux missing: run scripts/install-deps"; exit 1; }
+
+E2E_ROOT=$(mktemp -d /tmp/kve2e.XXXXXX)
+E2E_SESSION="kv$$_$RANDOM"
+export TMUX_TMPDIR="$E2E_ROOT/tmux"
+mkdir -p "$TMUX_TMPDIR"
+cleanup() { tmux kill-server 2>/dev/null || true; rm -rf "$E2E_ROOT"; }
+trap cleanup EXIT
+
+# install_fixture NAME: copies tests/fixtures/NAME to $E2E_ROOT/inst
+install_fixture() {
+  INST="$E2E_ROOT/inst"
+  cp -R "$KV_SOURCE_DIR/tests/fixtures/$1" "$INST"
+}
+
+# start_mailer [COLS ROWS]: runs build/mailer in a detached tmux session
+start_mailer() {
+  local cols=${1:-80} rows=${2:-25}
+  tmux new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" \
+    "cd '$INST' && env TERM=xterm-256color KOVALA_DRIVE_K='$INST' KOVALA='K:\\kovala' '$KV_BINARY_DIR/mailer'; echo EXIT=\$? > '$E2E_ROOT/exit'; sleep 30"
+}
+
+screen_text() { tmux capture-pane -p -t "$E2E_SESSION"; }
+
+# wait_for TEXT [SECONDS]: waits until the screen shows TEXT
+wait_for() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    if screen_text | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  echo "FAIL: screen never showed: $text"
+  screen_text
+  exit 1
+}
+
+keys() { tmux send-keys -t "$E2E_SESSION" "$@"; }
+
+wait_exit() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [ -f "$E2E_ROOT/exit" ] && { cat "$E2E_ROOT/exit"; return 0; }
+    sleep 0.05
+  done
+  echo "FAIL: mailer did not exit"
+  screen_text
+  exit 1
+}
+
+fail() { echo "FAIL: $*"; exit 1; }
