@@ -1,0 +1,310 @@
+// Starting child programs with fork and exec and an argument vector. A
+// shell sees a command line only under the interpreter rule (batch files,
+// redirection characters), and then every word but the redirections is
+// quoted, so names like "$$$$.uue" reach the program as they are.
+#include "platform/child_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos_path.h"
+
+extern char** environ;
+
+namespace {
+
+bool IsPosixShell(const std::string& runSwitch) {
+  return runSwitch == "-c";
+}
+
+// Characters a POSIX shell takes literally in a word.
+bool IsShellSafe(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_./:=,+@%-", c) != nullptr;
+}
+
+std::string QuoteForShell(const std::string& word) {
+  bool safe = !word.empty();
+  for (char c : word) safe = safe && IsShellSafe(c);
+  if (safe) return word;
+  std::string quoted = "'";
+  for (char c : word) {
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
+  }
+  return quoted + "'";
+}
+
+// Turns one argument into shell words: split at blanks as a DOS command tail
+// is, redirection operators ("<", ">", ">>", "2>", ">&2") left for the
+// shell, every other piece quoted.
+void AppendShellWords(const std::string& arg, std::string& line) {
+  std::string piece;
+  auto flush = [&] {
+    if (!piece.empty()) line += " " + QuoteForShell(piece);
+    piece.clear();
+  };
+  for (size_t i = 0; i < arg.size(); ++i) {
+    char c = arg[i];
+    if (c == ' ' || c == '\t') {
+      flush();
+    } else if (c == '<' || c == '>') {
+      std::string op;
+      // A lone digit just before the operator names the descriptor ("2>").
+      if (piece.size() == 1 && std::isdigit(static_cast<unsigned char>(piece[0]))) {
+        op = piece;
+        piece.clear();
+      }
+      flush();
+      op += c;
+      if (c == '>' && i + 1 < arg.size() && arg[i + 1] == '>') op += arg[++i];
+      if (i + 1 < arg.size() && arg[i + 1] == '&') {
+        op += arg[++i];
+        while (i + 1 < arg.size() && std::isdigit(static_cast<unsigned char>(arg[i + 1])))
+          op += arg[++i];
+      }
+      line += " " + op;
+    } else {
+      piece += c;
+    }
+  }
+  flush();
+}
+
+bool HoldsRedirection(const std::vector<std::string>& argv) {
+  for (const std::string& a : argv)
+    if (a.find_first_of("<>") != std::string::npos) return true;
+  return false;
+}
+
+// Opens a redirection target in the parent, close-on-exec and above the
+// standard descriptors; -1 with errno.
+int OpenTarget(const std::string& dosPath, int flags) {
+  HostPathResult mapped = MapDosPath(dosPath);
+  if (!mapped.ok || mapped.host.empty()) {
+    errno = mapped.device == DosDevice::Printer ? ENODEV : ENOENT;
+    return -1;
+  }
+  int fd = open(mapped.host.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0 || fd > 2) return fd;
+  int high = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  int saved = errno;
+  close(fd);
+  errno = saved;
+  return high;
+}
+
+struct Targets {
+  int in = -1, out = -1, err = -1;
+  ~Targets() {
+    for (int fd : {in, out, err})
+      if (fd >= 0) close(fd);
+  }
+};
+
+// 0, or the errno of the target that could not be opened.
+int OpenTargets(const ChildRedirect& r, Targets& t) {
+  if (!r.stdinPath.empty() && (t.in = OpenTarget(r.stdinPath, O_RDONLY)) < 0) return errno;
+  int outFlags = O_WRONLY | O_CREAT | (r.appendStdout ? O_APPEND : O_TRUNC);
+  if (!r.stdoutPath.empty() && (t.out = OpenTarget(r.stdoutPath, outFlags)) < 0) return errno;
+  if (!r.stderrPath.empty()) {
+    // The same file for both must be one open file, or each would write
+    // over the other's output.
+    if (r.stderrPath == r.stdoutPath) return 0;
+    if ((t.err = OpenTarget(r.stderrPath, O_WRONLY | O_CREAT | O_TRUNC)) < 0) return errno;
+  }
+  return 0;
+}
+
+std::vector<std::string> BuildEnvironment(const ChildRedirect& r) {
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e) {
+    std::string entry = *e;
+    bool replaced = false;
+    for (const auto& [name, value] : r.env)
+      replaced = replaced || entry.compare(0, name.size() + 1, name + "=") == 0;
+    if (!replaced) env.push_back(entry);
+  }
+  for (const auto& [name, value] : r.env) env.push_back(name + "=" + value);
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> p;
+  for (std::string& t : texts) p.push_back(t.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+// In the child: tells the parent why the start failed and ends.
+[[noreturn]] void FailStart(int statusFd, int error) {
+  (void)!write(statusFd, &error, sizeof error);
+  _exit(127);
+}
+
+// In the child: every descriptor above 2 is closed at exec except those the
+// caller keeps (which lose their close-on-exec mark).
+void CloseOthersAtExec(const std::vector<int>& keep) {
+#ifdef CLOSE_RANGE_CLOEXEC
+  if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+#endif
+  {
+    long max = sysconf(_SC_OPEN_MAX);
+    if (max < 0 || max > 65536) max = 65536;
+    for (int fd = 3; fd < max; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  for (int fd : keep)
+    if (fd > 2) fcntl(fd, F_SETFD, 0);
+}
+
+// Runs an already resolved program and waits for it.
+ChildResult RunProgram(const std::string& execPath, std::vector<std::string> args,
+                       const ChildRedirect& r) {
+  ChildResult result;
+  Targets t;
+  if (int err = OpenTargets(r, t)) {
+    result.startError = err;
+    return result;
+  }
+  std::string workDir;
+  if (!r.workDir.empty()) {
+    HostPathResult mapped = MapDosPath(r.workDir);
+    if (!mapped.ok || mapped.host.empty()) {
+      result.startError = ENOENT;
+      return result;
+    }
+    workDir = mapped.host;
+  }
+  std::vector<std::string> envTexts = BuildEnvironment(r);
+  std::vector<char*> envp = Pointers(envTexts);
+  std::vector<char*> argp = Pointers(args);
+  bool errToOut = !r.stderrPath.empty() && r.stderrPath == r.stdoutPath;
+
+  int status[2];
+  if (pipe2(status, O_CLOEXEC) != 0) {
+    result.startError = errno;
+    return result;
+  }
+  // While the child runs, a Ctrl-C or Ctrl-\ on the shared terminal is the
+  // child's business, as with system().
+  struct sigaction ignore {
+  }, oldInt{}, oldQuit{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGINT, &ignore, &oldInt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+  fflush(stdout);
+  fflush(stderr);
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(status[0]);
+    for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTIN, SIGTTOU, SIGTERM, SIGHUP, SIGCHLD})
+      signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    int in = t.in >= 0 ? t.in : r.stdinFd;
+    if (in >= 0 && in != 0 && dup2(in, 0) < 0) FailStart(status[1], errno);
+    if (t.out >= 0 && dup2(t.out, 1) < 0) FailStart(status[1], errno);
+    if (t.err >= 0 && dup2(t.err, 2) < 0) FailStart(status[1], errno);
+    if (errToOut && dup2(1, 2) < 0) FailStart(status[1], errno);
+    CloseOthersAtExec(r.keepFds);
+    if (!workDir.empty() && chdir(workDir.c_str()) != 0) FailStart(status[1], errno);
+    execve(execPath.c_str(), argp.data(), envp.data());
+    FailStart(status[1], errno);
+  }
+  int forkError = errno;
+  close(status[1]);
+  if (pid < 0) {
+    close(status[0]);
+    result.startError = forkError == EAGAIN ? ENOMEM : forkError;
+  } else {
+    int startError = 0;
+    ssize_t n;
+    while ((n = read(status[0], &startError, sizeof startError)) < 0 && errno == EINTR) {
+    }
+    close(status[0]);
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    if (n == static_cast<ssize_t>(sizeof startError)) {
+      result.startError = startError;
+    } else {
+      result.ran = true;
+      result.exitStatus = WIFSIGNALED(wstatus) ? 128 + WTERMSIG(wstatus) : WEXITSTATUS(wstatus);
+    }
+  }
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+  return result;
+}
+
+}  // namespace
+
+ChildResult SpawnChild(const std::vector<std::string>& argv, const ChildRedirect& redirect) {
+  ChildResult result;
+  if (argv.empty()) {
+    result.startError = ENOENT;
+    return result;
+  }
+  std::string program;
+  bool viaInterpreter = false;
+  if (int err = ResolveProgram(argv[0], program, viaInterpreter)) {
+    result.startError = err;
+    return result;
+  }
+  if (!viaInterpreter && !HoldsRedirection(argv)) {
+    std::vector<std::string> args = argv;
+    args[0] = program;
+    return RunProgram(program, args, redirect);
+  }
+
+  std::string interpreter, runSwitch;
+  CommandInterpreter(interpreter, runSwitch);
+  std::string interpreterHost;
+  bool nested = false;
+  if (int err = ResolveProgram(interpreter, interpreterHost, nested)) {
+    result.startError = err;
+    return result;
+  }
+  std::string line;
+  if (IsPosixShell(runSwitch)) {
+    // A batch file without the execute bit is read by the shell itself.
+    if (viaInterpreter && access(program.c_str(), X_OK) != 0)
+      line = QuoteForShell(interpreterHost) + " ";
+    line += QuoteForShell(program);
+    for (size_t i = 1; i < argv.size(); ++i) AppendShellWords(argv[i], line);
+  } else {
+    line = program;
+    for (size_t i = 1; i < argv.size(); ++i) line += " " + argv[i];
+  }
+  return RunProgram(interpreterHost, {interpreterHost, runSwitch, line}, redirect);
+}
+
+ChildResult SpawnDirect(const std::string& programPath, const std::string& commandTail,
+                        const ChildRedirect& redirect) {
+  ChildResult result;
+  HostPathResult mapped = MapDosPath(programPath);
+  if (!mapped.ok || mapped.host.empty() || mapped.device != DosDevice::None) {
+    result.startError = ENOENT;
+    return result;
+  }
+  std::vector<std::string> args{mapped.host};
+  std::string word;
+  for (char c : commandTail + " ") {
+    if (c == ' ' || c == '\t') {
+      if (!word.empty()) args.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return RunProgram(mapped.host, args, redirect);
+}

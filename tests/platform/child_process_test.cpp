@@ -1,0 +1,225 @@
+#include "platform/child_process.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "scratch_dir.h"
+
+namespace {
+
+// A bin directory first on PATH, a POSIX shell as the interpreter.
+struct ChildFixture : ::testing::Test {
+  ScratchDir dir;
+  std::string bin = dir.At("bin");
+  EnvSetting path{"PATH", (dir.At("bin") + ":/usr/bin:/bin").c_str()};
+  EnvSetting comspec{"COMSPEC", nullptr};
+  EnvSetting shell{"SHELL", "/bin/sh"};
+
+  // A script that writes each argument on a line of its own into args.out.
+  void PutArgsScript(const std::string& name, mode_t mode = 0755) {
+    dir.Put(
+        "bin/" + name,
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + dir.At("args.out") + "\n",
+        mode);
+  }
+};
+
+}  // namespace
+
+TEST_F(ChildFixture, ResolutionFollowsTheDosOrder) {
+  dir.Put("bin/uudecode.bat", "", 0644);
+  dir.Put("bin/TOOL.EXE", "", 0755);
+  dir.Put("bin/tool.com", "", 0755);
+  dir.Put("bin/pgp.Exe", "", 0755);
+  dir.Put("bin/plain", "", 0755);
+  dir.Put("bin/runit.btm", "", 0644);
+  dir.Put("bin/data", "", 0644);
+  struct Case {
+    std::string name;
+    int error;
+    std::string host;
+    bool via;
+  } cases[] = {
+      {"uudecode", 0, bin + "/uudecode.bat", true},
+      {"tool", 0, bin + "/tool.com", false},
+      {"PGP", 0, bin + "/pgp.Exe", false},
+      {"pgp.exe", 0, bin + "/pgp.Exe", false},
+      {"plain", 0, bin + "/plain", false},
+      {"RUNIT", 0, bin + "/runit.btm", true},
+      {"data", 0, bin + "/data", false},  // found, but exec will refuse it
+      {bin + "\\UUDECODE", 0, bin + "/uudecode.bat", true},
+      {bin + "/Tool.Exe", 0, bin + "/TOOL.EXE", false},
+      {"nosuchprogram", ENOENT, "", false},
+      {bin + "/nosuch", ENOENT, "", false},
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    bool via = true;
+    EXPECT_EQ(ResolveProgram(c.name, host, via), c.error) << c.name;
+    EXPECT_EQ(host, c.host) << c.name;
+    EXPECT_EQ(via, c.via) << c.name;
+  }
+}
+
+TEST_F(ChildFixture, WorkingDirectoryIsNotSearched) {
+  dir.Put("cwd/planted.bat", "", 0755);
+  WorkingDir cwd(dir.At("cwd"));
+  std::string host;
+  bool via;
+  EXPECT_EQ(ResolveProgram("planted", host, via), ENOENT);
+}
+
+TEST(CommandInterpreterChoice, ComspecThenShellThenBinSh) {
+  struct Case {
+    const char* comspec;
+    const char* shell;
+    const char* program;
+    const char* runSwitch;
+  } cases[] = {
+      {"/usr/bin/bash", "/bin/zsh", "/usr/bin/bash", "-c"},
+      {"C:\\4DOS\\4DOS.COM", "/bin/bash", "C:\\4DOS\\4DOS.COM", "/C"},
+      {nullptr, "/bin/dash", "/bin/dash", "-c"},
+      {"", "/opt/dos/COMMAND.COM", "/opt/dos/COMMAND.COM", "/C"},
+      {nullptr, nullptr, "/bin/sh", "-c"},
+  };
+  for (const Case& c : cases) {
+    EnvSetting comspec("COMSPEC", c.comspec);
+    EnvSetting shell("SHELL", c.shell);
+    std::string program, runSwitch;
+    CommandInterpreter(program, runSwitch);
+    EXPECT_EQ(program, c.program);
+    EXPECT_EQ(runSwitch, c.runSwitch);
+  }
+}
+
+TEST_F(ChildFixture, BatchFileRunsThroughTheInterpreterWithNamesUnexpanded) {
+  PutArgsScript("uudecode.bat", 0644);  // no execute bit: the shell reads it
+  ChildResult r = SpawnChild({"uudecode", "$$$$.uue"});
+  EXPECT_TRUE(r.ran);
+  EXPECT_EQ(r.startError, 0);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(dir.Read("args.out"), "$$$$.uue\n");
+}
+
+TEST_F(ChildFixture, RedirectionInAnArgumentGoesThroughTheInterpreter) {
+  dir.Put("bin/say.exe", "#!/bin/sh\necho \"$@\"\n", 0755);
+  WorkingDir cwd(dir.path);
+  ChildResult r = SpawnChild({"say", "$$ 'quoted' *.* >said.txt"});
+  EXPECT_TRUE(r.ran);
+  EXPECT_EQ(dir.Read("said.txt"), "$$ 'quoted' *.*\n");
+  r = SpawnChild({"say", "more>>said.txt"});
+  EXPECT_EQ(dir.Read("said.txt"), "$$ 'quoted' *.*\nmore\n");
+  ChildRedirect quiet;
+  quiet.stdoutPath = "NUL";
+  r = SpawnChild({"say", "<said.txt x 2>err.txt"}, quiet);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(dir.Read("err.txt"), "");
+}
+
+TEST_F(ChildFixture, DosInterpreterGetsSlashCAndTheJoinedLine) {
+  dir.Put("cmd/command.com",
+          "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$#\" \"$1\" \"$2\" > " + dir.At("cmd.out") + "\n",
+          0755);
+  EnvSetting comspec("COMSPEC", dir.At("cmd/command.com").c_str());
+  PutArgsScript("prog.exe");
+  SpawnChild({"prog", "-d  >x"});
+  EXPECT_EQ(dir.Read("cmd.out"), "2|/C|" + bin + "/prog.exe -d  >x\n");
+}
+
+TEST_F(ChildFixture, PlainProgramGetsItsArgumentsAsTheyAre) {
+  PutArgsScript("pgp");
+  ChildResult r = SpawnChild({"pgp", "-fea", "$$$$.uue", "a b", "*"});
+  EXPECT_TRUE(r.ran);
+  EXPECT_EQ(dir.Read("args.out"), "-fea\n$$$$.uue\na b\n*\n");
+}
+
+TEST_F(ChildFixture, StartFailuresAreTold) {
+  dir.Put("bin/text.exe", "not a program\n", 0644);
+  dir.Put("bin/noshebang.exe", "echo hi\n", 0755);
+  struct Case {
+    const char* name;
+    int error;
+  } cases[] = {{"missing", ENOENT}, {"text", EACCES}, {"noshebang", ENOEXEC}};
+  for (const Case& c : cases) {
+    ChildResult r = SpawnChild({c.name});
+    EXPECT_FALSE(r.ran) << c.name;
+    EXPECT_EQ(r.startError, c.error) << c.name;
+  }
+  ChildResult tooBig = SpawnChild({"/bin/true", std::string(3 * 1024 * 1024, 'x')});
+  EXPECT_EQ(tooBig.startError, E2BIG);
+  ChildRedirect noInput;
+  noInput.stdinPath = dir.At("no-such-input");
+  EXPECT_EQ(SpawnChild({"/bin/cat"}, noInput).startError, ENOENT);
+}
+
+TEST_F(ChildFixture, ExitStatusAndSignals) {
+  EXPECT_EQ(SpawnChild({"/bin/sh", "-c", "exit 3"}).exitStatus, 3);
+  ChildResult killed = SpawnChild({"/bin/sh", "-c", "kill -9 $$"});
+  EXPECT_TRUE(killed.ran);
+  EXPECT_EQ(killed.exitStatus, 137);
+}
+
+TEST_F(ChildFixture, StandardHandlesAreRedirectedInTheChild) {
+  dir.Put("in.txt", "line one\n");
+  ChildRedirect r;
+  r.stdinPath = dir.path + "\\IN.TXT";
+  r.stdoutPath = dir.At("out.txt");
+  ChildResult res = SpawnChild({"/bin/cat"}, r);
+  EXPECT_EQ(res.exitStatus, 0);
+  EXPECT_EQ(dir.Read("out.txt"), "line one\n");
+
+  r.appendStdout = true;
+  SpawnChild({"/bin/cat"}, r);
+  EXPECT_EQ(dir.Read("out.txt"), "line one\nline one\n");
+
+  // A '>' in the vector would call in the interpreter, so the script is a file.
+  dir.Put("both.sh", "echo out; echo err >&2; echo out2\n");
+  ChildRedirect both;
+  both.stdoutPath = both.stderrPath = dir.At("both.txt");
+  SpawnChild({"/bin/sh", dir.At("both.sh")}, both);
+  EXPECT_EQ(dir.Read("both.txt"), "out\nerr\nout2\n");
+
+  ChildRedirect errOnly;
+  errOnly.stdoutPath = "NUL";
+  errOnly.stderrPath = dir.At("err.txt");
+  SpawnChild({"/bin/sh", dir.At("both.sh")}, errOnly);
+  EXPECT_EQ(dir.Read("err.txt"), "err\n");
+  EXPECT_EQ(dir.Read("both.txt"), "out\nerr\nout2\n");
+}
+
+TEST_F(ChildFixture, StdinFdEnvironmentKeptDescriptorAndWorkDir) {
+  int feed[2];
+  ASSERT_EQ(pipe(feed), 0);
+  ASSERT_EQ(write(feed[1], "fed\n", 4), 4);
+  close(feed[1]);
+  int pass[2];
+  ASSERT_EQ(pipe2(pass, O_CLOEXEC), 0);
+  ASSERT_EQ(write(pass[1], "secret", 6), 6);
+  close(pass[1]);
+  int stray = open("/dev/null", O_RDONLY);  // not kept: must be closed in the child
+
+  dir.Put("work/x", "");
+  ChildRedirect r;
+  r.stdinFd = feed[0];
+  r.stdoutPath = dir.At("out.txt");
+  r.env = {{"PGPPASSFD", std::to_string(pass[0])}, {"SHELL", "/bin/changed"}};
+  r.keepFds = {pass[0]};
+  r.workDir = dir.path + "\\WORK";
+  dir.Put("child.sh", "cat; echo \"$SHELL\"; cat <&$PGPPASSFD; echo; pwd; [ -e /proc/self/fd/" +
+                          std::to_string(stray) + " ] && echo stray; true\n");
+  ChildResult res = SpawnChild({"/bin/sh", dir.At("child.sh")}, r);
+  close(feed[0]);
+  close(pass[0]);
+  close(stray);
+  EXPECT_EQ(res.exitStatus, 0);
+  EXPECT_EQ(dir.Read("out.txt"), "fed\n/bin/changed\nsecret\n" + dir.At("work") + "\n");
+}
+
+TEST_F(ChildFixture, SpawnDirectSplitsTheTailAndUsesNoInterpreter) {
+  PutArgsScript("decrypt");
+  ChildResult r = SpawnDirect(bin + "/decrypt", "  +bat  $$$$.asc >out ");
+  EXPECT_TRUE(r.ran);
+  EXPECT_EQ(dir.Read("args.out"), "+bat\n$$$$.asc\n>out\n");
+  EXPECT_EQ(SpawnDirect(bin + "/decrypt.exe", "").startError, ENOENT);
+}
