@@ -72,7 +72,7 @@ struct KitStartOptions {
   BackendKind backend = BackendKind::Terminal;
   int rows = 25, cols = 80;  // memory backend size
   std::string title;
-  uint16_t menuBar = 0;      // main menu bar resource number
+  uint16_t menuBar = 0;              // main menu bar resource number
   const uint8_t* palette = nullptr;  // the colour scheme (55 entries)
 };
 WinHandle KitStart(const KitStartOptions& options);
@@ -113,3 +113,22 @@ const MenuItemRes* FindMenuItem(uint16_t menuNumber, uint16_t command);
 // window with negative or out-of-range page coordinates.
 void SetWindowModal(WinHandle w, bool modal);
 bool WindowModal(WinHandle w);
+
+// ---- further additions ----
+// What WaitForKey returns for a mouse click.
+constexpr uint16_t kKeyClick = 0xFFFE;
+
+// Carries out a kit command (kCmdMaximize toggles maximised and restored and
+// then runs onFrameChange; kCmdClose closes) on window w. RunCommand sends
+// the kit commands to the topmost window that is not modal, so a window
+// menu may run them while its own pull-down is still open.
+void RunKitCommand(uint16_t command, WinHandle w);
+
+// F1 when nothing else took it: the handler gets the current help item.
+void SetHelpHandler(std::function<void(uint16_t helpItem)> handler);
+
+// True while KitStop closes the windows (close hooks can tell the end of the
+// program from an ordinary close).
+bool KitStopping();
+// The desktop (main) window opened by KitStart, or 0.
+WinHandle DesktopWindow();

@@ -50,3 +50,20 @@ uint16_t CtrlKey(char letter);
 uint16_t CharKey(unsigned char ch);
 // The letter of an Alt key code, or 0.
 char AltKeyLetter(uint16_t key);
+
+// Shift state bits as the PC keeps them (Event::shift).
+constexpr uint16_t kShiftRight = 0x01;
+constexpr uint16_t kShiftLeft = 0x02;
+constexpr uint16_t kShiftCtrl = 0x04;
+constexpr uint16_t kShiftAlt = 0x08;
+
+constexpr uint16_t kKeyCtrlUp = 0x8D00;
+constexpr uint16_t kKeyCtrlDown = 0x9100;
+constexpr uint16_t kKeyAltEsc = 0x0100;
+
+// The code of a plain key (a code above, a CharKey or a function key) pressed
+// with the modifiers in shift (kShiftCtrl, kShiftAlt, either shift bit): for
+// example Ctrl with kKeyPgDn gives kKeyCtrlPgDn, Alt with F12 kKeyAltF12,
+// Shift with Tab kKeyShiftTab, Alt with 'x' AltKey('x'). Combinations the PC
+// has no code for give the plain key back. Alt wins over Ctrl over Shift.
+uint16_t ModifiedKey(uint16_t plainKey, uint16_t shift);

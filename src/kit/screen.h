@@ -18,11 +18,11 @@ enum class EventKind { None, Key, MouseDown, MouseDouble, Resize };
 
 struct Event {
   EventKind kind = EventKind::None;
-  uint16_t key = 0;     // PC key code
-  uint16_t shift = 0;   // shift state bits (right shift 1, left shift 2, ctrl 4, alt 8)
-  int row = 0, col = 0; // mouse position (screen cells)
-  int window = 0;       // target window of a posted event (0: the active one)
-  uint32_t time = 0;    // milliseconds
+  uint16_t key = 0;      // PC key code
+  uint16_t shift = 0;    // shift state bits (right shift 1, left shift 2, ctrl 4, alt 8)
+  int row = 0, col = 0;  // mouse position (screen cells)
+  int window = 0;        // target window of a posted event (0: the active one)
+  uint32_t time = 0;     // milliseconds
 };
 
 constexpr int kMinScreenRows = 24;
@@ -61,7 +61,7 @@ void ScriptEvent(const Event& ev);
 size_t ScriptRemaining();
 // Screen text, one string per row (cells as bytes, trailing blanks kept).
 std::vector<std::string> ScreenLines();
-std::string ScreenText();     // rows joined with '\n'
+std::string ScreenText();  // rows joined with '\n'
 uint8_t ScreenAttr(int row, int col);
 // Bell rings recorded by ScreenBeep.
 int BeepCount();
@@ -69,3 +69,24 @@ int BeepCount();
 // by default the screen is printed to stderr and the process aborts, so the
 // test fails and shows where it stood.
 void SetScriptExhaustedHandler(void (*handler)());
+
+// ---- additions ----
+// Milliseconds of the kit's clock (the memory backend counts 50 ms per
+// scripted event, so that tests never depend on real time).
+uint32_t ScreenNow();
+// Position of the last mouse event seen (screen cells).
+void ScreenMousePosition(int& row, int& col);
+// The cursor as last set (for tests and for the window code).
+void ScreenCursor(int& row, int& col, bool& visible);
+// Waiting form of the mouse pointer: the terminal shows a very visible cursor.
+void ScreenSetPointerBusy(bool busy);
+bool ScreenPointerBusy();
+// The next flush repaints every cell of the terminal (after a resize or a
+// child program).
+void ScreenInvalidate();
+// Memory backend: true once the script ran out while the program waited and
+// the exhausted handler returned (cleared when more script is added). Event
+// loops end then instead of waiting for ever.
+bool ScriptExhausted();
+// Memory backend: the grid changes size as a scripted <Resize> would.
+void ScreenResizeForTest(int rows, int cols);

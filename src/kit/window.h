@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kit/screen.h"
 
@@ -18,14 +19,15 @@ struct WindowOptions {
   bool frame = true;
   uint8_t frameAttr = 0x0F;
   uint8_t textAttr = 0x07;
-  std::string title;          // drawn centred in the top frame
-  int pageRows = 0;           // virtual page size; 0: the inside of the window
+  std::string title;  // drawn centred in the top frame
+  int pageRows = 0;   // virtual page size; 0: the inside of the window
   int pageCols = 0;
-  uint16_t windowMenu = 0;    // resource number of its window menu (KovalaSysMenu...)
-  uint16_t keyTable = 0;      // resource number of its key table
-  uint16_t menuBar = 0;       // resource number of a menu bar shown on row 0 while active
+  uint16_t windowMenu = 0;  // resource number of its window menu (KovalaSysMenu...)
+  uint16_t keyTable = 0;    // resource number of its key table
+  uint16_t menuBar = 0;     // resource number of a menu bar shown on row 0 while active
   bool shadow = false;
   bool fullWidthTitleBar = false;
+  bool singleFrame = false;  // single-line box characters instead of double
 };
 
 struct WindowHooks {
@@ -41,7 +43,11 @@ struct WindowHooks {
   // Called before the window closes (by CloseWindow or the Close command).
   std::function<void()> onClose;
   // Redraw of the inside for windows that draw themselves (lists of any
-  // length): called when the window must be painted; draw with WriteText.
+  // length): called each time the screen is composed, before the page is
+  // copied to the screen. Such a window keeps a page of its view's size and
+  // its owner writes the visible rows into it (with WriteText), every cell
+  // of them, keeping its own scroll position; nothing of the rows out of
+  // view is stored.
   std::function<void()> onPaint;
   // Called after the screen size changed.
   std::function<void()> onResize;
@@ -91,3 +97,32 @@ void SetWindowCursor(WinHandle w, int row, int col, bool visible);
 // Repaints the screen from the window list and flushes it.
 void RedrawScreen();
 void RefreshScreen();  // flush only what changed
+
+// ---- additions ----
+// Screen row 0 is the menu bar row; the desktop and maximised windows start
+// below it.
+constexpr int kDesktopTop = 1;
+
+// The options the window was opened with, its rectangle, colours, title and
+// resource numbers kept up to date (a default block for an unknown handle).
+const WindowOptions& WindowOptionsOf(WinHandle w);
+// Windows in opening order (the window list) and bottom to top.
+std::vector<WinHandle> WindowList();
+std::vector<WinHandle> WindowStack();
+// The topmost window whose rectangle (frame included) holds the screen cell, or 0.
+WinHandle WindowAt(int row, int col);
+// Screen cell to page row/column of the window (also outside its inside);
+// true when the cell is inside the window's inside area.
+bool ScreenToPage(WinHandle w, int row, int col, int& pageRow, int& pageCol);
+// Maximising remembers the rectangle; RestoreWindow goes back to it.
+void RestoreWindow(WinHandle w);
+bool WindowMaximized(WinHandle w);
+
+// Writes text with the kit's in-line escapes (as message boxes and the
+// message window use them): ESC 'V' at the start centres the rest over the
+// window's inside width, ESC 'A' and one byte sets the attribute for what
+// follows, ESC 'L' makes what follows blink (attribute bit 80h). Returns the
+// page column after the last character written.
+int WriteStyledText(WinHandle w, int row, int col, const std::string& text, uint8_t attr);
+// Columns the text takes on the screen, escapes not counted.
+int StyledTextLength(const std::string& text);

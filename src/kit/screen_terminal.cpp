@@ -1,0 +1,373 @@
+// The terminal backend (ncursesw): copies the cell grid to the terminal,
+// CP437 shown as UTF-8 and PC colours mapped onto the terminal's, and turns
+// terminal input into PC key codes and mouse events. The grid is drawn into
+// ncurses cell by cell, only where it changed since the last flush, and the
+// terminal is updated once per flush, so nothing flickers.
+#include <curses.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "kit/cp437.h"
+#include "kit/screen_backend.h"
+#include "kit/terminal_input.h"
+
+namespace {
+
+// How long an ESC waits for the rest of its sequence.
+constexpr int kEscDelayMs = 25;
+// xterm mouse reporting (press/release, SGR coordinates) when ncurses does
+// not know the terminal's mouse.
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
+
+enum class ColourMode { Mono, Eight, Sixteen };
+
+SCREEN* gTerminal = nullptr;
+bool gUtf8 = false;
+ColourMode gColours = ColourMode::Mono;
+bool gOwnMouse = false;
+bool gRedrawAll = true;
+std::vector<Cell> gShown;
+int gShownRows = 0, gShownCols = 0;
+int gCursorState = -1;
+std::string gPendingBytes;
+std::deque<Event> gReady;
+ClickTracker gClicks;
+
+// PC colour numbers (blue 1, green 2, cyan 3, red 4, ...) to curses colours.
+constexpr short kPcToCurses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                  COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+bool IsUtf8Codeset() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+void ChooseLocale() {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  if (current == nullptr || std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0) {
+    std::setlocale(LC_CTYPE, "");
+  }
+  if (!IsUtf8Codeset()) std::setlocale(LC_CTYPE, "C.UTF-8");
+  gUtf8 = IsUtf8Codeset();
+}
+
+void SetUpColours() {
+  gColours = ColourMode::Mono;
+  if (!has_colors() || start_color() == ERR) return;
+  if (COLORS >= 16 && COLOR_PAIRS > 128) {
+    gColours = ColourMode::Sixteen;
+    for (int fg = 0; fg < 16; ++fg) {
+      for (int bg = 0; bg < 8; ++bg) {
+        short colour = static_cast<short>(kPcToCurses[fg & 7] + ((fg & 8) ? 8 : 0));
+        init_pair(static_cast<short>(1 + fg * 8 + bg), colour, kPcToCurses[bg]);
+      }
+    }
+  } else if (COLORS >= 8 && COLOR_PAIRS > 64) {
+    gColours = ColourMode::Eight;
+    for (int fg = 0; fg < 8; ++fg) {
+      for (int bg = 0; bg < 8; ++bg) {
+        init_pair(static_cast<short>(1 + fg * 8 + bg), kPcToCurses[fg], kPcToCurses[bg]);
+      }
+    }
+  }
+}
+
+void AttributeOf(uint8_t pcAttr, attr_t& attrs, short& pair) {
+  int fg = pcAttr & 0x0F;
+  int bg = (pcAttr >> 4) & 0x07;
+  attrs = (pcAttr & 0x80) ? A_BLINK : A_NORMAL;
+  pair = 0;
+  switch (gColours) {
+    case ColourMode::Sixteen:
+      pair = static_cast<short>(1 + fg * 8 + bg);
+      break;
+    case ColourMode::Eight:
+      pair = static_cast<short>(1 + (fg & 7) * 8 + bg);
+      if (fg & 8) attrs |= A_BOLD;
+      break;
+    case ColourMode::Mono:
+      if (bg != 0) attrs |= A_REVERSE;
+      if (fg & 8) attrs |= A_BOLD;
+      break;
+  }
+}
+
+void DrawCell(int row, int col, const Cell& cell) {
+  attr_t attrs;
+  short pair;
+  AttributeOf(cell.attr, attrs, pair);
+  wchar_t text[2] = {0, 0};
+  text[0] = gUtf8 ? static_cast<wchar_t>(Cp437ToUnicode(cell.ch))
+                  : static_cast<wchar_t>(static_cast<unsigned char>(Cp437ToAscii(cell.ch)));
+  cchar_t cc;
+  setcchar(&cc, text, attrs, pair, nullptr);
+  mvwadd_wch(stdscr, row, col, &cc);
+}
+
+void SetCursorState(int state) {
+  if (state == gCursorState) return;
+  curs_set(state);
+  gCursorState = state;
+}
+
+void EnableMouse() {
+  mouseinterval(0);  // the kit tells double clicks itself
+  mmask_t got = mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED, nullptr);
+  gOwnMouse = got == 0;
+  if (gOwnMouse) {
+    std::fputs(kMouseOn, stdout);
+    std::fflush(stdout);
+  }
+}
+
+void DisableMouse() {
+  if (gOwnMouse) {
+    std::fputs(kMouseOff, stdout);
+    std::fflush(stdout);
+  }
+}
+
+bool TerminalSizeKnownTooSmall() {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    return false;
+  }
+  return size.ws_row < kMinScreenRows || size.ws_col < kMinScreenCols;
+}
+
+void MatchGridToTerminal() {
+  ResizeScreenGrid(LINES, COLS);
+  gRedrawAll = true;
+}
+
+void PushMouse(const TermInput& in) {
+  if (in.button != 0 || !in.press) return;
+  Event ev;
+  uint32_t now = TerminalNow();
+  ev.kind =
+      IsDoubleClick(gClicks, now, in.row, in.col) ? EventKind::MouseDouble : EventKind::MouseDown;
+  ev.row = in.row;
+  ev.col = in.col;
+  ev.shift = in.shift;
+  ev.time = now;
+  gReady.push_back(ev);
+}
+
+void PushKey(uint16_t key, uint16_t shift) {
+  Event ev;
+  ev.kind = EventKind::Key;
+  ev.key = key;
+  ev.shift = shift;
+  ev.time = TerminalNow();
+  gReady.push_back(ev);
+}
+
+// Decodes what the pending bytes hold; false when a sequence is unfinished.
+bool DecodePending(bool final) {
+  while (!gPendingBytes.empty()) {
+    TermInput in = DecodeTerminalInput(gPendingBytes, final);
+    if (in.kind == TermInputKind::Incomplete) return false;
+    if (in.length == 0) in.length = 1;
+    gPendingBytes.erase(0, in.length);
+    if (in.kind == TermInputKind::Key) PushKey(in.key, in.shift);
+    if (in.kind == TermInputKind::Mouse) PushMouse(in);
+  }
+  return true;
+}
+
+void HandleCursesCode(int code) {
+  if (code == KEY_RESIZE) {
+    MatchGridToTerminal();
+    Event ev;
+    ev.kind = EventKind::Resize;
+    ev.row = LINES;
+    ev.col = COLS;
+    ev.time = TerminalNow();
+    gReady.push_back(ev);
+    return;
+  }
+  if (code == KEY_MOUSE) {
+    MEVENT me;
+    if (getmouse(&me) != OK) return;
+    if (me.bstate & BUTTON1_PRESSED) {
+      TermInput in;
+      in.kind = TermInputKind::Mouse;
+      in.press = true;
+      in.button = 0;
+      in.row = me.y;
+      in.col = me.x;
+      PushMouse(in);
+    }
+    return;
+  }
+  uint16_t key = 0, shift = 0;
+  if (DecodeCursesKey(code, keyname(code), key, shift)) PushKey(key, shift);
+}
+
+}  // namespace
+
+bool TerminalStart() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  if (TerminalSizeKnownTooSmall()) return false;
+  ChooseLocale();
+  gTerminal = newterm(nullptr, stdout, stdin);
+  if (gTerminal == nullptr) return false;
+  set_term(gTerminal);
+  if (LINES < kMinScreenRows || COLS < kMinScreenCols) {
+    endwin();
+    delscreen(gTerminal);
+    gTerminal = nullptr;
+    return false;
+  }
+  raw();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  set_escdelay(kEscDelayMs);
+  gCursorState = -1;
+  SetCursorState(0);
+  SetUpColours();
+  EnableMouse();
+  gPendingBytes.clear();
+  gReady.clear();
+  gClicks = ClickTracker{};
+  MatchGridToTerminal();
+  return true;
+}
+
+void TerminalStop() {
+  if (gTerminal == nullptr) return;
+  DisableMouse();
+  SetCursorState(1);
+  endwin();
+  delscreen(gTerminal);
+  gTerminal = nullptr;
+}
+
+void TerminalInvalidate() {
+  gRedrawAll = true;
+}
+
+void TerminalFlush() {
+  if (gTerminal == nullptr) return;
+  ScreenState& screen = TheScreen();
+  if (gShownRows != screen.rows || gShownCols != screen.cols) {
+    gShown.assign(screen.cells.size(), Cell{});
+    gShownRows = screen.rows;
+    gShownCols = screen.cols;
+    gRedrawAll = true;
+  }
+  for (int r = 0; r < screen.rows && r < LINES; ++r) {
+    for (int c = 0; c < screen.cols && c < COLS; ++c) {
+      size_t i = static_cast<size_t>(r) * screen.cols + c;
+      const Cell& cell = screen.cells[i];
+      if (!gRedrawAll && cell.ch == gShown[i].ch && cell.attr == gShown[i].attr) continue;
+      DrawCell(r, c, cell);
+      gShown[i] = cell;
+    }
+  }
+  if (gRedrawAll) clearok(curscr, TRUE);
+  gRedrawAll = false;
+  int row = screen.cursorRow, col = screen.cursorCol;
+  bool visible = screen.cursorVisible;
+  if (screen.pointerBusy && !visible) {
+    row = screen.mouseRow;
+    col = screen.mouseCol;
+    visible = true;
+  }
+  if (visible && row >= 0 && col >= 0 && row < LINES && col < COLS) {
+    wmove(stdscr, row, col);
+    SetCursorState(screen.pointerBusy ? 2 : 1);
+  } else {
+    SetCursorState(0);
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+bool TerminalReadEvent(Event& ev, int timeoutMs) {
+  if (gTerminal == nullptr) return false;
+  uint32_t start = TerminalNow();
+  for (;;) {
+    if (!gReady.empty()) {
+      ev = gReady.front();
+      gReady.pop_front();
+      return true;
+    }
+    if (!gPendingBytes.empty()) {
+      if (DecodePending(false)) continue;
+      // An unfinished sequence: wait a little for its rest, else take it as it is.
+      wtimeout(stdscr, kEscDelayMs);
+      int ch = wgetch(stdscr);
+      if (ch == ERR) {
+        DecodePending(true);
+      } else if (ch >= KEY_MIN) {
+        DecodePending(true);
+        HandleCursesCode(ch);
+      } else {
+        gPendingBytes.push_back(static_cast<char>(ch));
+      }
+      continue;
+    }
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      uint32_t spent = TerminalNow() - start;
+      if (spent >= static_cast<uint32_t>(timeoutMs) && timeoutMs > 0) return false;
+      wait = timeoutMs - static_cast<int>(spent);
+      if (wait < 0) wait = 0;
+    }
+    wtimeout(stdscr, wait);
+    int ch = wgetch(stdscr);
+    if (ch == ERR) {
+      if (timeoutMs >= 0) return false;
+      continue;  // interrupted; keep waiting
+    }
+    if (ch >= KEY_MIN) {
+      HandleCursesCode(ch);
+    } else {
+      gPendingBytes.push_back(static_cast<char>(ch));
+    }
+  }
+}
+
+void TerminalBeep() {
+  if (gTerminal != nullptr) beep();
+}
+
+void TerminalSuspend() {
+  if (gTerminal == nullptr) return;
+  DisableMouse();
+  def_prog_mode();
+  endwin();
+}
+
+void TerminalResume() {
+  if (gTerminal == nullptr) return;
+  reset_prog_mode();
+  if (gOwnMouse) {
+    std::fputs(kMouseOn, stdout);
+    std::fflush(stdout);
+  }
+  gCursorState = -1;
+  gRedrawAll = true;
+  // The size may have changed while the child ran: report it like a resize.
+  ScreenState& screen = TheScreen();
+  if (LINES != screen.rows || COLS != screen.cols) HandleCursesCode(KEY_RESIZE);
+}
+
+uint32_t TerminalNow() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint32_t>(ts.tv_sec * 1000u + ts.tv_nsec / 1000000);
+}
