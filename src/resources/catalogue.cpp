@@ -18,7 +18,7 @@ struct CatalogueEntry {
 // and size (69 columns); both leave the eight columns of the status marks free
 // on an 80-column screen.
 constexpr const char* kDefaultHeaderfmt =
-    "%4I  %D0 %T0  From: %-40.40F0||      Subj: %-45.45S %5L lines";
+    "%4I  %8D0 %5T0  From: %-40.40F0||      Subj: %-45.45S %5L lines";
 
 constexpr const char* kEditorKeys =
     "CURSOR\n"
