@@ -8,6 +8,22 @@
 // SHELL, else /bin/sh; a POSIX shell gets "-c" where a DOS one gets "/C".
 // Redirection of the child's standard handles happens in the child after
 // fork, so the terminal the kit uses is never touched.
+//
+// Details callers rely on:
+// - A name without a directory is searched along PATH only (an empty PATH
+//   entry means the working directory), never in the working directory
+//   first: uudecode writes files from mail there.
+// - Under a POSIX shell the command line is the resolved program followed by
+//   the arguments split at blanks; every word is quoted except the
+//   redirections ("<", ">", ">>", "2>", ">&2"), so "$$$$.uue", '*' or ';'
+//   reach the program unchanged. A DOS interpreter gets "/C" and the line
+//   joined with single spaces, unquoted.
+// - stdinPath wins over stdinFd. stdoutPath equal to stderrPath is one open
+//   file (2>&1). Redirection targets are opened before fork; when one cannot
+//   be opened (or workDir does not exist) nothing starts and startError
+//   holds that errno. keepFds lose their close-on-exec mark in the child.
+// - While the child runs, the caller ignores SIGINT and SIGQUIT (as
+//   system() does); the child starts with default signal handling.
 #pragma once
 #include <string>
 #include <vector>

@@ -10,6 +10,21 @@
 // Every write through these streams and through DosWriteAll passes the fault
 // switch below, so tests can make the Nth write fail, the disk run full, or
 // the process stop dead at a chosen write.
+//
+// Details callers rely on:
+// - ftell/fseek give true file offsets on every stream; on a text-mode
+//   stream being written, ftell counts each unflushed LF once (fflush first
+//   when the exact offset matters).
+// - One "write" of the fault switch is one transfer from a stream's buffer
+//   (BUFSIZ, 8192 bytes) to the file, made when the buffer fills, at fflush
+//   and at fclose; or one DosWriteAll call. DosSync does not count; it fails
+//   once a sticky fault has fired.
+// - A stream that lost a write reports it again at fclose (EOF, errno of the
+//   failed write), so checking fclose alone is enough.
+// - A printer stream is write-only; it fails with ENODEV when neither lpr nor
+//   lp is on PATH, and its fclose fails (EIO) when the spooler did not exit
+//   0. DosOpenFd refuses printers (ENODEV): print through DosOpen.
+// - A path on a drive that does not exist fails with ENOENT.
 #pragma once
 #include <cstdio>
 #include <memory>

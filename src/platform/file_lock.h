@@ -1,6 +1,11 @@
 // The conventional advisory locks of Linux mail programs: a NAME.lock dotlock
 // made with O_EXCL, plus an fcntl write lock on the file itself. Every append
 // to or rewrite of a mailbox (and the read, second and out files) holds one.
+// The file lock is an open-file-description lock where the kernel has them
+// (it conflicts with other programs' fcntl locks but survives closing other
+// descriptors of the same file in this process). A file created by
+// LockMailFile gets mode 0600. A process must not lock the same file twice:
+// the second attempt waits for the first and fails.
 #pragma once
 #include <string>
 

@@ -38,7 +38,7 @@ bool PassWriteFault() {
 
 // True when a sticky fault has already fired, so that a sync after a failed
 // write fails too; a sync is not counted as a write of its own.
-bool WriteFaultHasFired() {
+static bool WriteFaultHasFired() {
   return armedFault.failAtWrite > 0 && armedFault.sticky &&
          writesSinceArmed >= armedFault.failAtWrite;
 }
