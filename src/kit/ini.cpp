@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/dos_file.h"
@@ -117,14 +118,19 @@ bool IniWriteSection(const std::string& dosPath, const IniSection& section) {
   }
   if (!out.empty() && !IsBlank(out.back())) out.push_back("");
   out.push_back("[" + section.name + "]");
-  for (const std::string& l : section.lines) out.push_back(l);
-  if (had) {
-    size_t j = i + 1;
-    while (j < old.size() && (old[j].empty() || old[j][0] != '[')) ++j;
-    if (j < old.size()) {
-      out.push_back("");
-      for (; j < old.size(); ++j) out.push_back(old[j]);
-    }
+  size_t j = i + 1;
+  while (had && j < old.size() && (old[j].empty() || old[j][0] != '[')) ++j;
+  bool more = had && j < old.size();
+  // The blank line that separates this section from the next one is written
+  // anew each time, so the section's own trailing blank lines are left out;
+  // otherwise every rewrite would add one more.
+  size_t keep = section.lines.size();
+  if (more)
+    while (keep > 0 && IsBlank(section.lines[keep - 1])) --keep;
+  for (size_t k = 0; k < keep; ++k) out.push_back(section.lines[k]);
+  if (more) {
+    out.push_back("");
+    for (; j < old.size(); ++j) out.push_back(old[j]);
   }
 
   // The new file goes under a temporary name beside the old one first.
@@ -136,21 +142,12 @@ bool IniWriteSection(const std::string& dosPath, const IniSection& section) {
   std::string temp = dir + stem + ".$$$";
   std::string bak = dir + stem + ".BAK";
   {
-    FilePtr f = DosOpenPtr(temp, "w");
-    if (!f) return false;
-    for (const std::string& l : out) {
-      if (fputs(l.c_str(), f.get()) == EOF || fputc('\n', f.get()) == EOF) {
-        f.reset();
-        DosRemove(temp);
-        return false;
-      }
-    }
-    if (fflush(f.get()) != 0 || !DosSync(fileno(f.get()))) {
-      f.reset();
-      DosRemove(temp);
-      return false;
-    }
-    if (fclose(f.release()) != 0) {
+    // The file is a DOS text file: lines end with CR LF.
+    std::string bytes;
+    for (const std::string& l : out) bytes += l + "\r\n";
+    FdHolder f(DosOpenFd(temp, O_WRONLY | O_CREAT | O_TRUNC, 0666));
+    if (f.fd < 0) return false;
+    if (!DosWriteAll(f.fd, bytes.data(), bytes.size()) || !DosSync(f.fd) || close(f.release()) != 0) {
       DosRemove(temp);
       return false;
     }

@@ -23,7 +23,7 @@ keys Enter
 sleep 0.2
 screen_text | grep -qF "About Kovala/uucp" && fail "About box did not close"
 
-keys M-f
+keys F10  # Alt-F is Forward in the mailbox list
 wait_for "Exit"
 keys x
 status=$(wait_exit)

@@ -1,0 +1,278 @@
+// The mailbox list in the main window. The window keeps a page of its view's
+// size; this file writes the entries in view into it whenever the screen is
+// composed, from the first entry in view (top) on. Entry i of the list takes
+// the rows 2i and 2i+1 of the list; only messages with the shown flag are
+// listed (all of them, unless a search has narrowed the view).
+#include "mailbox/list_window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "kit/event.h"
+#include "kit/keys.h"
+#include "kit/window.h"
+#include "mailbox/mailbox.h"
+#include "platform/speaker.h"
+#include "resources/commands.h"
+#include "resources/resource_numbers.h"
+#include "shell/movement.h"
+#include "shell/program_state.h"
+#include "shell/shell.h"
+#include "shell/shell_hooks.h"
+#include "support/modal_bracket.h"
+
+namespace {
+
+constexpr int kEntryRows = 2;
+constexpr int kMarksFromRight = 8;  // status marks start at screen width - 8
+constexpr unsigned kDoubleClickWaitTicks = 2;
+
+struct ListView {
+  uint32_t top = 0;              // first entry in view
+  bool highlight = true;         // selection bar shown
+  bool narrowed = false;         // listed holds the rows of a searched view
+  std::vector<uint32_t> listed;  // index positions of the listed messages
+  bool greyed = false;           // ModalBracket begin greyed the list out
+};
+ListView gView;
+
+bool SearchedView() { return gShellHooks.searchedViewActive && gShellHooks.searchedViewActive(); }
+
+uint8_t RowAttr() { return uint8_t(gState.palette.entry[0] | gState.palette.entry[1]); }
+uint8_t BarAttr() { return gState.palette.entry[47]; }
+uint8_t GreyAttr() { return uint8_t((gState.palette.entry[0] & 0xF0) | 0x07); }
+
+uint32_t PageEntries() {
+  WinHandle w = gState.mainWindow;
+  int rows = (w && WindowExists(w)) ? ViewRows(w) : 0;
+  return uint32_t(std::max(1, rows / kEntryRows));
+}
+
+// Rebuilds the row -> index mapping: identity unless some message is not shown.
+void RebuildListed() {
+  gView.listed.clear();
+  gView.narrowed = false;
+  uint32_t n = IndexCount();
+  if (!SearchedView()) {
+    bool all = true;
+    for (uint32_t i = 0; i < n && all; ++i) {
+      const MessageRecord* r = IndexRecordAt(i);
+      all = r && (r->status & kStatusShown);
+    }
+    if (all) return;
+  }
+  gView.narrowed = true;
+  for (uint32_t i = 0; i < n; ++i) {
+    const MessageRecord* r = IndexRecordAt(i);
+    if (r && (r->status & kStatusShown)) gView.listed.push_back(i);
+  }
+}
+
+void KeepCurrentInView() {
+  uint32_t page = PageEntries();
+  uint32_t cur = gState.currentMessage;
+  if (cur < gView.top) gView.top = cur;
+  if (cur >= gView.top + page) gView.top = cur - page + 1;
+}
+
+// The two lines of an index text.
+void SplitIndexText(const std::string& text, std::string& first, std::string& second) {
+  size_t nl = text.find('\n');
+  first = text.substr(0, nl);
+  second = nl == std::string::npos ? "" : text.substr(nl + 1);
+  if (!second.empty() && second.back() == '\n') second.pop_back();
+}
+
+void PaintList() {
+  WinHandle w = gState.mainWindow;
+  if (!w || !WindowExists(w)) return;
+  int rows = ViewRows(w), cols = ViewCols(w);
+  int marksCol = ScreenCols() - kMarksFromRight;
+  uint32_t count = ListedCount();
+  bool searched = SearchedView();
+  for (int r = 0; r < rows; ++r) {
+    uint32_t entry = gView.top + uint32_t(r / kEntryRows);
+    bool current = entry == gState.currentMessage && gView.highlight;
+    uint8_t attr = gView.greyed ? GreyAttr() : (current ? BarAttr() : RowAttr());
+    FillRow(w, r, 0, cols, ' ', attr);
+    uint32_t index = 0;
+    if (entry >= count || !ListedIndex(entry, index)) continue;
+    const MessageRecord* rec = IndexRecordAt(index);
+    if (!rec) continue;
+    std::string first, second;
+    SplitIndexText(rec->indexText, first, second);
+    if (r % kEntryRows == 0) {
+      WriteText(w, r, 0, first, attr);
+      WriteText(w, r, marksCol, MarksForDrawing(rec->status), attr);
+    } else {
+      WriteText(w, r, 0, second, attr);
+      if (searched) {
+        char hits[16];
+        snprintf(hits, sizeof hits, "ct#%.2u", unsigned(rec->hits));
+        WriteText(w, r, marksCol, hits, attr);
+      }
+    }
+  }
+}
+
+void SyncIndexCursor() {
+  uint32_t index = 0;
+  if (ListedIndex(gState.currentMessage, index)) IndexSeek(index);
+}
+
+void AfterMove() {
+  KeepCurrentInView();
+  SyncIndexCursor();
+  RefreshScreen();
+  StatusLineRefresh();
+}
+
+bool ListMouse(const Event& ev, int row, int col) {
+  if (row < 0 || col < 0 || row >= ViewRows(gState.mainWindow)) return false;
+  uint32_t entry = gView.top + uint32_t(row / kEntryRows);
+  if (entry >= ListedCount()) return true;
+  SelectListRow(entry);
+  if (ev.kind == EventKind::MouseDouble) {
+    WaitTicks(kDoubleClickWaitTicks);
+    PostKey(AltKey('m'), 0, gState.mainWindow);
+  }
+  return true;
+}
+
+bool ListKey(uint16_t key, uint16_t shift) {
+  if (key == kKeyEnter) {
+    PostKey(AltKey('m'), 0, gState.mainWindow);
+    return true;
+  }
+  // The list window's own key table.
+  if (const KeyTableRes* keys = FindKeyTable(kResViewKeys)) {
+    for (const KeyBindingRes& k : keys->keys) {
+      if (k.key == key) {
+        RunCommand(k.command);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+uint32_t ListedCount() { return gView.narrowed ? uint32_t(gView.listed.size()) : IndexCount(); }
+
+bool ListedIndex(uint32_t row, uint32_t& index) {
+  if (gView.narrowed) {
+    if (row >= gView.listed.size()) return false;
+    index = gView.listed[row];
+    return true;
+  }
+  if (row >= IndexCount()) return false;
+  index = row;
+  return true;
+}
+
+uint32_t ListTopEntry() { return gView.top; }
+
+void HighlightCurrent(bool on) {
+  gView.highlight = on;
+  RefreshScreen();
+}
+
+void SelectListRow(uint32_t row) {
+  if (row >= ListedCount()) return;
+  gState.currentMessage = row;
+  AfterMove();
+}
+
+void RedrawList(bool clear) {
+  uint32_t remembered = gState.currentMessage;
+  if (clear) gView.top = 0;
+  RebuildListed();
+  uint32_t count = ListedCount();
+  gState.messageCount = count;
+  gState.currentMessage = count ? std::min(remembered, count - 1) : 0;
+  gView.highlight = true;
+  AfterMove();
+}
+
+void MoveSelection(uint16_t command) {
+  uint32_t count = ListedCount();
+  if (count == 0) return;
+  uint32_t page = PageEntries();
+  uint32_t step = page > 1 ? page - 1 : 1;
+  uint32_t& cur = gState.currentMessage;
+  uint32_t& top = gView.top;
+  switch (command) {
+    case kCmdLineDown:
+      if (cur + 1 >= count) return;
+      ++cur;
+      if (cur >= top + page) ++top;
+      break;
+    case kCmdLineUp:
+      if (cur == 0) return;
+      --cur;
+      if (cur < top) top = cur;
+      break;
+    case kCmdPageDown:
+      if (count - 1 - cur >= 2 * page) {
+        cur += step;
+        top += step;
+      } else {
+        cur = count - 1;
+        top = count > page ? count - page : 0;
+      }
+      break;
+    case kCmdPageUp:
+      if (top > page) {
+        cur -= std::min(cur, step);
+        top -= step;
+      } else {
+        cur = 0;
+        top = 0;
+      }
+      break;
+    case kCmdFirstPage:
+      cur = 0;
+      top = 0;
+      break;
+    case kCmdLastPage:
+      cur = count - 1;
+      top = count > page ? count - page : 0;
+      break;
+    default:
+      return;
+  }
+  AfterMove();
+}
+
+void InstallListHandlers() {
+  WinHandle w = gState.mainWindow;
+  if (!w || !WindowExists(w)) return;
+  WindowHooks& h = WindowHooksOf(w);
+  h.onPaint = PaintList;
+  h.onMouse = ListMouse;
+  h.onKey = ListKey;
+  SetMovementRoutine(w, MoveSelection);
+  gMailboxListHooks.afterRead = [] { RedrawList(true); };
+  gMailboxListHooks.redrawMarks = [](uint32_t index) {
+    if (const MessageRecord* r = IndexRecordAt(index)) MarksForDrawing(r->status);
+    RefreshScreen();
+  };
+  gMailboxListHooks.redrawAll = [] { RedrawList(true); };
+  gMailboxListHooks.searchCommandsReset = [] {
+    EnableCommand(kCmdSearchReset, false);
+    EnableCommand(kCmdFind, true);
+  };
+  MainWindowLook look;
+  look.greyOut = [] {
+    gView.greyed = true;
+    RefreshScreen();
+  };
+  look.restore = [] {
+    gView.greyed = false;
+    gView.highlight = true;
+    RefreshScreen();
+  };
+  SetMainWindowLook(look);
+}

@@ -1,0 +1,34 @@
+// The mailbox list: the main window shows one entry of two rows per listed
+// message (its index text and status marks), with the current message
+// highlighted. Only the rows in view are drawn, so a key costs the same in a
+// list of 200 000 messages as in one of 20.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Redraws the list from the index (clear: back to the first entry first);
+// keeps the current message where it can and highlights it.
+void RedrawList(bool clear);
+// Colours the current message's rows as the selection bar (on) or plain.
+void HighlightCurrent(bool on);
+// Installs the mouse and Enter handler and the list's painting on the main window.
+void InstallListHandlers();
+// The movement routine of the list for one of the commands 1001..1012.
+void MoveSelection(uint16_t command);
+// Makes list row `row` the current message (the index cursor follows).
+void SelectListRow(uint32_t row);
+// Number of listed messages (all of them, or the hits of a searched view).
+uint32_t ListedCount();
+// Index position of list row `row`, or false.
+bool ListedIndex(uint32_t row, uint32_t& index);
+// The first entry in view.
+uint32_t ListTopEntry();
+
+// Mail > Mailbox, Mail > Toggle Mbox and the commands of the list window.
+void RegisterListCommands();
+// Accepts the path as the new open mailbox when it is a mailbox this user
+// may open.
+bool SelectMailboxFile(const std::string& path);
+// Toggle Mbox: the second-file switch (off at start).
+extern bool gSecondFileSwitch;
+void ToggleMbox();

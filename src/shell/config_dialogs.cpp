@@ -1,0 +1,137 @@
+#include "shell/config_dialogs.h"
+
+#include <string>
+
+#include "kit/dialog.h"
+#include "kit/event.h"
+#include "platform/dos_path.h"
+#include "platform/speaker.h"
+#include "resources/commands.h"
+#include "resources/help_topics.h"
+#include "resources/resource_numbers.h"
+#include "shell/program_state.h"
+#include "shell/settings.h"
+#include "shell/shell_hooks.h"
+#include "support/help_context.h"
+#include "support/modal_bracket.h"
+#include "support/notice.h"
+
+namespace {
+
+constexpr size_t kUserText = 128;
+
+
+constexpr unsigned kSigToneDivisor = 1500;
+
+bool HasVisibleChar(const std::string& s) {
+  for (unsigned char c : s)
+    if (c > ' ') return true;
+  return false;
+}
+
+void FillMailConfig() {
+  const std::string& s = gState.userSection;
+  SetDialogRadio(GetNumber(s, "UseSig", 0) ? kItemCfgUseSigYes : kItemCfgUseSigNo);
+  SetDialogRadio(GetNumber(s, "SaveOut", 1) ? kItemCfgSaveOutYes : kItemCfgSaveOutNo);
+  std::string name = GetSetting(s, "Name", " ", kUserText);
+  SetDialogText(kItemCfgName, name.empty() || name[0] == ' ' ? "" : name);
+  SetDialogText(kItemCfgOrganization, GetSetting(s, "Organization", " ", kUserText));
+  SetDialogText(kItemCfgOutFile, UserMailFile("outfile"));
+  SetDialogText(kItemCfgSavFile, UserMailFile("savfile"));
+  SetDialogText(kItemCfgMsgFile, UserMailFile("msgfile"));
+  SetDialogText(kItemCfgSigFile, UserMailFile("sigfile"));
+  SetDialogText(kItemCfgQuote, GetSetting(s, "Quote", ">>", kUserText));
+  SetDialogText(kItemCfgRightMarg, GetSetting(s, "RightMarg", "78", kUserText));
+}
+
+void AcceptMailConfig(int& phase) {
+  SetMouseWaiting(true);
+  const std::string& s = gState.userSection;
+  struct TextField {
+    uint16_t item;
+    const char* key;
+  };
+  constexpr TextField kKeptWhenBlank[] = {{kItemCfgName, "Name"},
+                                          {kItemCfgOrganization, "Organization"},
+                                          {kItemCfgOutFile, "OutFile"},
+                                          {kItemCfgMsgFile, "MsgFile"},
+                                          {kItemCfgSavFile, "SavFile"}};
+  for (const TextField& f : kKeptWhenBlank) {
+    std::string v = DialogText(f.item);
+    if (HasVisibleChar(v)) PutSetting(s, f.key, v);
+  }
+  gState.user.useSig = DialogRadio(kItemCfgUseSigYes);
+  PutNumber(s, "UseSig", gState.user.useSig ? 1 : 0);
+  PutNumber(s, "SaveOut", DialogRadio(kItemCfgSaveOutYes) ? 1 : 0);
+  PutSetting(s, "Quote", DialogText(kItemCfgQuote));
+  std::string marg = DialogText(kItemCfgRightMarg);
+  PutSetting(s, "RightMarg", marg);
+  gState.user.rightMarg = uint8_t(atoi(marg.c_str()));
+
+  std::string sig = DialogText(kItemCfgSigFile);
+  if (HasVisibleChar(sig)) {
+    if (DosExists(sig)) {
+      PutSetting(s, "SigFile", sig);
+      phase = kPhaseClose;
+    } else {
+      PlayTone(kSigToneDivisor, 1);
+      ErrorNotice("Cannot Find Signature File");
+    }
+  } else {
+    phase = kPhaseClose;
+  }
+  SetMouseWaiting(false);
+}
+
+void FillMailOptions() {
+  const std::string& s = gState.userSection;
+  SetDialogRadio(GetNumber(s, "HideAll", 0) ? kItemOptHideAllYes : kItemOptHideAllNo);
+  SetDialogRadio(GetNumber(s, "ForceMarg", 0) ? kItemOptForceMargYes : kItemOptForceMargNo);
+  SetDialogText(kItemOptHighlight, GetSetting(s, "Highlights", "", kUserText));
+  SetDialogText(kItemOptHide, GetSetting(s, "HideLines", "", kUserText));
+}
+
+void AcceptMailOptions(int& phase) {
+  if (gShellHooks.searchedViewActive && gShellHooks.searchedViewActive() && gShellHooks.searchReset)
+    gShellHooks.searchReset();
+  const std::string& s = gState.userSection;
+  gState.user.forceMarg = DialogRadio(kItemOptForceMargYes);
+  gState.user.hideAll = DialogRadio(kItemOptHideAllYes);
+  PutNumber(s, "ForceMarg", gState.user.forceMarg ? 1 : 0);
+  PutNumber(s, "HideAll", gState.user.hideAll ? 1 : 0);
+  gState.user.highlights = DialogText(kItemOptHighlight);
+  PutSetting(s, "HighLights", gState.user.highlights);
+  gState.user.hideLines = DialogText(kItemOptHide);
+  PutSetting(s, "HideLines", gState.user.hideLines);
+  phase = kPhaseClose;
+}
+
+void RunUnderBracket(uint16_t dialog) {
+  ModalBracketBegin();
+  PushHelpContext(kHelpConfiguration);
+  RunDialog(dialog);
+  PopHelpContext();
+  ModalBracketEnd();
+}
+
+}  // namespace
+
+void RegisterConfigDialogHandlers() {
+  SetDialogHandlers(kResMailCfgDlg, {{kItemAccept, [](int& phase) {
+                                     if (phase == kPhaseFill) FillMailConfig();
+                                     else if (phase == kPhaseAccept) AcceptMailConfig(phase);
+                                   }},
+                                  {kItemCancel, [](int& phase) {
+                                     if (phase == kPhaseAccept) phase = kPhaseClose;
+                                   }}});
+  SetDialogHandlers(kResMailOptDlg, {{kItemAccept, [](int& phase) {
+                                     if (phase == kPhaseFill) FillMailOptions();
+                                     else if (phase == kPhaseAccept) AcceptMailOptions(phase);
+                                   }},
+                                  {kItemCancel, [](int& phase) {
+                                     if (phase == kPhaseAccept) phase = kPhaseClose;
+                                   }}});
+}
+
+void RunMailConfigDialog() { RunUnderBracket(kResMailCfgDlg); }
+void RunMailOptionsDialog() { RunUnderBracket(kResMailOptDlg); }

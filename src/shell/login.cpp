@@ -1,0 +1,110 @@
+#include "shell/login.h"
+
+#include "kit/dialog.h"
+#include "kit/event.h"
+#include "mailbox/list_window.h"
+#include "mailbox/mailbox.h"
+#include "platform/speaker.h"
+#include "resources/commands.h"
+#include "resources/help_topics.h"
+#include "resources/resource_numbers.h"
+#include "shell/program_state.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "support/help_context.h"
+#include "support/modal_bracket.h"
+#include "support/notice.h"
+
+namespace {
+
+bool IsBlankText(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+uint16_t LoginDialog() { return gState.config.noPassword ? kResLoginDlg2 : kResLoginDlg; }
+
+// The switch to the user who just logged in.
+void TakeUser(const std::string& name) {
+  IndexClear();
+  gState.messageCount = 0;
+  gState.currentMessage = 0;
+  RedrawList(true);
+  SetMailboxCommands(false);
+  gState.userName = name;
+  gState.userSection = "User:" + name;
+  PutSetting("Config", "User", name);
+  LoadUserSettings();
+  if (!gState.startupPhase) ReadMailbox(false);
+  StatusLineRefresh();
+}
+
+void LoginFill() {
+  SetDialogText(kItemLoginName, "");
+  if (!gState.config.noPassword) SetDialogText(kItemLoginPassword, "");
+}
+
+void LoginAccept(int& phase) {
+  std::string name = DialogText(kItemLoginName);
+  std::string password = gState.config.noPassword ? "NoPassword" : DialogText(kItemLoginPassword);
+  if (IsBlankText(name)) {
+    SetDialogFocus(kItemLoginName);
+    return;
+  }
+  if (IsBlankText(password)) {
+    SetDialogFocus(kItemLoginPassword);
+    return;
+  }
+  switch (CheckLogin(name, password, gState.config.noPassword)) {
+    case LoginCheck::NoPasswordFile:
+      return;  // reported; the dialog stays open
+    case LoginCheck::Rejected:
+      RingBell();
+      ErrorNotice("Invalid Login");
+      return;
+    case LoginCheck::Accepted:
+      phase = kPhaseClose;
+      TakeUser(name);
+      return;
+  }
+}
+
+void CancelHandler(int& phase) {
+  if (phase == kPhaseAccept) phase = kPhaseClose;
+}
+
+}  // namespace
+
+bool LoginAtStart() {
+  if (!gState.config.loginAlways && !gState.config.user.empty()) return true;
+  return RunDialog(LoginDialog()) == kItemAccept;
+}
+
+void Relogin() {
+  ModalBracketBegin();
+  bool saved = AskUpdate("ReLogin") == BoxAnswer::Yes;
+  PushHelpContext(kHelpLogin);
+  uint16_t end = RunDialog(LoginDialog());
+  PopHelpContext();
+  ModalBracketEnd();
+  if (end != kItemAccept && saved) ReadMailbox(false);
+}
+
+void Logout() {
+  ModalBracketBegin();
+  PushHelpContext(kHelpUpdate);
+  BoxAnswer a = AskUpdate("LogOut");
+  PopHelpContext();
+  ModalBracketEnd();
+  if (a == BoxAnswer::Cancel || a == BoxAnswer::Escape) return;
+  PutSetting("Config", "User", "");
+  ExitMailer();
+}
+
+void RegisterLoginCommands() {
+  for (uint16_t dlg : {kResLoginDlg, kResLoginDlg2})
+    SetDialogHandlers(dlg, {{kItemAccept, [](int& phase) {
+                               if (phase == kPhaseFill) LoginFill();
+                               else if (phase == kPhaseAccept) LoginAccept(phase);
+                             }},
+                            {kItemCancel, CancelHandler}});
+  RegisterCommand(kCmdLogin, Relogin);
+  RegisterCommand(kCmdLogout, Logout);
+}

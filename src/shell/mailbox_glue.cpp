@@ -1,0 +1,56 @@
+// Where the shell meets the mailbox store: the reads at start-up and after
+// a login, the new-mail check, the save of File > Quit (Update).
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "mailbox/list_window.h"
+#include "mailbox/mailbox.h"
+#include "platform/dos_file.h"
+#include "shell/program_state.h"
+#include "shell/shell.h"
+#include "shell/shell_internal.h"
+#include "support/notice.h"
+#include "support/status_box.h"
+
+void ReadMailboxFromStart() { ReadMailbox(false); }
+
+void ShutdownMailboxState() {
+  IndexClear();
+  gCurrentRecord = MessageRecord{};
+  gState.messageCount = 0;
+  gState.currentMessage = 0;
+}
+
+void SaveCurrentMailbox() { SaveMailbox(); }
+
+void InstallListMouseHandler() { InstallListHandlers(); }
+
+void NewMailCheck() {
+  if (gState.newMailReentry) return;
+  gState.newMailReentry = 1;
+  if (gState.recordedSize != 0) {
+    FdHolder f(DosOpenFd(gState.mailboxPath, O_RDONLY));
+    if (f.fd >= 0) {
+      off_t length = lseek(f.fd, 0, SEEK_END);
+      f = FdHolder();
+      if (length >= 0 && uint64_t(length) != gState.recordedSize) {
+        ProgramNote("New Mail Has Arrived");
+        ReadMailbox(true);
+      }
+    }
+  }
+  gState.newMailReentry = 0;
+}
+
+MailboxCounts CountMailboxStatus() {
+  MailboxCounts c;
+  uint32_t n = IndexCount();
+  c.total = gState.messageCount;
+  for (uint32_t i = 0; i < n; ++i) {
+    const MessageRecord* r = IndexRecordAt(i);
+    if (!r) break;
+    if (r->status & kStatusRead) ++c.read;
+    if (r->status & kStatusDeleted) ++c.deleted;
+  }
+  return c;
+}

@@ -1,0 +1,40 @@
+// The frame of the mailer: start-up, the main menu and its commands, the
+// main window's status line and hooks, and shutdown.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "kit/screen.h"
+
+constexpr int kVersionMajor = 1;
+constexpr int kVersionMinor = 27;
+
+struct MailerRunOptions {
+  BackendKind backend = BackendKind::Terminal;
+  int rows = 25, cols = 80;  // memory backend size
+};
+
+// Runs the whole program: start-up, the event loop, shutdown. Returns the
+// exit status (0 on orderly paths, 1 when the configuration cannot be read).
+int RunMailer(const MailerRunOptions& options);
+
+// The KOVALA.INI path built from the KOVALA variable's value.
+std::string ConfigPathFromEnvironment(const std::string& kovala);
+
+// Writes the position and the mailbox path into the main window's frame.
+void StatusLineRefresh();
+// Switches the mailbox commands on or off together; off also empties the
+// message count and clears the main window.
+void SetMailboxCommands(bool on);
+// Whether the communications engine is running.
+bool EngineResident();
+// Runs when new mail may have arrived (main window active again).
+void NewMailCheck();
+// The main window's re-activation and frame-change hooks.
+void MainWindowReactivated();
+void MainWindowFrameChanged();
+// File > Exit: closes the main window, which ends the event loop.
+void ExitMailer();
+
+// Registers the shell's command handlers with the kit.
+void RegisterShellCommands();

@@ -1,0 +1,22 @@
+// Pieces of the shell that only the shell's own files share.
+#pragma once
+
+// Binds Alt-F12, F12 and Ctrl-F12 everywhere.
+void BindProgramWideKeys();
+// Gives the main window its look (frame colours, window menu, key table).
+void SetupMainWindow();
+// Installs the main window's re-activation and frame-change hooks and the
+// mailbox list's mouse handler.
+void HookMainWindow();
+// Installs the mailbox list's mouse and Enter handler on the main window.
+void InstallListMouseHandler();
+// Reads the current user's mailbox from its start into the list.
+void ReadMailboxFromStart();
+// Frees the message index and the current message at shutdown.
+void ShutdownMailboxState();
+// Saves the open mailbox (File > Quit (Update)).
+void SaveCurrentMailbox();
+// Alt-F12: switches the hiding of header lines in the message window.
+void ToggleHeaderHiding();
+// Ctrl-F12: prints the text of the active window.
+void PrintActiveWindow();

@@ -1,0 +1,141 @@
+// Start-up and shutdown of the mailer, in the order the installation's other
+// programs rely on: got_mail is removed and kill_not created once the user is
+// known, kill_not is removed again when the event loop has ended.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "kit/event.h"
+#include "kit/menu.h"
+#include "kit/screen.h"
+#include "kit/window.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "resources/help_topics.h"
+#include "resources/resource_numbers.h"
+#include "resources/resources.h"
+#include "shell/login.h"
+#include "shell/program_state.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/shell_internal.h"
+#include "support/help_context.h"
+#include "support/notice.h"
+
+namespace {
+
+constexpr const char* kTuiFailure = "\nError Initializing TUI -- exiting!\a\n";
+
+bool gCursorResetRegistered = false;
+
+void ResetCursorAtExit() {
+  // Whatever the path out, the terminal gets its cursor and modes back.
+  if (ScreenStarted()) ScreenStop();
+}
+
+std::string SpoolFile(const char* name) { return gState.paths.spool + "/" + name; }
+
+void FreeProgramState() {
+  ShutdownMailboxState();
+  gState.paths = PathSettings{};
+  gState.config = ConfigSettings{};
+  gState.userName.clear();
+  gState.userSection.clear();
+}
+
+// The shutdown steps shared by every orderly end.
+int Shutdown() {
+  FreeProgramState();
+  DosRemove("$$TMP$$.MSG");
+  if (gState.spoolWork && !EngineResident())
+    ProgramNote(
+        "You have created files which need to be transferred to another site, yet the "
+        "Kovala/uucp communications engine is not currently running.\n\n\nMake sure to run the "
+        "communications engine after exiting this program.");
+  KitStop();
+  return 0;
+}
+
+}  // namespace
+
+int RunMailer(const MailerRunOptions& options) {
+  // 1. The cursor comes back whatever ends the program.
+  if (!gCursorResetRegistered) {
+    atexit(ResetCursorAtExit);
+    gCursorResetRegistered = true;
+  }
+  gState = ProgramState{};
+
+  // 2. Help context and the keys bound everywhere.
+  ResetHelpContexts();
+  PushHelpContext(kHelpGettingStarted);
+  RegisterMailerResources();
+  RegisterShellCommands();
+  BindProgramWideKeys();
+
+  // 3. The configuration file.
+  bool iniMissing = false;
+  const char* kovala = getenv("KOVALA");
+  RegisterConfigFile("");
+  if (kovala) {
+    gState.configPath = ConfigPathFromEnvironment(kovala);
+    if (DosExists(gState.configPath) && !DosIsDirectory(gState.configPath))
+      RegisterConfigFile(gState.configPath);
+    else
+      iniMissing = true;
+  }
+  gState.startupPhase = true;
+
+  // 4. The colour scheme.
+  gState.palette = LoadPalette();
+
+  // 5. The screen, the main window and its menu bar.
+  char title[40];
+  snprintf(title, sizeof title, "Kovala/uucp (V%d.%02d)", kVersionMajor, kVersionMinor);
+  KitStartOptions kit;
+  kit.backend = options.backend;
+  kit.rows = options.rows;
+  kit.cols = options.cols;
+  kit.title = title;
+  kit.menuBar = kResKovalaMainMenu;
+  kit.palette = gState.palette.entry;
+  gState.mainWindow = KitStart(kit);
+  if (!gState.mainWindow) {
+    fputs(kTuiFailure, stdout);
+    fflush(stdout);
+    return 1;
+  }
+  InstallMenuBar();
+  SetupMainWindow();
+
+  // 7. No configuration file where KOVALA points.
+  if (iniMissing) {
+    ErrorNotice(Centred("No INI File Found"));
+    return Shutdown();
+  }
+  // 8. Paths, settings and the remembered user's own settings.
+  if (!LoadPaths()) {
+    KitStop();
+    return 1;
+  }
+  // 9. and 10. The login, and the user's mailbox.
+  gState.loggedIn = LoginAtStart();
+  if (gState.loggedIn) ReadMailboxFromStart();
+  // 11.
+  gState.startupPhase = false;
+  // 12. The files shared with the communications engine.
+  DosRemove(SpoolFile("got_mail"));
+  { FilePtr f = DosOpenPtr(SpoolFile("kill_not"), "wb"); }
+  StatusLineRefresh();
+  // 13. The event loop.
+  if (gState.loggedIn) {
+    HookMainWindow();
+    RunEventLoop(gState.mainWindow);
+  }
+  // 14.
+  DosRemove(SpoolFile("kill_not"));
+  // 15.
+  if (gState.config.logoutExit) PutSetting("Config", "User", "");
+  return Shutdown();
+}

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "scratch_dir.h"
+#include "shell/program_state.h"
+#include "platform/dos_file.h"
+#include "shell/settings.h"
+#include "support/notice.h"
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  std::string ini;
+  void SetUp() override {
+    ini = dir / "KOVALA.INI";
+    SetNoticeSink([](const std::string&, const std::string&) {});
+    gState = ProgramState{};
+  }
+  void TearDown() override {
+    RegisterConfigFile("");
+    SetNoticeSink(nullptr);
+  }
+  void UseIni(const std::string& text) {
+    dir.Write("KOVALA.INI", text);
+    RegisterConfigFile(ini);
+  }
+};
+
+TEST_F(SettingsTest, FirstKeyWinsNamesIgnoreCaseValuesKeptAsWritten) {
+  UseIni("[paths]\r\nkovalapath=C:\\KV \r\nKovalaPath=second\r\n[Config]\r\nUser=bob\r\n");
+  EXPECT_EQ(GetSetting("Paths", "KOVALAPATH", "d", 50), "C:\\KV ");
+  EXPECT_EQ(GetSetting("Config", "user", "d", 50), "bob");
+  EXPECT_EQ(GetSetting("Config", "Missing", "dflt", 50), "dflt");
+  EXPECT_EQ(GetSetting("NoSuch", "User", "dflt", 50), "dflt");
+}
+
+TEST_F(SettingsTest, ValuesAreCutToTheBufferAndEmptyGivesDefault) {
+  UseIni("[S]\nLong=abcdefghij\nEmpty=\n");
+  EXPECT_EQ(GetSetting("S", "Long", "", 5), "abcd");
+  EXPECT_EQ(GetSetting("S", "Empty", "dflt", 50), "dflt");
+  char buf[4];
+  GetSetting("S", "Long", "", buf, sizeof buf);
+  EXPECT_STREQ(buf, "abc");
+}
+
+TEST_F(SettingsTest, NumbersAreSigned16BitWithLeadingDigits) {
+  UseIni("[N]\nA=12abc\nB=x\nC=\nD=40000\nE=-5\nF\n");
+  struct Case {
+    const char* key;
+    int16_t dflt;
+    int16_t want;
+  } cases[] = {{"A", 7, 12}, {"B", 7, 0}, {"C", 7, 0}, {"D", 7, int16_t(40000 - 65536)},
+               {"E", 7, -5}, {"F", 7, 7},  {"G", 7, 7}};
+  for (const Case& c : cases) EXPECT_EQ(GetNumber("N", c.key, c.dflt), c.want) << c.key;
+}
+
+TEST_F(SettingsTest, LongLinesAreCutAndSectionsHoldAtMost255Lines) {
+  std::string text = "[S]\nK=" + std::string(200, 'x') + "\n";
+  for (int i = 0; i < 300; ++i) text += "L" + std::to_string(i) + "=v\n";
+  UseIni(text);
+  EXPECT_EQ(GetSetting("S", "K", "", 512).size(), 97u);  // 99 characters with "K="
+  EXPECT_EQ(GetSetting("S", "L253", "none", 50), "v");
+  EXPECT_EQ(GetSetting("S", "L254", "none", 50), "none");
+}
+
+TEST_F(SettingsTest, BinaryOrMissingFileGivesDefaults) {
+  std::string garbage("\0\x01\xff[\x00]=\n\x1a", 9);
+  UseIni(garbage);
+  EXPECT_EQ(GetSetting("Paths", "KovalaPath", "d", 50), "d");
+  RegisterConfigFile(dir / "none.ini");
+  EXPECT_EQ(GetNumber("Config", "LogoutExit", 1), 1);
+}
+
+TEST_F(SettingsTest, PutSettingReplacesKeyInPlaceAndKeepsBak) {
+  UseIni("[Paths]\r\nKovalaPath=C:\\KV\r\n\r\n[Config]\r\nUser=bob\r\nSite=here\r\n\r\n[Other]\r\nX=1\r\n");
+  PutSetting("config", "User", "");
+  EXPECT_EQ(dir.Read("KOVALA.INI"),
+            "[Paths]\r\nKovalaPath=C:\\KV\r\n\r\n[config]\r\nUser=\r\nSite=here\r\n\r\n[Other]\r\nX=1\r\n");
+  EXPECT_EQ(dir.Read("KOVALA.BAK"),
+            "[Paths]\r\nKovalaPath=C:\\KV\r\n\r\n[Config]\r\nUser=bob\r\nSite=here\r\n\r\n[Other]\r\nX=1\r\n");
+  EXPECT_EQ(GetSetting("Config", "Site", "", 50), "here");
+  // Rewriting again adds no blank lines.
+  std::string once = dir.Read("KOVALA.INI");
+  PutSetting("config", "User", "");
+  EXPECT_EQ(dir.Read("KOVALA.INI"), once);
+}
+
+TEST_F(SettingsTest, PutSettingAppendsMissingSectionAfterBlankLine) {
+  UseIni("[Paths]\r\nKovalaPath=C:\\KV\r\n");
+  PutSetting("User:bob", "Name", "Bob B");
+  EXPECT_EQ(dir.Read("KOVALA.INI"), "[Paths]\r\nKovalaPath=C:\\KV\r\n\r\n[User:bob]\r\nName=Bob B\r\n");
+  EXPECT_TRUE(dir.Exists("KOVALA.BAK"));
+  PutNumber("User:bob", "Tabs", 4);
+  EXPECT_EQ(GetNumber("User:bob", "Tabs", 0), 4);
+}
+
+TEST_F(SettingsTest, PaletteDefaultsWithoutColor00AndSharedKeys) {
+  UseIni("[Settings]\nColor05=79\n");
+  Palette p = LoadPalette();
+  EXPECT_EQ(p.entry[6], 14);
+  EXPECT_EQ(p.entry[9], 1);
+  EXPECT_EQ(p.entry[36], 128);
+  UseIni("[Settings]\nColor00=17\nColor22=7\nColor05=79\n");
+  p = LoadPalette();
+  EXPECT_EQ(p.entry[0], 17);
+  EXPECT_EQ(p.entry[6], 79);
+  EXPECT_EQ(p.entry[9], 7);
+  EXPECT_EQ(p.entry[36], 7);
+  EXPECT_EQ(p.entry[38], 0x10);  // Color23 missing: each entry its own default
+  EXPECT_EQ(p.entry[10], 0x70);
+}
+
+TEST_F(SettingsTest, UserSettingsDefaultsAndLimits) {
+  UseIni("[Paths]\nKovalaPath=K:/kv\nMail=c:/mail\n[Config]\nUser=bob\n[User:bob]\nTabs=12\nHighlights=\n");
+  ASSERT_TRUE(LoadPaths());
+  EXPECT_EQ(gState.user.tabs, 10);
+  EXPECT_EQ(gState.user.rightMarg, 75);
+  EXPECT_EQ(gState.user.highlights, "From:;To:;Subject:;");
+  EXPECT_EQ(gState.paths.mail, "c:\\mail");
+  EXPECT_EQ(gState.paths.passwordFile, "K:/kv/password");
+  EXPECT_EQ(gState.mailboxPath, "c:\\mail\\bob");
+  EXPECT_EQ(gState.userSection, "User:bob");
+  EXPECT_TRUE(gState.config.logoutExit);
+  EXPECT_EQ(gState.config.printerPort, "prn");
+}
+
+TEST_F(SettingsTest, EmptyKovalaPathIsReported) {
+  std::string seen;
+  SetNoticeSink([&](const std::string&, const std::string& body) { seen = body; });
+  UseIni("[Paths]\nKovalaPath=\n");
+  EXPECT_FALSE(LoadPaths());
+  EXPECT_EQ(seen, "Cannot Read INI File");
+}
+
+TEST_F(SettingsTest, UserMailFileRules) {
+  gState.paths.uDir = dir.path + "\\U";
+  gState.userName = "bob";
+  gState.userSection = "User:bob";
+  std::filesystem::create_directories(dir / "U");
+  UseIni("[User:bob]\nMsgFile=mine.txt\nSavFile=d:/mail/out\nSigFile=\\x\\sig\n");
+  EXPECT_EQ(UserMailFile("outfile"), dir.path + "\\U\\bob\\outfile.ml");
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "U/bob"));
+  EXPECT_EQ(UserMailFile("msgfile"), dir.path + "\\U\\MINE.TXT");
+  EXPECT_EQ(UserMailFile("savfile"), "d:/mail/out");
+  EXPECT_EQ(UserMailFile("sigfile"), "\\x\\sig");
+}
+
+TEST_F(SettingsTest, FailedRewriteKeepsCompleteConfiguration) {
+  UseIni("[Config]\nUser=bob\n");
+  for (int failAt = 1; failAt <= 3; ++failAt) {
+    WriteFault fault;
+    fault.failAtWrite = failAt;
+    fault.error = ENOSPC;
+    ArmWriteFault(fault);
+    PutSetting("Config", "User", "alice");
+    DisarmWriteFault();
+    std::string now = dir.Read("KOVALA.INI");
+    EXPECT_TRUE(now == "[Config]\nUser=bob\n" || now == "[Config]\r\nUser=alice\r\n") << now;
+    EXPECT_FALSE(dir.Exists("KOVALA.$$$"));
+  }
+}
+
+}  // namespace

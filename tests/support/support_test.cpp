@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "kit/screen.h"
+#include "platform/mono_screen.h"
+#include "platform/speaker.h"
+#include "resources/catalogue.h"
+#include "scratch_dir.h"
+#include "support/child_program.h"
+#include "support/help_context.h"
+#include "support/notice.h"
+
+bool ProgressBoxOpen();
+uint16_t ProgressBoxPercent();
+
+namespace {
+
+struct Notices {
+  std::vector<std::pair<std::string, std::string>> seen;
+  Notices() {
+    SetNoticeSink([this](const std::string& t, const std::string& b) { seen.push_back({t, b}); });
+  }
+  ~Notices() { SetNoticeSink(nullptr); }
+};
+
+TEST(OpenAppend, CutsCtrlZAndNulPaddingInTheLast128Bytes) {
+  ScratchDir dir;
+  std::string body(200, 'x');
+  dir.Write("a.txt", body + "abc\x1a" + std::string(20, '\0'));
+  FILE* f = OpenAppend(dir / "a.txt");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_EQ(dir.Read("a.txt"), body + "abc");
+
+  dir.Write("b.txt", std::string(99, 'y') + "\x1a");
+  f = OpenAppend(dir / "b.txt");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_EQ(dir.Read("b.txt"), std::string(99, 'y') + "\x1a");
+}
+
+TEST(OpenAppend, CreatesTheDirectoryChainAndAppendsInTextMode) {
+  ScratchDir dir;
+  std::string path = dir.path + "\\one\\two\\out.ml";
+  FILE* f = OpenAppend(path);
+  ASSERT_NE(f, nullptr);
+  fputs("line\n", f);
+  fclose(f);
+  f = OpenAppend(path);
+  ASSERT_NE(f, nullptr);
+  fputs("more\n", f);
+  fclose(f);
+  EXPECT_EQ(dir.Read("one/two/out.ml"), "line\r\nmore\r\n");
+}
+
+TEST(OpenAppend, ReportsWhatCannotBeOpened) {
+  Notices n;
+  FILE* f = OpenAppend("Q:\\nowhere\\x");  // a drive that does not exist
+  EXPECT_EQ(f, nullptr);
+  ASSERT_EQ(n.seen.size(), 1u);
+  EXPECT_EQ(n.seen[0].first, "Error Notice");
+}
+
+TEST(FileErrorNotice, ReasonLineOnlyForTheKnownErrors) {
+  Notices n;
+  errno = ENOENT;
+  FileErrorNotice("X.TXT");
+  errno = EIO;
+  FileErrorNotice("X.TXT");
+  ASSERT_EQ(n.seen.size(), 2u);
+  char first[600];
+  snprintf(first, sizeof first, MessageCatalogue(3080), "X.TXT");
+  EXPECT_EQ(n.seen[0].second, std::string(first) + Centred("File or Directory Not Found"));
+  EXPECT_EQ(n.seen[1].second, first);
+}
+
+TEST(ProgressBox, SmallTotalsShowNothingAndPercentagesAdvance) {
+  ProgressBox("Reading Mailbox", 4096, 0);
+  EXPECT_FALSE(ProgressBoxOpen());
+  ProgressBox(nullptr, 0, 4000);
+  ProgressBox(nullptr, 0, 0);
+  EXPECT_FALSE(ProgressBoxOpen());
+
+  ASSERT_TRUE(ScreenStart(BackendKind::Memory, 25, 80));
+  ProgressBox("Reading Mailbox", 4097, 0);
+  EXPECT_TRUE(ProgressBoxOpen());
+  ProgressBox(nullptr, 0, 4097 * 99 / 100 + 1);
+  EXPECT_EQ(ProgressBoxPercent(), 99);
+  std::string screen = ScreenText();
+  EXPECT_NE(screen.find("Reading Mailbox"), std::string::npos);
+  EXPECT_NE(screen.find(" 99% "), std::string::npos);
+  EXPECT_NE(screen.find(std::string(19, char(0xB2)) + char(0xB0)), std::string::npos);
+  ProgressBox(nullptr, 0, 4097);
+  EXPECT_NE(ScreenText().find(std::string(20, char(0xB2))), std::string::npos);
+  ProgressBox(nullptr, 0, 0);
+  EXPECT_FALSE(ProgressBoxOpen());
+  ScreenStop();
+}
+
+TEST(HelpContextStack, FullStackOverwritesTopAndEmptyStackStays) {
+  ResetHelpContexts();
+  for (uint16_t i = 1; i <= 11; ++i) PushHelpContext(i);
+  EXPECT_EQ(HelpContextDepth(), 9);
+  EXPECT_EQ(TopHelpContext(), 11);
+  PopHelpContext();
+  EXPECT_EQ(TopHelpContext(), 8);
+  for (int i = 0; i < 20; ++i) PopHelpContext();
+  EXPECT_EQ(HelpContextDepth(), 0);
+  ResetHelpContexts();
+}
+
+TEST(NormalizePath, TurnsSlashesAndUpperCases) {
+  std::string p = "c:/mail/bob";
+  EXPECT_TRUE(NormalizePath(p));
+  EXPECT_EQ(p, "C:\\MAIL\\BOB");
+  std::string q = "bob.2nd";
+  EXPECT_FALSE(NormalizePath(q));
+  EXPECT_EQ(q, "BOB.2ND");
+}
+
+TEST(NotImplementedChirp, PlaysTwoShortTones) {
+  SetRealWaits(false);
+  ClearToneLog();
+  NotImplementedChirp();
+  ASSERT_EQ(ToneLog().size(), 2u);
+  EXPECT_EQ(ToneLog()[0].divisor, 2000u);
+  EXPECT_EQ(ToneLog()[1].divisor, 6000u);
+  EXPECT_NEAR(ToneLog()[0].hz(), 596.6, 0.1);
+  EXPECT_EQ(ToneLog()[1].ticks, 1u);
+}
+
+TEST(MonoTrace, WritesLinesAndScrollsAtTheBottom) {
+  for (int i = 0; i < 27; ++i) MonoTrace("Low memory(%s)", std::to_string(i).c_str());
+  EXPECT_EQ(MonoRowText(23).substr(0, 15), "Low memory(26) ");
+  EXPECT_EQ(MonoRowText(0).substr(0, 15), "Low memory(3)  ");
+  EXPECT_EQ(MonoRowText(24), std::string(80, ' '));
+  EXPECT_EQ(MonoCellAt(0, 0).attr, 0x20);
+}
+
+TEST(ChildFailureReport, NamesTheProgramWhenNotFound) {
+  std::vector<std::string> lines = ChildFailureReport(ENOENT, "uudecode");
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "syserr: (No such file or directory)");
+  EXPECT_EQ(lines[2], std::string(MessageCatalogue(3369)) + " uudecode");
+  EXPECT_EQ(lines[3], "(cmd:(uudecode))");
+  EXPECT_EQ(lines.back(), MessageCatalogue(3105));
+  std::vector<std::string> other = ChildFailureReport(EPERM, "x");
+  EXPECT_EQ(other[2], std::string(MessageCatalogue(3372)) + " (errno:1)(x)");
+}
+
+}  // namespace
