@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kit/resource_types.h"
+#include "kit/window.h"
 
 void RegisterDialog(const DialogRes& dialog);
 const DialogRes* FindDialog(uint16_t number);
@@ -31,16 +32,54 @@ uint16_t DialogCurrentItem();  // the focused item of the innermost dialog
 // Access to the items of the running (innermost) dialog, for handlers.
 std::string DialogText(uint16_t item);
 void SetDialogText(uint16_t item, const std::string& text);
-bool DialogRadio(uint16_t item);          // true when this radio is the chosen one of its set
-void SetDialogRadio(uint16_t item);       // choose this radio of its set
+bool DialogRadio(uint16_t item);     // true when this radio is the chosen one of its set
+void SetDialogRadio(uint16_t item);  // choose this radio of its set
 void SetDialogFocus(uint16_t item);
 void EnableDialogItem(uint16_t item, bool on);
 void SetDialogList(uint16_t item, const std::vector<std::string>& entries);
 std::vector<std::string> DialogList(uint16_t item);
-int DialogListSelection(uint16_t item);   // -1 when the list is empty
+int DialogListSelection(uint16_t item);  // -1 when the list is empty
 void SetDialogListSelection(uint16_t item, int index);
 std::vector<int> DialogListMarks(uint16_t item);
 void ClearDialogListMarks(uint16_t item);
 // Handlers for events inside an item other than the phases: Enter in an
 // entry or a list, a change of list selection (double click chooses).
 void SetDialogItemEvent(uint16_t dialogNumber, uint16_t item, std::function<void()> onEnter);
+
+// ---- layout of the items (positions are inside the dialog's frame) ----
+// Label: its text at (row, col); lines split at '\n'. Alt + its hot letter
+//   moves the focus to the next item that can take it.
+// Group: a box from (row, col), height rows by width columns, its text in
+//   the top line.
+// Entry, Password: the text, when given, is the prompt at (row, col); the
+//   field follows one column after it (at col when there is no prompt),
+//   width columns wide (0: maxLength, else kDefaultEntryWidth). Home, End,
+//   Left, Right, Backspace, Del edit; Ins switches between insert and
+//   overwrite. A password field shows one '*' per character.
+// Radio: "( ) text" at (row, col), "(*)" for the chosen radio of its set.
+//   Space chooses the focused radio, the arrow keys move to the previous /
+//   next radio of the set and choose it.
+// Button: "[ text ]" at (row, col) (width 0: from the text). Enter or Space
+//   on the focused button, Alt + hot letter, or the letter alone while the
+//   focus is on a button or radio chooses it.
+// ListBox, MarkListBox: the text, when given, is a title on row `row`, the
+//   entries fill `height` rows below it (from `row` without a title), width
+//   columns (0: kDefaultListWidth). Up, Down, PgUp, PgDn, Home, End move the
+//   selection, a letter goes to the next entry that begins with it; in a mark
+//   list Space marks or unmarks the selected entry (shown with a check mark).
+// The dialog is centred on the screen unless top / left say otherwise; a
+// size of 0 rows or columns is made to fit the items.
+constexpr int kDefaultEntryWidth = 20;
+constexpr int kDefaultListWidth = 20;
+
+// Closes the running (innermost) dialog as if `item` had closed it (for
+// item events and handlers of items that are not buttons).
+void CloseDialog(uint16_t item);
+// The window of the running dialog (0 when none), for handlers that write
+// results into it; the items are drawn over their own cells only.
+WinHandle DialogWindow();
+
+// Runs a dialog built by code rather than taken from the resource block,
+// with its item handlers, as RunDialog does.
+uint16_t RunDialogFrom(const DialogRes& dialog, const std::vector<ItemHandlerRes>& handlers,
+                       uint16_t acceptItem = kItemAccept);

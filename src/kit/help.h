@@ -8,7 +8,7 @@
 struct HelpTopic {
   uint16_t number = 0;
   std::string title;
-  std::string text;   // paragraphs separated by blank lines
+  std::string text;  // paragraphs separated by blank lines
 };
 
 void RegisterHelpTopics(const std::vector<HelpTopic>& topics);
@@ -18,3 +18,16 @@ void RegisterHelpCommandMap(const std::vector<std::pair<uint16_t, uint16_t>>& co
 void ShowHelp(uint16_t topic);
 void ShowHelpIndex();
 const HelpTopic* FindHelpTopic(uint16_t number);
+
+// ---- text of a topic ----
+// Paragraphs are separated by blank lines and word-wrapped to the window;
+// the lines of a paragraph run together, except a line that begins with a
+// blank or a '-', which starts a line of its own (for lists and examples).
+// A link to another topic is written {{number|shown text}}. In the help
+// window Up, Down, PgUp, PgDn, Home, End scroll, Tab / Shift-Tab pick a link,
+// Enter follows it, Backspace goes back to the topic before, Esc closes.
+
+// The help topic registered for a command number (0 when none).
+uint16_t HelpTopicForCommand(uint16_t command);
+// True while a help window is showing.
+bool HelpShowing();

@@ -1,0 +1,22 @@
+// Text with the kit's in-line escapes, laid out as rows of cells: ESC V
+// centres its line, ESC A and one byte set the attribute of what follows,
+// ESC L makes what follows blink. The attribute and blinking carry on over
+// line breaks until changed.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "kit/screen.h"
+
+struct BoxLine {
+  std::vector<Cell> cells;
+  bool centred = false;
+};
+
+constexpr uint8_t kBlinkBit = 0x80;
+
+// Splits the text at '\n' and resolves the escapes, starting with baseAttr.
+// Lines longer than maxWidth are wrapped at the last blank before the limit
+// (or cut there when there is none); the rest of a centred line stays centred.
+std::vector<BoxLine> LayoutBoxText(const std::string& text, uint8_t baseAttr, int maxWidth);

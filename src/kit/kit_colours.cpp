@@ -1,0 +1,34 @@
+#include "kit/kit_colours.h"
+
+#include "kit/event.h"
+
+namespace {
+
+constexpr int kPaletteSize = 55;
+
+// The colour scheme the configuration gives when it sets no colours.
+constexpr uint8_t kDefaultScheme[kPaletteSize] = {
+    0x10, 0x0F, 0x0F, 0x70, 0x0F, 0x08, 0x0E, 0x20, 0x0E, 0x01, 0x70, 0x30, 0x30, 0x70,
+    0x0E, 0x00, 0x0F, 0x0E, 0x0F, 0x00, 0x00, 0x07, 0x1F, 0x1F, 0x71, 0x1E, 0x1E, 0x1F,
+    0x1F, 0x71, 0x1E, 0x70, 0x00, 0x00, 0x0E, 0x0F, 0x80, 0x0E, 0x10, 0x0F, 0x71, 0x1F,
+    0x1F, 0x1F, 0x07, 0x1F, 0x1F, 0x3E, 0x70, 0x4E, 0x4F, 0x3F, 0x1F, 0x00, 0x00};
+
+}  // namespace
+
+uint8_t KitColour(int entry) {
+  if (entry < 0 || entry >= kPaletteSize) return 0x07;
+  const uint8_t* scheme = KitPalette();
+  return scheme ? scheme[entry] : kDefaultScheme[entry];
+}
+
+uint8_t KitColourOn(int fore, int back) {
+  return static_cast<uint8_t>((KitColour(back) & 0xF0) | (KitColour(fore) & 0x0F));
+}
+
+uint8_t KitDisabledColour(int back) {
+  uint8_t grey = KitColour(kPalDisabledFg) & 0x0F;
+  uint8_t bg = KitColour(back) & 0xF0;
+  // Dark grey would vanish on a black background: fall back to light grey.
+  if (grey == (bg >> 4)) grey = 0x07;
+  return static_cast<uint8_t>(bg | grey);
+}

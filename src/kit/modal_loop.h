@@ -1,0 +1,15 @@
+// Nested modal loops of the kit's own widgets (pull-downs, dialogs, message
+// boxes, help windows) on the one event queue.
+#pragma once
+#include "kit/window.h"
+
+// Marks w modal, makes it active and handles events until `done` is set or
+// w no longer exists. Returns false when the input ran dry before that (the
+// memory backend's script ended under a handler that lets it go on); the
+// caller then treats the widget as cancelled.
+bool RunModalLoop(WinHandle w, const bool& done);
+// How many of these loops are running (0 while the program's own windows
+// have the input).
+int ModalDepth();
+// Closes a widget's window (when it still exists) and repaints the screen.
+void CloseModalWindow(WinHandle w);
