@@ -55,6 +55,23 @@ TEST(HelpTopics, DialogsAndTheCommandMapPointAtExistingTopics) {
   EXPECT_EQ(mapped.count(kCmdHelpCommands), 1u);
 }
 
+TEST(HelpTopics, LinksLeadToExistingTopics) {
+  size_t links = 0;
+  for (const HelpTopic& topic : MailerHelpTopics()) {
+    const std::string& text = topic.text;
+    for (size_t open = text.find("{{"); open != std::string::npos;
+         open = text.find("{{", open + 2)) {
+      size_t bar = text.find('|', open), close = text.find("}}", open);
+      ASSERT_NE(close, std::string::npos) << topic.title;
+      ASSERT_LT(bar, close) << topic.title;
+      uint16_t target = uint16_t(std::stoul(text.substr(open + 2, bar - open - 2)));
+      EXPECT_NE(FindMailerHelpTopic(target), nullptr) << topic.title << " -> " << target;
+      ++links;
+    }
+  }
+  EXPECT_GE(links, 8u);
+}
+
 struct Binding {
   uint16_t key;
   uint16_t command;
