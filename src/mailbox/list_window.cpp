@@ -37,11 +37,19 @@ struct ListView {
 };
 ListView gView;
 
-bool SearchedView() { return gShellHooks.searchedViewActive && gShellHooks.searchedViewActive(); }
+bool SearchedView() {
+  return gShellHooks.searchedViewActive && gShellHooks.searchedViewActive();
+}
 
-uint8_t RowAttr() { return uint8_t(gState.palette.entry[0] | gState.palette.entry[1]); }
-uint8_t BarAttr() { return gState.palette.entry[47]; }
-uint8_t GreyAttr() { return uint8_t((gState.palette.entry[0] & 0xF0) | 0x07); }
+uint8_t RowAttr() {
+  return uint8_t(gState.palette.entry[0] | gState.palette.entry[1]);
+}
+uint8_t BarAttr() {
+  return gState.palette.entry[47];
+}
+uint8_t GreyAttr() {
+  return uint8_t((gState.palette.entry[0] & 0xF0) | 0x07);
+}
 
 uint32_t PageEntries() {
   WinHandle w = gState.mainWindow;
@@ -159,7 +167,9 @@ bool ListKey(uint16_t key, uint16_t shift) {
 
 }  // namespace
 
-uint32_t ListedCount() { return gView.narrowed ? uint32_t(gView.listed.size()) : IndexCount(); }
+uint32_t ListedCount() {
+  return gView.narrowed ? uint32_t(gView.listed.size()) : IndexCount();
+}
 
 bool ListedIndex(uint32_t row, uint32_t& index) {
   if (gView.narrowed) {
@@ -172,7 +182,9 @@ bool ListedIndex(uint32_t row, uint32_t& index) {
   return true;
 }
 
-uint32_t ListTopEntry() { return gView.top; }
+uint32_t ListTopEntry() {
+  return gView.top;
+}
 
 void HighlightCurrent(bool on) {
   gView.highlight = on;

@@ -1,10 +1,11 @@
 // The mailbox commands of the main menu: choosing another mailbox, the
 // second file, and the status commands that move on to the next message.
+#include <strings.h>
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "kit/dialog.h"
 #include "kit/event.h"
@@ -68,7 +69,9 @@ std::string FullDosPath(const std::string& path) {
   return out;
 }
 
-bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+bool HasWildcard(const std::string& s) {
+  return s.find_first_of("*?") != std::string::npos;
+}
 
 void PostNextMessage() {
   WinHandle mw = gShellHooks.messageWindow ? gShellHooks.messageWindow() : 0;
@@ -131,7 +134,8 @@ void MailboxListAccept(int& phase) {
   int sel = DialogListSelection(kItemMailboxList);
   if (sel >= 0 && sel < int(names.size())) {
     size_t cut = gListPattern.find_last_of('\\');
-    gListPattern = (cut == std::string::npos ? "" : gListPattern.substr(0, cut + 1)) + names[size_t(sel)];
+    gListPattern =
+        (cut == std::string::npos ? "" : gListPattern.substr(0, cut + 1)) + names[size_t(sel)];
   }
   phase = kPhaseClose;
 }
@@ -168,7 +172,8 @@ bool SelectMailboxFile(const std::string& path) {
     return false;
   }
   char head[3] = {};
-  if (fread(head, 1, 3, f.get()) != 3 || head[0] != kCtrlA || head[1] != kCtrlA || head[2] != kCtrlA) {
+  if (fread(head, 1, 3, f.get()) != 3 || head[0] != kCtrlA || head[1] != kCtrlA ||
+      head[2] != kCtrlA) {
     ErrorNotice("File: " + path + "\n is not a Mailbox.");
     return false;
   }
@@ -184,7 +189,8 @@ void ToggleMbox() {
   gState.currentMessage = 0;
   SetMailboxCommands(false);
   RedrawList(true);
-  gState.mailboxPath = gState.paths.mail + "\\" + gState.userName + (gSecondFileSwitch ? ".2nd" : "");
+  gState.mailboxPath =
+      gState.paths.mail + "\\" + gState.userName + (gSecondFileSwitch ? ".2nd" : "");
   ReadMailbox(false);
   gState.statusChanged = 0;
   EnableCommand(kCmdMoveBar, !gSecondFileSwitch);
@@ -213,19 +219,26 @@ void RegisterListCommands() {
     RestoreStatus();
     ModalBracketEnd();
   });
-  SetDialogHandlers(kResNewMailDlg, {{kItemAccept, [](int& phase) {
-                                         if (phase == kPhaseFill) NewMailFill();
-                                         else if (phase == kPhaseAccept) NewMailAccept(phase);
-                                         else if (phase == kPhaseClosed) NewMailClosed();
-                                       }},
-                                      {kItemCancel, [](int& phase) {
-                                         if (phase == kPhaseAccept) phase = kPhaseClose;
-                                       }}});
-  SetDialogHandlers(kResNewMailListDlg, {{kItemAccept, [](int& phase) {
-                                             if (phase == kPhaseFill) MailboxListFill();
-                                             else if (phase == kPhaseAccept) MailboxListAccept(phase);
-                                           }},
-                                          {kItemCancel, [](int& phase) {
-                                             if (phase == kPhaseAccept) phase = kPhaseClose;
-                                           }}});
+  SetDialogHandlers(kResNewMailDlg, {{kItemAccept,
+                                      [](int& phase) {
+                                        if (phase == kPhaseFill)
+                                          NewMailFill();
+                                        else if (phase == kPhaseAccept)
+                                          NewMailAccept(phase);
+                                        else if (phase == kPhaseClosed)
+                                          NewMailClosed();
+                                      }},
+                                     {kItemCancel, [](int& phase) {
+                                        if (phase == kPhaseAccept) phase = kPhaseClose;
+                                      }}});
+  SetDialogHandlers(kResNewMailListDlg, {{kItemAccept,
+                                          [](int& phase) {
+                                            if (phase == kPhaseFill)
+                                              MailboxListFill();
+                                            else if (phase == kPhaseAccept)
+                                              MailboxListAccept(phase);
+                                          }},
+                                         {kItemCancel, [](int& phase) {
+                                            if (phase == kPhaseAccept) phase = kPhaseClose;
+                                          }}});
 }

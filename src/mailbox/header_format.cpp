@@ -1,0 +1,169 @@
+// Expansion of the Headerfmt format language.
+#include "mailbox/header_format.h"
+
+#include <algorithm>
+
+#include "resources/catalogue.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr unsigned kHeaderFormatCatalogue = 3152;
+constexpr const char* kUnknownSender = "unknown@unknown.???";
+// Widths and precisions past the index text's length only cost time.
+constexpr size_t kMaxFieldWidth = kMaxIndexText;
+
+// The printf-style specification between '%' and the field name, read the
+// way printf reads a sane one; odd ones ("%5-.3.%") never reach printf.
+struct FieldSpec {
+  bool left = false;
+  bool zero = false;
+  size_t width = 0;
+  bool hasPrecision = false;
+  size_t precision = 0;
+};
+
+FieldSpec ReadSpec(std::string_view spec) {
+  FieldSpec f;
+  enum { kFlags, kWidth, kPrecision, kDone } phase = kFlags;
+  for (char c : spec) {
+    if (c == '%') continue;
+    if (c == '-') {
+      f.left = true;
+      continue;
+    }
+    if (c == '.') {
+      if (phase == kPrecision || phase == kDone) {
+        phase = kDone;
+      } else {
+        phase = kPrecision;
+        f.hasPrecision = true;
+      }
+      continue;
+    }
+    // c is a digit
+    if (phase == kFlags && c == '0') {
+      f.zero = true;
+      continue;
+    }
+    if (phase == kFlags) phase = kWidth;
+    size_t* target = phase == kWidth ? &f.width : phase == kPrecision ? &f.precision : nullptr;
+    if (target) *target = std::min(*target * 10 + (c - '0'), kMaxFieldWidth);
+  }
+  return f;
+}
+
+void Pad(std::string& out, const std::string& body, const FieldSpec& f, char fill = ' ') {
+  size_t pad = f.width > body.size() ? f.width - body.size() : 0;
+  if (f.left) {
+    out += body;
+    out.append(pad, ' ');
+  } else {
+    out.append(pad, fill);
+    out += body;
+  }
+}
+
+void PutText(std::string& out, std::string_view text, const FieldSpec& f) {
+  if (f.hasPrecision && text.size() > f.precision) text = text.substr(0, f.precision);
+  Pad(out, std::string(text), f);
+}
+
+void PutNumber(std::string& out, uint64_t value, const FieldSpec& f) {
+  std::string digits = std::to_string(value);
+  if (f.hasPrecision) {
+    if (f.precision == 0 && value == 0) digits.clear();
+    if (digits.size() < f.precision) digits.insert(0, f.precision - digits.size(), '0');
+    Pad(out, digits, f);
+  } else {
+    Pad(out, digits, f, f.zero && !f.left ? '0' : ' ');
+  }
+}
+
+bool NameAt(std::string_view format, size_t pos, std::string_view name) {
+  return format.substr(pos, name.size()) == name;
+}
+
+}  // namespace
+
+std::string PrepareHeaderFormat(std::string_view setting) {
+  setting = setting.substr(0, kMaxHeaderFormat);
+  std::string out;
+  for (size_t i = 0; i < setting.size(); ++i) {
+    if (setting[i] == '|' && i + 1 < setting.size() && setting[i + 1] == '|') {
+      out += '\n';
+      ++i;
+    } else {
+      out += setting[i];
+    }
+  }
+  return out;
+}
+
+std::string LoadHeaderFormat() {
+  return PrepareHeaderFormat(GetSetting(
+      "Formats", "Headerfmt", MessageCatalogue(kHeaderFormatCatalogue), kMaxHeaderFormat + 1));
+}
+
+std::string ExpandHeaderFormat(std::string_view format, const SummaryFields& m) {
+  static const MessageDate kNoDate;
+  const MessageDate& date = m.date ? *m.date : kNoDate;
+  std::string_view sender = m.sender.empty() ? std::string_view(kUnknownSender) : m.sender;
+  std::string out;
+  out.reserve(160);
+  size_t i = 0;
+  while (i < format.size() && out.size() < kMaxIndexText) {
+    char c = format[i];
+    if (c != '%') {
+      out += c;
+      ++i;
+      continue;
+    }
+    size_t specStart = i++;
+    while (i < format.size() && ((format[i] >= '0' && format[i] <= '9') || format[i] == '-' ||
+                                 format[i] == '.' || format[i] == '%'))
+      ++i;
+    FieldSpec spec = ReadSpec(format.substr(specStart + 1, i - specStart - 1));
+    // Field names in table order; the first that matches wins.
+    auto styleDigit = [&](char letter, int styles) -> int {
+      if (i + 1 >= format.size() || format[i] != letter) return -1;
+      int d = format[i + 1] - '0';
+      return d >= 0 && d < styles ? d : -1;
+    };
+    int style = -1;
+    if (NameAt(format, i, "L")) {
+      PutNumber(out, m.lines, spec);
+      i += 1;
+    } else if (NameAt(format, i, "l")) {
+      PutNumber(out, m.bytes, spec);
+      i += 1;
+    } else if (NameAt(format, i, "S")) {
+      PutText(out, m.subject, spec);
+      i += 1;
+    } else if ((style = styleDigit('D', 4)) >= 0 || (style = styleDigit('d', 4)) >= 0) {
+      PutText(out, DateText(style, date), spec);
+      i += 2;
+    } else if ((style = styleDigit('T', 4)) >= 0 || (style = styleDigit('t', 2)) >= 0) {
+      PutText(out, TimeText(style, date), spec);
+      i += 2;
+    } else if (NameAt(format, i, "I")) {
+      PutNumber(out, m.number, spec);
+      i += 1;
+    } else if (NameAt(format, i, "F0")) {
+      PutText(out, sender, spec);
+      i += 2;
+    } else if (NameAt(format, i, "F1")) {
+      PutText(out, m.fromLine, spec);
+      i += 2;
+    } else if (NameAt(format, i, "A")) {
+      PutText(out, m.to, spec);
+      i += 1;
+    } else if (NameAt(format, i, "N")) {
+      PutText(out, sender, spec);
+      i += 1;
+    }
+    // No name matched: the specification printed nothing.
+  }
+  if (out.size() > kMaxIndexText) out.resize(kMaxIndexText);
+  return out;
+}

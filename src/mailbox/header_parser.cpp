@@ -1,0 +1,173 @@
+// The header parser: one header line at a time into OutgoingHeader.
+#include <cstring>
+#include <string_view>
+
+#include "mailbox/header_fields.h"
+#include "mailbox/outgoing_header.h"
+#include "shell/program_state.h"
+
+HeaderParseState gHeaderState;
+
+namespace {
+
+bool IsBlank(unsigned char c) {
+  return c <= ' ';
+}
+
+void TrimBlanks(std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  if (b > 0 || e < s.size()) s = s.substr(b, e - b);
+}
+
+bool StartsWith(const std::string& s, std::string_view prefix) {
+  return s.size() >= prefix.size() && std::memcmp(s.data(), prefix.data(), prefix.size()) == 0;
+}
+
+void SetCapped(std::string& field, const std::string& value) {
+  field.assign(value, 0, kHeaderBufferSize - 1);
+}
+
+// A "To:" or "Cc:" line adds its value after a ','; a value that would
+// overflow the field is dropped whole.
+void AppendToList(std::string& field, const std::string& value) {
+  size_t extra = value.size() + (field.empty() ? 0 : 1);
+  if (field.size() + extra > kMaxAddressListChars) return;
+  if (!field.empty()) field += ',';
+  field += value;
+}
+
+std::string* TargetField(ContinuationTarget t, size_t& cap) {
+  cap = kMaxAddressListChars;
+  switch (t) {
+    case ContinuationTarget::To:
+      return &gOutgoingHeader.to;
+    case ContinuationTarget::Cc:
+      return &gOutgoingHeader.cc;
+    case ContinuationTarget::Bcc:
+      return &gOutgoingHeader.bcc;
+    case ContinuationTarget::FromText:
+      cap = kMaxFromTextChars;
+      return &gHeaderState.fromText;
+    case ContinuationTarget::None:
+      break;
+  }
+  return nullptr;
+}
+
+// The UNIX "From " line: the sender's name up to the next space, then the
+// rest, which may carry the UUCP "remote from host".
+void ReadFromLine(const std::string& text) {
+  size_t space = text.find(' ');
+  std::string address = text.substr(0, space);
+  std::string rest = space == std::string::npos ? std::string() : text.substr(space + 1);
+  if (address.find_first_of("@!") != std::string::npos) {
+    SetCapped(gOutgoingHeader.fromLine, address);
+    return;
+  }
+  static constexpr std::string_view kRemoteFrom = "remote from ";
+  size_t at = rest.find(kRemoteFrom);
+  if (at == std::string::npos) return;
+  SetCapped(gOutgoingHeader.fromLine, rest.substr(at + kRemoteFrom.size()) + "!" + address);
+}
+
+}  // namespace
+
+void ParseHeaderLine(std::string& line) {
+  size_t space = line.find(' ');
+  if (space == std::string::npos) return;
+
+  HeaderParseState& st = gHeaderState;
+  if (st.target != ContinuationTarget::None && IsBlank(line[0])) {
+    TrimBlanks(line);
+    NormalizeAddressList(line);
+    size_t cap = 0;
+    std::string* field = TargetField(st.target, cap);
+    if (field && field->size() + line.size() <= cap) *field += line;
+    return;
+  }
+
+  st.target = ContinuationTarget::None;
+  std::string value = line.substr(space + 1);
+  TrimBlanks(value);
+  line.resize(space);
+  line += value;
+  if (value.size() > kMaxValueChars) value.resize(kMaxValueChars);
+
+  OutgoingHeader& h = gOutgoingHeader;
+  if (StartsWith(line, "Date:")) {
+    ParseDate(value, st.date);
+  } else if (StartsWith(line, "To:")) {
+    AppendToList(h.to, value);
+    st.target = ContinuationTarget::To;
+  } else if (StartsWith(line, "From:")) {
+    st.fromText.assign(value, 0, kMaxFromTextChars);
+    st.target = ContinuationTarget::FromText;
+  } else if (StartsWith(line, "From")) {
+    ReadFromLine(line.substr(4, kMaxValueChars));
+  } else if (StartsWith(line, "Subject:")) {
+    SetCapped(h.subject, value);
+  } else if (StartsWith(line, "Cc:")) {
+    AppendToList(h.cc, value);
+    st.target = ContinuationTarget::Cc;
+  } else if (StartsWith(line, "Bcc:")) {
+    SetCapped(h.bcc, value);
+    st.target = ContinuationTarget::Bcc;
+  } else if (StartsWith(line, "Return-receipt-to:")) {
+    SetCapped(h.returnReceiptTo, value);
+  } else if (StartsWith(line, "Reply-To:")) {
+    SetCapped(h.replyTo, value);
+  } else if (StartsWith(line, "Message-Id:")) {
+    SetCapped(h.inReplyTo, value);
+  }
+}
+
+void FinishSender() {
+  const std::string& text = gHeaderState.fromText;
+  const std::string& fromLine = gOutgoingHeader.fromLine;
+  std::string address;
+  if (fromLine.empty() || !text.empty()) {
+    if (text.find_first_of("@!") == std::string::npos) {
+      size_t b = text.find_first_not_of(" \t");
+      std::string word;
+      if (b != std::string::npos) word = text.substr(b, text.find_first_of(" \t", b) - b);
+      if (word.empty()) word = "NONAME";
+      address = word + "@" + gState.config.domain;
+    } else {
+      std::string outside, inAngle;
+      bool angle = false;
+      for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = text[i];
+        if (c < ' ') continue;
+        if (c == '<') {
+          inAngle.clear();
+          angle = true;
+        } else if (c == '>') {
+          angle = false;
+        } else if (angle && c == ' ') {
+          std::string rest = text.substr(i + 1);
+          outside = rest.substr(0, rest.find('>'));
+          break;
+        } else {
+          (angle ? inAngle : outside) += static_cast<char>(c);
+        }
+      }
+      address = inAngle.empty() ? outside : inAngle;
+      size_t b = address.find_first_not_of(' ');
+      address = b == std::string::npos ? std::string() : address.substr(b);
+    }
+  } else {
+    address = fromLine;
+  }
+  SetCapped(gOutgoingHeader.from, address);
+}
+
+void ResetSender() {
+  gHeaderState.fromText.clear();
+  gHeaderState.target = ContinuationTarget::None;
+  gHeaderState.date = MessageDate();
+  gOutgoingHeader.from.clear();
+  gOutgoingHeader.to.clear();
+  gOutgoingHeader.cc.clear();
+}

@@ -1,0 +1,38 @@
+// Reading a mailbox file as the line pieces the format is defined by: a
+// piece ends after a line feed or after 254 characters, whichever comes
+// first. The file is read in large blocks and scanned with memchr; the reader
+// and the save use the same scanner, so both see the same separator lines.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr size_t kMaxLinePiece = 254;
+constexpr unsigned char kSeparatorChar = 0x01;
+
+struct LinePiece {
+  const char* data = nullptr;
+  size_t len = 0;
+  uint64_t offset = 0;  // file position of the piece's first byte
+  bool IsSeparator() const { return static_cast<unsigned char>(data[0]) == kSeparatorChar; }
+};
+
+struct LineScanner {
+  int fd = -1;
+  uint64_t limit = 0;     // nothing at or past this position is read
+  uint64_t bufStart = 0;  // file position of buf[0]
+  std::vector<char> buf;
+  size_t pos = 0, end = 0;
+  bool eof = false;
+  bool readError = false;
+
+  // Starts scanning fd at start; never reads at or past limit.
+  void Start(int descriptor, uint64_t start, uint64_t stopAt);
+  // The next piece; false at the end (of the file or of the limit).
+  bool Next(LinePiece& piece);
+  // The file position of the next piece.
+  uint64_t Position() const { return bufStart + pos; }
+
+ private:
+  void Fill();
+};

@@ -1,0 +1,113 @@
+// The mailbox store: what this folder offers the rest of the mailer.
+//
+//   message_index.h   the message index and its records, the status flags,
+//                     the allocation-failure switch for tests
+//   header_fields.h   ParseHeaderLine, FinishSender, ResetSender, dates and
+//                     times, NormalizeAddressList, ExpandTabs
+//   header_format.h   Headerfmt expansion of the index texts
+//   outgoing_header.h the OutgoingHeader block
+//   password_file.h   the password file: logins, local users, home directory
+//   (this file)       reading, the current message, status, save and update
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "kit/msgbox.h"
+#include "mailbox/header_fields.h"
+#include "mailbox/header_format.h"
+#include "mailbox/message_index.h"
+#include "mailbox/outgoing_header.h"
+#include "mailbox/password_file.h"
+
+// ---- Reading -------------------------------------------------------------
+
+// Reads the open mailbox (gState.mailboxPath) into the index: the whole file
+// (append = false), or the messages added since the recorded size (append =
+// true; an append read of a file that was replaced or has shrunk reads it
+// whole). Records the new length in gState.recordedSize. Reports "No Unread
+// Mail", "Unable to Open Mailbox!", "Mailbox is Empty!"/"Mailbox is Invalid!"
+// and "Error Copying Header to Linked List" itself.
+void ReadMailbox(bool append);
+
+// What the list window does at the points where the store changes what it
+// shows. The list window installs them; an empty hook does nothing.
+struct MailboxListHooks {
+  // After a successful read: size the text area to the count, RedrawList.
+  std::function<void()> afterRead;
+  // SetStatus changed message i (0-based index position): redraw its marks.
+  std::function<void(uint32_t index)> redrawMarks;
+  // Restore of all messages: clear and redraw the whole list.
+  std::function<void()> redrawAll;
+  // Restore of all messages: disable Search Reset (211), enable Find (206).
+  std::function<void()> searchCommandsReset;
+};
+extern MailboxListHooks gMailboxListHooks;
+
+// ---- The current message ---------------------------------------------------
+
+// The program-wide current-message buffer.
+extern MessageRecord gCurrentRecord;
+// Fetches the record of list row `row` (counting only shown messages while a
+// searched view is active; -1: the cursor's record) into gCurrentRecord,
+// leaving the cursor where it is. False when there is no such row.
+bool FetchMessage(int64_t row);
+// Stores gCurrentRecord into the cursor's record.
+bool StoreMessage();
+
+// ---- Status ----------------------------------------------------------------
+
+// Sets (on) or clears the bits of mask in the current message's status and
+// redraws its marks. Nothing when the mailbox has no messages.
+void SetStatus(uint8_t mask, bool on);
+// Delete, Undelete and Move of the current message (the command's key
+// posting to move on is the caller's). Move clears read, deleted, forwarded,
+// replied and saved and flips moved.
+void DeleteMessage();
+void UndeleteMessage();
+void MoveMessage();
+// Restore (command 102): asks "Restore just this message's status?";
+// Yes: the current message back to 30h; No: every message back to 30h, the
+// searched view ended, the first message current. Returns the answer.
+BoxAnswer RestoreStatus();
+// The five status marks of a list row ("U" and four bullets F9h, or
+// R, M/S, D, r, F).
+std::string StatusMarks(uint8_t status);
+// StatusMarks for a row the list is drawing: also sets gState.statusChanged
+// when the status is not exactly 30h.
+std::string MarksForDrawing(uint8_t status);
+
+// ---- Save and update ---------------------------------------------------------
+
+struct SaveFileNames {
+  std::string backup;  // mailbox's file name cut at its first '.', + ".bak"
+  std::string second;  // the same + ".2nd"
+};
+SaveFileNames SaveNamesFor(const std::string& mailboxPath);
+
+// Rewrites the open mailbox from the index: kept messages stay, read ones go
+// to the read file (msgfile), moved ones to the second file, deleted and
+// saved ones are dropped, mail that arrived since the read stays; the old
+// mailbox remains as the ".bak". Never loses a message (see
+// mailbox_save.cpp). Returns true when the mailbox was rewritten.
+bool SaveMailbox();
+
+// Whether "&Quit (Update)" is enabled (the open mailbox lies in the mail
+// directory); the list window keeps it up to date. True at start.
+void SetQuitUpdateEnabled(bool enabled);
+bool QuitUpdateEnabled();
+// The update question: asked only when gState.statusChanged is set, the
+// mailbox has messages and Quit (Update) is enabled. Yes saves the mailbox.
+// Returns the answer, or BoxAnswer::No when the question does not apply.
+BoxAnswer AskUpdate(const std::string& title);
+
+// Test seam: the message boxes of this folder (AskUpdate, Restore) go
+// through it when set, instead of ShowMessageBox.
+using MailboxQuestion = std::function<BoxAnswer(const MessageBoxRequest&)>;
+void SetMailboxQuestion(MailboxQuestion question);
+
+// Test seams of the save: a hook run just before the final length check
+// under the lock (a test appends mail there), and a switch that makes the
+// backup by copying even where a hard link would do.
+void SetSaveBeforeReplaceHook(std::function<void()> hook);
+void SetSaveBackupByCopy(bool copy);

@@ -1,0 +1,182 @@
+// The mailbox reader: builds the message index from a mailbox file, fully or
+// from the length recorded at the last read.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "mailbox/header_format.h"
+#include "mailbox/line_scanner.h"
+#include "mailbox/mailbox.h"
+#include "mailbox/mailbox_file.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/file_lock.h"
+#include "shell/program_state.h"
+#include "shell/shell.h"
+#include "support/notice.h"
+
+MailboxFileIdentity gMailboxFile;
+MailboxListHooks gMailboxListHooks;
+
+namespace {
+
+constexpr const char* kSeparatorStart = "\x01\x01\x01";
+constexpr const char* kUnknownSender = "unknown@unknown.???";
+// How long the reader waits for a writer that holds the lock.
+constexpr int kReadLockWaitMs = 2000;
+
+uint64_t FileLength(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+std::string Substitute(const char* fmt, const std::string& text) {
+  std::string s(fmt);
+  size_t at = s.find("%s");
+  if (at != std::string::npos) s.replace(at, 2, text);
+  return s;
+}
+
+}  // namespace
+
+uint64_t SnapshotLength(const std::string& dosPath, int fd) {
+  MailLock lock;
+  LockMailFile(dosPath, lock, false, kReadLockWaitMs);  // unlocked: read what is there
+  uint64_t length = FileLength(fd);
+  UnlockMailFile(lock);
+  return length;
+}
+
+void ReadMailbox(bool append) {
+  const std::string path = gState.mailboxPath;
+  if (!DosExists(path)) {
+    SetMailboxCommands(false);
+    ProgramNote("No Unread Mail");
+    return;
+  }
+  FdHolder fd(DosOpenFd(path, O_RDONLY));
+  if (fd.fd < 0) {
+    ErrorNotice(Substitute("Unable to Open Mailbox!\n%s", path));
+    return;
+  }
+  struct stat st;
+  fstat(fd.fd, &st);
+  uint64_t length = SnapshotLength(path, fd.fd);
+
+  // An append read continues where the last read ended only while the file
+  // is the one read then and has not shrunk; otherwise the index no longer
+  // matches it, and the whole file is read again.
+  if (append) {
+    const MailboxFileIdentity& id = gMailboxFile;
+    bool same = id.valid && id.path == path && id.dev == st.st_dev && id.ino == st.st_ino &&
+                static_cast<uint32_t>(id.size) == gState.recordedSize && length >= id.size;
+    if (!same) append = false;
+  }
+
+  ClearOutgoingHeader();
+  ResetSender();
+  uint64_t start = 0;
+  uint32_t number = 1;
+  if (append) {
+    start = gMailboxFile.size;
+    number = gState.messageCount + 1;
+  } else {
+    gState.messageCount = 0;
+    IndexClear();
+  }
+  gState.recordedSize = static_cast<uint32_t>(length);
+  gMailboxFile = {true, path, st.st_dev, st.st_ino, length};
+
+  LineScanner scan;
+  scan.Start(fd.fd, start, length);
+  LinePiece piece;
+  bool have = scan.Next(piece);
+  if (!have && append) return;  // nothing new
+  if (!have || piece.len < 3 || std::string_view(piece.data, 3) != kSeparatorStart) {
+    ProgramNote(Centred(std::string(length == 0 ? "Mailbox is Empty!" : "Mailbox is Invalid!") +
+                        "\n" + path));
+    return;
+  }
+
+  const std::string format = LoadHeaderFormat();
+  const int tabWidth = gState.user.tabs;
+  ProgressBox("Reading Mailbox", static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX)), 0);
+
+  MessageRecord rec;
+  std::string line;
+  bool inHeader = false;
+  bool failed = false;
+  uint64_t offset = 0;
+  uint32_t lineCount = 0;
+  char progress[64];
+  while (have) {
+    if (piece.IsSeparator()) {
+      offset = piece.offset + piece.len;
+      inHeader = true;
+      // The block is cleared here as well, so that a message whose header
+      // never ended leaves nothing (a Subject, a "From " line) to the next.
+      ClearOutgoingHeader();
+      ResetSender();
+      lineCount = 0;
+      have = scan.Next(piece);
+      continue;
+    }
+    if (!inHeader) {
+      ++lineCount;
+      have = scan.Next(piece);
+      continue;
+    }
+    line.assign(piece.data, piece.len);
+    if (ExpandTabs(line, tabWidth) != 0) {
+      ++lineCount;
+      ParseHeaderLine(line);
+      have = scan.Next(piece);
+      continue;
+    }
+    // The blank line ends the header; the body is counted, not kept.
+    uint64_t bytes = 0;
+    while ((have = scan.Next(piece)) && !piece.IsSeparator()) {
+      ++lineCount;
+      bytes += piece.len;
+    }
+    FinishSender();
+    if (gOutgoingHeader.from.empty()) gOutgoingHeader.from = kUnknownSender;
+    SummaryFields fields;
+    fields.lines = lineCount;
+    fields.bytes = bytes;
+    fields.number = number;
+    fields.subject = gOutgoingHeader.subject;
+    fields.sender = gOutgoingHeader.from;
+    fields.fromLine = gOutgoingHeader.fromLine;
+    fields.to = gOutgoingHeader.to;
+    fields.date = &gHeaderState.date;
+    rec.indexText = ExpandHeaderFormat(format, fields);
+    rec.offset = offset;
+    rec.lines = lineCount;
+    rec.number = number;
+    rec.status = kStatusFresh;
+    rec.hits = 0;
+    if (!IndexAppend(rec)) {
+      failed = true;
+      break;
+    }
+    ++number;
+    inHeader = false;
+    lineCount = 0;
+    ClearOutgoingHeader();
+    std::snprintf(progress, sizeof progress, "Processing Message #%u", number);
+    ProgressBox(Centred(progress).c_str(), 0,
+                static_cast<uint32_t>(std::min<uint64_t>(scan.Position(), UINT32_MAX)));
+  }
+
+  gState.messageCount = IndexCount();
+  if (failed) {
+    ErrorNotice(Centred("Error Copying Header to\nLinked List"));
+  } else {
+    if (!append) SetMailboxCommands(true);
+    gState.messageCount = IndexCount();
+    if (gMailboxListHooks.afterRead) gMailboxListHooks.afterRead();
+  }
+  ProgressBox(nullptr, 0, 0);
+}

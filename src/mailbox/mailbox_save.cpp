@@ -1,0 +1,442 @@
+// The mailbox save: rewrites the open mailbox from the message index.
+//
+// The promise: a save may duplicate mail, it never loses any. At every
+// moment, a kill -9 included, every message of the old mailbox is in the
+// mailbox or in its ".bak"; a message written to the read file or the
+// second file may also still be in the mailbox when the save is cut short.
+// To keep it:
+//   - the mailbox, the read file and the second file are written only under
+//     their mail locks (dotlock and fcntl lock); a lock that cannot be had
+//     is reported and nothing is written to that file;
+//   - the old mailbox keeps its name until the new one is complete: the new
+//     mailbox is written under a temporary name and synced, the read and
+//     second files are synced, the old file is hard-linked (or copied and
+//     synced) to the ".bak", and only then is the new file renamed over the
+//     mailbox;
+//   - mail appended while the save runs is copied into the new mailbox: the
+//     length is checked again under the lock just before the rename, and
+//     once more after it;
+//   - any write error abandons the save: the new file is removed, the read
+//     and second files are cut back to their old lengths, the mailbox stays
+//     as it was, and the failure is reported. A failed save never leaves a
+//     half-written mailbox for the next save to move over the backup;
+//   - the index must describe the file on disk (same file, not shorter, each
+//     message where the index has it); otherwise nothing is written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "mailbox/line_scanner.h"
+#include "mailbox/mailbox.h"
+#include "mailbox/mailbox_file.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/file_lock.h"
+#include "shell/program_state.h"
+#include "shell/settings.h"
+#include "support/directory_chain.h"
+#include "support/notice.h"
+
+namespace {
+
+constexpr const char* kSeparatorLine = "\x01\x01\x01\r\n";
+constexpr size_t kSeparatorLineLength = 5;
+constexpr size_t kWriteBlock = 1 << 20;
+constexpr int kSaveLockWaitMs = 10000;
+constexpr const char* kTempSuffix = ".kv-saving";
+// Blank lines between messages are only kept once real text follows them;
+// past this much they are kept anyway.
+constexpr size_t kMaxPendingBlank = 64 * 1024;
+// Rounds of copying mail that arrived during the save before giving up.
+constexpr int kMaxTailRounds = 100;
+
+std::function<void()> gBeforeReplaceHook;
+bool gBackupByCopy = false;
+
+const char* kLeftAsItWas = "The mailbox was left as it was.";
+
+// One file the save writes: the new mailbox, the read file or the second file.
+struct SaveTarget {
+  std::string path;
+  MailLock lock;
+  FdHolder fd;
+  uint64_t startLength = 0;  // cut back to this on failure
+  std::string buf;
+  bool opened = false;
+  bool unavailable = false;  // could not be opened or locked: use the mailbox
+  bool failed = false;
+  bool wroteAny = false;
+  int error = 0;
+
+  void Put(const char* data, size_t n) {
+    if (failed) return;
+    buf.append(data, n);
+    if (buf.size() >= kWriteBlock) Flush();
+  }
+  bool Flush() {
+    if (failed) return false;
+    if (buf.empty()) return true;
+    if (!DosWriteAll(fd.fd, buf.data(), buf.size())) {
+      failed = true;
+      error = errno;
+      return false;
+    }
+    wroteAny = true;
+    buf.clear();
+    return true;
+  }
+  bool Sync() {
+    if (!Flush()) return false;
+    if (!DosSync(fd.fd)) {
+      failed = true;
+      error = errno;
+      return false;
+    }
+    return true;
+  }
+};
+
+std::string DirectoryOf(const std::string& path) {
+  size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::string ha = HostPath(a), hb = HostPath(b);
+  struct stat sa, sb;
+  if (stat(ha.c_str(), &sa) == 0 && stat(hb.c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  return ha == hb;
+}
+
+void SyncDirectory(const std::string& dosPath) {
+  std::string dir = DirectoryOf(HostPath(dosPath));
+  if (dir.empty()) dir = ".";
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Opens and locks the read file or the second file for appending.
+bool OpenAppendTarget(SaveTarget& t) {
+  t.opened = true;
+  std::string dir = DirectoryOf(t.path);
+  if (!dir.empty() && !DosExists(dir)) MakeDirectoryChain(dir);
+  t.fd = FdHolder(DosOpenFd(t.path, O_WRONLY | O_CREAT | O_APPEND, 0600));
+  if (t.fd.fd < 0) {
+    FileErrorNotice(t.path);
+    t.unavailable = true;
+    return false;
+  }
+  if (!LockMailFile(t.path, t.lock, false, kSaveLockWaitMs)) {
+    ErrorNotice(Centred("Cannot lock " + t.path + "\nIts messages stay in the mailbox."));
+    t.fd = FdHolder();
+    t.unavailable = true;
+    return false;
+  }
+  struct stat st;
+  t.startLength = fstat(t.fd.fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+  return true;
+}
+
+bool IsBlankPiece(const LinePiece& p) {
+  for (size_t i = 0; i < p.len; ++i)
+    if (static_cast<unsigned char>(p.data[i]) >= 33) return false;
+  return true;
+}
+
+// The walk over the old mailbox: each stretch from one separator line to the
+// next goes to the target its index record chooses; stretches the index does
+// not know (a header that never ended, mail that arrived after the read)
+// stay in the mailbox.
+struct SaveWalk {
+  SaveTarget* mailbox = nullptr;
+  SaveTarget* readFile = nullptr;
+  SaveTarget* second = nullptr;
+  uint32_t next = 0;  // next index record expected
+  SaveTarget* dest = nullptr;
+  bool inChunk = false;
+  bool gap = false;
+  bool gapStarted = false;
+  std::string pendingBlank;
+  bool mismatch = false;
+
+  SaveTarget* TargetFor(uint8_t status) {
+    if (status & (kStatusDeleted | kStatusSaved)) return nullptr;
+    SaveTarget* t = mailbox;
+    if (status & kStatusRead)
+      t = readFile;
+    else if (status & kStatusMoved)
+      t = second;
+    if (t != mailbox) {
+      if (!t->opened) OpenAppendTarget(*t);
+      if (t->unavailable) t = mailbox;
+    }
+    return t;
+  }
+
+  void StartChunk(uint64_t chunkStart, uint64_t position) {
+    inChunk = true;
+    pendingBlank.clear();
+    gapStarted = false;
+    uint32_t count = IndexCount();
+    if (next < count) {
+      const MessageRecord* rec = IndexRecordAt(next);
+      if (rec->offset == chunkStart) {
+        gap = false;
+        dest = TargetFor(rec->status);
+        if (dest) dest->Put(kSeparatorLine, kSeparatorLineLength);
+        char text[64];
+        std::snprintf(text, sizeof text, "Processing Message #%u", next);
+        ProgressBox(Centred(text).c_str(), 0, static_cast<uint32_t>(position));
+        ++next;
+        return;
+      }
+      if (rec->offset < chunkStart) mismatch = true;
+    }
+    gap = true;
+    dest = mailbox;
+  }
+
+  void Piece(const LinePiece& p) {
+    if (p.IsSeparator()) {
+      StartChunk(p.offset + p.len, p.offset);
+      return;
+    }
+    if (!inChunk) StartChunk(p.offset, p.offset);
+    if (!gap) {
+      if (dest) dest->Put(p.data, p.len);
+      return;
+    }
+    if (!gapStarted) {
+      if (IsBlankPiece(p) && pendingBlank.size() < kMaxPendingBlank) {
+        pendingBlank.append(p.data, p.len);
+        return;
+      }
+      mailbox->Put(kSeparatorLine, kSeparatorLineLength);
+      mailbox->Put(pendingBlank.data(), pendingBlank.size());
+      pendingBlank.clear();
+      gapStarted = true;
+    }
+    mailbox->Put(p.data, p.len);
+  }
+
+  void Walk(int fd, uint64_t from, uint64_t to) {
+    LineScanner scan;
+    scan.Start(fd, from, to);
+    LinePiece p;
+    while (!mismatch && scan.Next(p)) Piece(p);
+  }
+};
+
+bool AnyFailed(const SaveTarget& a, const SaveTarget& b, const SaveTarget& c) {
+  return a.failed || b.failed || c.failed;
+}
+
+// Undoes what the save wrote and says why the mailbox was left alone.
+void AbandonSave(SaveTarget& mailbox, SaveTarget& readFile, SaveTarget& second,
+                 const std::string& backupTemp, const std::string& reason) {
+  for (SaveTarget* t : {&readFile, &second}) {
+    if (t->fd.fd >= 0 && !t->unavailable &&
+        ftruncate(t->fd.fd, static_cast<off_t>(t->startLength)) == 0)
+      DosSync(t->fd.fd);
+  }
+  mailbox.fd = FdHolder();
+  DosRemove(mailbox.path);
+  if (!backupTemp.empty()) DosRemove(backupTemp);
+  ProgressBox(nullptr, 0, 0);
+  ErrorNotice(Centred(reason + "\n" + kLeftAsItWas));
+}
+
+std::string WriteFailureText(const SaveTarget& mailbox, const SaveTarget& readFile,
+                             const SaveTarget& second) {
+  if (mailbox.failed)
+    return mailbox.wroteAny ? "write new mailbox failure2" : "write new mailbox failure1";
+  const SaveTarget& t = readFile.failed ? readFile : second;
+  return "Cannot write " + t.path + "\n" + std::strerror(t.error);
+}
+
+// Copies the old mailbox into backupTemp (where no hard link can be made).
+bool CopyFile(int from, uint64_t length, const std::string& to, mode_t mode) {
+  FdHolder out(DosOpenFd(to, O_WRONLY | O_CREAT | O_EXCL, mode));
+  if (out.fd < 0) return false;
+  std::vector<char> block(kWriteBlock);
+  uint64_t pos = 0;
+  while (pos < length) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(block.size(), length - pos));
+    ssize_t got = pread(from, block.data(), want, static_cast<off_t>(pos));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    if (!DosWriteAll(out.fd, block.data(), static_cast<size_t>(got))) return false;
+    pos += static_cast<uint64_t>(got);
+  }
+  return DosSync(out.fd);
+}
+
+uint64_t CurrentLength(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+}  // namespace
+
+void SetSaveBeforeReplaceHook(std::function<void()> hook) {
+  gBeforeReplaceHook = std::move(hook);
+}
+
+void SetSaveBackupByCopy(bool copy) {
+  gBackupByCopy = copy;
+}
+
+SaveFileNames SaveNamesFor(const std::string& mailboxPath) {
+  size_t nameStart = mailboxPath.find_last_of("\\/");
+  nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+  size_t dot = mailboxPath.find('.', nameStart);
+  std::string base = dot == std::string::npos ? mailboxPath : mailboxPath.substr(0, dot);
+  return {base + ".bak", base + ".2nd"};
+}
+
+bool SaveMailbox() {
+  const std::string mboxPath = gState.mailboxPath;
+  SaveFileNames names = SaveNamesFor(mboxPath);
+  // A mailbox named like its own backup keeps the backup beside it.
+  if (SameFile(names.backup, mboxPath)) names.backup = mboxPath + ".bak";
+
+  MailLock mailboxLock;
+  if (!LockMailFile(mboxPath, mailboxLock, false, kSaveLockWaitMs)) {
+    ErrorNotice(Centred(errno == ENOENT ? "Mailbox not found:\n" + mboxPath
+                                        : "Mailbox is locked by another program:\n" + mboxPath) +
+                "\n" + Centred(kLeftAsItWas));
+    return false;
+  }
+  FdHolder old(DosOpenFd(mboxPath, O_RDONLY));
+  struct stat st;
+  if (old.fd < 0 || fstat(old.fd, &st) != 0) {
+    ErrorNotice(Centred("Unable to Open Mailbox!\n" + mboxPath));
+    return false;
+  }
+  const MailboxFileIdentity& id = gMailboxFile;
+  if (!id.valid || id.path != mboxPath || id.dev != st.st_dev || id.ino != st.st_ino ||
+      static_cast<uint64_t>(st.st_size) < id.size) {
+    ErrorNotice(
+        Centred("The mailbox has changed since it was read:\n" + mboxPath + "\n" + kLeftAsItWas));
+    return false;
+  }
+  uint64_t length = static_cast<uint64_t>(st.st_size);
+
+  SaveTarget mailbox, readFile, second;
+  mailbox.path = mboxPath + kTempSuffix;
+  readFile.path = UserMailFile("msgfile");
+  for (char& c : readFile.path) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  second.path = names.second;
+  // Messages whose target is the mailbox itself simply stay in it.
+  for (SaveTarget* t : {&readFile, &second}) {
+    if (SameFile(t->path, mboxPath)) t->opened = t->unavailable = true;
+  }
+
+  DosRemove(mailbox.path);  // left by a save that was cut short
+  mailbox.fd = FdHolder(DosOpenFd(mailbox.path, O_WRONLY | O_CREAT | O_EXCL, st.st_mode & 07777));
+  if (mailbox.fd.fd < 0) {
+    FileErrorNotice(mailbox.path);
+    return false;
+  }
+  mailbox.opened = true;
+  if (fchown(mailbox.fd.fd, st.st_uid, st.st_gid) != 0) {
+    // Only root may give the file away; the mode is kept all the same.
+  }
+
+  ProgressBox("Saving Mailbox", static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX)), 0);
+  SaveWalk walk;
+  walk.mailbox = &mailbox;
+  walk.readFile = &readFile;
+  walk.second = &second;
+  walk.Walk(old.fd, 0, length);
+  if (walk.mismatch || walk.next < IndexCount()) {
+    AbandonSave(mailbox, readFile, second, "",
+                "The mailbox does not match its index:\n" + mboxPath);
+    return false;
+  }
+  // The read and second files are complete and on disk before the mailbox
+  // lets go of their messages.
+  for (SaveTarget* t : {&readFile, &second})
+    if (t->fd.fd >= 0 && !t->unavailable) t->Sync();
+  if (AnyFailed(mailbox, readFile, second)) {
+    AbandonSave(mailbox, readFile, second, "", WriteFailureText(mailbox, readFile, second));
+    return false;
+  }
+
+  // The backup: a second name for the old file, or a synced copy of it.
+  std::string backupTemp = names.backup + kTempSuffix;
+  DosRemove(backupTemp);
+  bool linked =
+      !gBackupByCopy && link(HostPath(mboxPath).c_str(), HostPath(backupTemp).c_str()) == 0;
+  if (!linked && !CopyFile(old.fd, CurrentLength(old.fd), backupTemp, st.st_mode & 07777)) {
+    AbandonSave(mailbox, readFile, second, backupTemp,
+                "Cannot write the backup " + names.backup + "\n" + std::strerror(errno));
+    return false;
+  }
+  if (!DosRename(backupTemp, names.backup)) {
+    AbandonSave(mailbox, readFile, second, backupTemp,
+                "Mailbox not moved to its backup name:\n" + names.backup);
+    return false;
+  }
+
+  // Mail that came in during the save goes into the new mailbox.
+  if (gBeforeReplaceHook) gBeforeReplaceHook();
+  uint64_t done = length;
+  for (int round = 0; round < kMaxTailRounds; ++round) {
+    uint64_t now = CurrentLength(old.fd);
+    if (now <= done) break;
+    walk.Walk(old.fd, done, now);
+    done = now;
+  }
+  for (SaveTarget* t : {&readFile, &second})
+    if (t->fd.fd >= 0 && !t->unavailable) t->Sync();
+  mailbox.Sync();
+  if (AnyFailed(mailbox, readFile, second)) {
+    AbandonSave(mailbox, readFile, second, "", WriteFailureText(mailbox, readFile, second));
+    return false;
+  }
+  struct stat named;
+  if (stat(HostPath(mboxPath).c_str(), &named) != 0 || named.st_ino != st.st_ino ||
+      named.st_dev != st.st_dev) {
+    AbandonSave(mailbox, readFile, second, "",
+                "The mailbox was replaced during the save:\n" + mboxPath);
+    return false;
+  }
+  if (!DosRename(mailbox.path, mboxPath)) {
+    AbandonSave(mailbox, readFile, second, "", "Cannot replace the mailbox:\n" + mboxPath);
+    return false;
+  }
+  SyncDirectory(mboxPath);
+
+  // A writer that took no lock may still have added to the old file in the
+  // last moment; what it wrote goes after the new mailbox's messages.
+  uint64_t last = CurrentLength(old.fd);
+  if (last > done) {
+    SaveTarget late;
+    late.path = mboxPath;
+    late.fd = FdHolder(DosOpenFd(mboxPath, O_WRONLY | O_APPEND));
+    walk.mailbox = &late;
+    walk.dest = walk.gap ? &late : walk.dest == &mailbox ? &late : walk.dest;
+    if (late.fd.fd >= 0) {
+      walk.Walk(old.fd, done, last);
+      late.Sync();
+      for (SaveTarget* t : {&readFile, &second})
+        if (t->fd.fd >= 0 && !t->unavailable) t->Sync();
+    }
+    if (late.fd.fd < 0 || late.failed)
+      ErrorNotice(Centred("Mail that arrived during the save is only in\n" + names.backup));
+  }
+
+  ProgressBox(nullptr, 0, 0);
+  gState.recordedSize = 0;
+  gMailboxFile.valid = false;  // the index now describes the backup
+  return true;
+}

@@ -1,0 +1,117 @@
+// The message date: parsing a "Date:" value and the display styles.
+// The styles print two-digit fields as "%02.2d" does (the '0' flag has no
+// effect beside a precision): at least two digits, 5 as 05, 101 as 101.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "mailbox/header_fields.h"
+
+namespace {
+
+constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr int kUnknownMonth = 13;
+constexpr int kCenturyBase = 1900;
+
+// Text read by the scan patterns is kept to this many characters.
+constexpr int kScanText = 63;
+
+void SetMonth(const char* name, MessageDate& d) {
+  d.month = kUnknownMonth;
+  d.monthName = "???";
+  for (int m = 0; m < 12; ++m) {
+    if (std::strncmp(name, kMonthNames[m], 3) == 0 && std::strlen(name) >= 3) {
+      d.month = m + 1;
+      d.monthName = kMonthNames[m];
+      return;
+    }
+  }
+}
+
+std::string Format(const char* fmt, int a, int b, int c) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, fmt, a, b, c);
+  return buf;
+}
+
+}  // namespace
+
+void ParseDate(std::string value, MessageDate& d) {
+  d = MessageDate();
+  d.known = true;
+  size_t colon = value.find(':');
+  if (colon != std::string::npos && value.find(':', colon + 1) == std::string::npos)
+    value.insert(std::min(colon + 3, value.size()), ":00");
+
+  char month[kScanText + 1] = "";
+  char zone[kScanText + 1] = "";
+  const char* v = value.c_str();
+  int year = 0;
+  size_t comma = value.find(',');
+  if (comma != std::string::npos) {
+    const char* p = v + comma + 1;
+    while (*p == ' ' || *p == '\t') ++p;
+    std::sscanf(p, "%d %63s %d %d:%d:%d %63s", &d.day, month, &year, &d.hour, &d.minute, &d.second,
+                zone);
+  } else {
+    int n = 0;
+    bool digit = v[0] >= '0' && v[0] <= '9';
+    int yearPos = 3;
+    if (digit && value.size() > 1 && std::strchr(v + 1, '-')) {
+      n = std::sscanf(v, "%d-%3s-%d %d:%d:%d %63s", &d.day, month, &year, &d.hour, &d.minute,
+                      &d.second, zone);
+    } else if (digit) {
+      n = std::sscanf(v, "%d %3s %d %d:%d:%d %63s", &d.day, month, &year, &d.hour, &d.minute,
+                      &d.second, zone);
+    } else {
+      const char* p = value.size() > 4 ? v + 4 : v + value.size();
+      n = std::sscanf(p, "%63s %d %d:%d:%d %63s %d", month, &d.day, &d.hour, &d.minute, &d.second,
+                      zone, &year);
+      yearPos = 7;
+    }
+    if (n < yearPos && zone[0]) year = std::atoi(zone);
+  }
+  SetMonth(month, d);
+  if (year > kCenturyBase) year -= kCenturyBase;
+  d.year = year;
+}
+
+std::string DateText(int style, const MessageDate& d) {
+  if (!d.known) return std::string();
+  char buf[96];
+  switch (style) {
+    case 0:
+      return Format("%.2d/%.2d/%.2d", d.month, d.day, d.year);
+    case 1:
+      return Format("%.2d/%.2d/%.2d", d.year, d.month, d.day);
+    case 2:
+      std::snprintf(buf, sizeof buf, "%s %.2d, 19%.2d", d.monthName.c_str(), d.day, d.year);
+      return buf;
+    case 3:
+      std::snprintf(buf, sizeof buf, "%.2d %s 19%.2d", d.day, d.monthName.c_str(), d.year);
+      return buf;
+  }
+  return std::string();
+}
+
+std::string TimeText(int style, const MessageDate& d) {
+  if (!d.known) return std::string();
+  int hour12 = d.hour > 12 ? d.hour - 12 : d.hour;
+  const char* half = d.hour >= 12 ? "PM" : "AM";
+  char buf[96];
+  switch (style) {
+    case 0:
+      std::snprintf(buf, sizeof buf, "%.2d:%.2d", d.hour, d.minute);
+      return buf;
+    case 1:
+      return Format("%.2d:%.2d:%.2d", d.hour, d.minute, d.second);
+    case 2:
+      std::snprintf(buf, sizeof buf, "%.2d:%.2d%s", hour12, d.minute, half);
+      return buf;
+    case 3:
+      std::snprintf(buf, sizeof buf, "%.2d:%.2d:%.2d%s", hour12, d.minute, d.second, half);
+      return buf;
+  }
+  return std::string();
+}

@@ -1,0 +1,68 @@
+// The message index: one record per message of the open mailbox, in file
+// order, with a cursor that rests on the current message.
+//
+// The records sit in one sequence reached by position, which keeps every
+// operation of the doubly linked list with a cursor (append, first, last,
+// next, prev, seek, fetch, store, at, position, count, clear) and its
+// results, while seeking to message i costs O(1) even for 200 000 messages.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// Status flags of a message.
+constexpr uint8_t kStatusRead = 0x01;
+constexpr uint8_t kStatusDeleted = 0x02;
+constexpr uint8_t kStatusForwarded = 0x04;
+constexpr uint8_t kStatusReplied = 0x08;
+constexpr uint8_t kStatusUnused = 0x10;
+constexpr uint8_t kStatusShown = 0x20;
+constexpr uint8_t kStatusSaved = 0x40;
+constexpr uint8_t kStatusMoved = 0x80;
+// A freshly read message: shown, plus bit 10h which has no meaning.
+constexpr uint8_t kStatusFresh = 0x30;
+
+struct MessageRecord {
+  std::string indexText;  // the Headerfmt summary; its two lines split by '\n'
+  uint64_t offset = 0;    // file position of the first header line
+  uint32_t lines = 0;     // header and body lines, the blank line not counted
+  uint32_t number = 0;    // 1 for the first message of the file
+  uint8_t status = 0;
+  uint8_t hits = 0;  // search matches
+};
+
+// New record at the end (a copy of rec); the first record also becomes the
+// cursor. False, with the index unchanged, when memory runs out.
+bool IndexAppend(const MessageRecord& rec);
+void IndexFirst();
+void IndexLast();
+// Cursor to the successor / predecessor; false (cursor unchanged) at the end.
+bool IndexNext();
+bool IndexPrev();
+// Cursor to record i (0-based); false when there are fewer records.
+bool IndexSeek(uint32_t i);
+// Copies the cursor's record into rec; false when the index is empty or the
+// copy of the index text failed (rec's text is then empty).
+bool IndexFetch(MessageRecord& rec);
+// Copies rec into the cursor's record; false when the index is empty or the
+// text copy failed (the record's text is then empty, its flags unchanged).
+bool IndexStore(const MessageRecord& rec);
+// The same for record i, the cursor staying where it is; i = -1 is the cursor.
+bool IndexFetchAt(int64_t i, MessageRecord& rec);
+bool IndexStoreAt(int64_t i, const MessageRecord& rec);
+// 0-based position of the cursor (0 when empty).
+uint32_t IndexPosition();
+uint32_t IndexCount();
+// Frees all records; count 0.
+void IndexClear();
+
+// Direct read access for loops over the whole index that copy nothing
+// (the save, the status dialog); nullptr past the end.
+const MessageRecord* IndexRecordAt(uint32_t i);
+// Sets the status of record i without copying its text (restore of all).
+bool IndexSetStatusAt(uint32_t i, uint8_t status);
+
+// Test switch for the allocations of the index: the chosen kind of
+// allocation fails after `skip` successful ones of that kind, and keeps
+// failing until the switch is reset with IndexAllocFailure::None.
+enum class IndexAllocFailure { None, TextCopy, Record, Node };
+void SetIndexAllocFailure(IndexAllocFailure mode, int skip = 0);

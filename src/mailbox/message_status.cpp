@@ -1,0 +1,161 @@
+// The current message and its status: fetch and store, Delete, Undelete,
+// Move, Restore, the status marks and the update question.
+#include "mailbox/mailbox.h"
+#include "shell/program_state.h"
+#include "shell/shell_hooks.h"
+#include "support/help_context.h"
+#include "support/notice.h"
+
+MessageRecord gCurrentRecord;
+
+namespace {
+
+constexpr char kBullet = static_cast<char>(0xF9);
+constexpr uint16_t kUpdateHelpContext = 221;
+
+MailboxQuestion gQuestion;
+bool gQuitUpdateEnabled = true;
+
+BoxAnswer Ask(const MessageBoxRequest& request) {
+  if (gQuestion) return gQuestion(request);
+  return ShowMessageBox(request);
+}
+
+bool SearchedView() {
+  return gShellHooks.searchedViewActive && gShellHooks.searchedViewActive();
+}
+
+// The index position of list row `row`.
+bool RowToIndex(int64_t row, uint32_t& index) {
+  if (row < 0) {
+    index = IndexPosition();
+    return IndexCount() > 0;
+  }
+  if (!SearchedView()) {
+    index = static_cast<uint32_t>(row);
+    return row < IndexCount();
+  }
+  int64_t seen = 0;
+  for (uint32_t i = 0; i < IndexCount(); ++i) {
+    if (!(IndexRecordAt(i)->status & kStatusShown)) continue;
+    if (seen++ == row) {
+      index = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void SetMailboxQuestion(MailboxQuestion question) {
+  gQuestion = std::move(question);
+}
+
+bool FetchMessage(int64_t row) {
+  uint32_t index = 0;
+  if (!RowToIndex(row, index)) return false;
+  return IndexFetchAt(index, gCurrentRecord);
+}
+
+bool StoreMessage() {
+  return IndexStore(gCurrentRecord);
+}
+
+void SetStatus(uint8_t mask, bool on) {
+  if (IndexCount() == 0) return;
+  if (!FetchMessage(-1)) return;
+  if (on)
+    gCurrentRecord.status |= mask;
+  else
+    gCurrentRecord.status &= static_cast<uint8_t>(~mask);
+  StoreMessage();
+  if (gMailboxListHooks.redrawMarks) gMailboxListHooks.redrawMarks(IndexPosition());
+}
+
+void DeleteMessage() {
+  SetStatus(kStatusDeleted, true);
+}
+
+void UndeleteMessage() {
+  SetStatus(kStatusDeleted, false);
+}
+
+void MoveMessage() {
+  if (IndexCount() == 0 || !FetchMessage(-1)) return;
+  uint8_t s = gCurrentRecord.status;
+  s &= static_cast<uint8_t>(
+      ~(kStatusRead | kStatusDeleted | kStatusForwarded | kStatusReplied | kStatusSaved));
+  s ^= kStatusMoved;
+  gCurrentRecord.status = s;
+  StoreMessage();
+  if (gMailboxListHooks.redrawMarks) gMailboxListHooks.redrawMarks(IndexPosition());
+}
+
+BoxAnswer RestoreStatus() {
+  if (IndexCount() == 0) return BoxAnswer::Cancel;
+  MessageBoxRequest req;
+  req.title = "Restore MailBox/Message Status";
+  req.body = "Restore just this message's status?";
+  req.buttons = ButtonSet::YesNoCancel;
+  req.defaultButton = 0;
+  BoxAnswer answer = Ask(req);
+  if (answer == BoxAnswer::Yes) {
+    if (FetchMessage(-1)) {
+      gCurrentRecord.status = kStatusFresh;
+      StoreMessage();
+      if (gMailboxListHooks.redrawMarks) gMailboxListHooks.redrawMarks(IndexPosition());
+    }
+    gState.statusChanged = 1;
+  } else if (answer == BoxAnswer::No) {
+    if (SearchedView() && gShellHooks.searchReset) gShellHooks.searchReset();
+    for (uint32_t i = 0; i < IndexCount(); ++i) IndexSetStatusAt(i, kStatusFresh);
+    if (gMailboxListHooks.searchCommandsReset) gMailboxListHooks.searchCommandsReset();
+    gState.messageCount = IndexCount();
+    gState.currentMessage = 0;
+    IndexFirst();
+    if (gMailboxListHooks.redrawAll) gMailboxListHooks.redrawAll();
+  }
+  return answer;
+}
+
+std::string StatusMarks(uint8_t status) {
+  std::string m = {'U', kBullet, kBullet, kBullet, kBullet};
+  if (status & kStatusRead) m[0] = 'R';
+  if (status & kStatusSaved)
+    m[1] = 'S';
+  else if (status & kStatusMoved)
+    m[1] = 'M';
+  if (status & kStatusDeleted) m[2] = 'D';
+  if (status & kStatusReplied) m[3] = 'r';
+  if (status & kStatusForwarded) m[4] = 'F';
+  return m;
+}
+
+std::string MarksForDrawing(uint8_t status) {
+  if (status != kStatusFresh) gState.statusChanged = 1;
+  return StatusMarks(status);
+}
+
+void SetQuitUpdateEnabled(bool enabled) {
+  gQuitUpdateEnabled = enabled;
+}
+
+bool QuitUpdateEnabled() {
+  return gQuitUpdateEnabled;
+}
+
+BoxAnswer AskUpdate(const std::string& title) {
+  if (!gState.statusChanged || IndexCount() == 0 || !gQuitUpdateEnabled) return BoxAnswer::No;
+  MessageBoxRequest req;
+  req.title = title;
+  req.body = Centred("Do you want to Update\nthe Message File?");
+  req.buttons = ButtonSet::YesNoCancel;
+  req.defaultButton = 0;
+  PushHelpContext(kUpdateHelpContext);
+  BoxAnswer answer = Ask(req);
+  PopHelpContext();
+  if (answer == BoxAnswer::Escape) answer = BoxAnswer::Cancel;
+  if (answer == BoxAnswer::Yes) SaveMailbox();
+  return answer;
+}

@@ -1,0 +1,101 @@
+// Reading the password file.
+#include "mailbox/password_file.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos_file.h"
+#include "shell/program_state.h"
+#include "support/notice.h"
+
+namespace {
+
+constexpr size_t kHomeField = 5;  // 0-based: the sixth field
+
+// Compares without stopping at the first difference, so the time taken says
+// nothing about how much of a password was right.
+bool SameSecret(const std::string& a, const std::string& b) {
+  unsigned diff = a.size() ^ b.size();
+  for (size_t i = 0; i < a.size(); ++i)
+    diff |= static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(i < b.size() ? b[i] : 0);
+  return diff == 0;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitPasswordFields(const std::string& line) {
+  std::string text = line;
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    size_t bar = text.find('|', start);
+    fields.push_back(
+        text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return fields;
+}
+
+bool ForEachPasswordLine(const std::function<bool(const std::vector<std::string>&)>& visit) {
+  FilePtr f = DosOpenPtr(gState.paths.passwordFile, "rb");
+  if (!f) return false;
+  char piece[kPasswordLinePiece + 1];
+  while (std::fgets(piece, sizeof piece, f.get())) {
+    size_t n = std::strlen(piece);
+    if (n > 0 && piece[n - 1] != '\n') {
+      // Skip the rest of a long line.
+      int c;
+      while ((c = std::fgetc(f.get())) != EOF && c != '\n') {
+      }
+    }
+    std::vector<std::string> fields = SplitPasswordFields(piece);
+    if (fields[0].empty()) continue;
+    if (!visit(fields)) break;
+  }
+  return true;
+}
+
+LoginCheck CheckLogin(const std::string& name, const std::string& password, bool noPassword) {
+  bool matched = false;
+  bool opened = ForEachPasswordLine([&](const std::vector<std::string>& fields) {
+    if (fields[0] != name) return true;
+    if (noPassword) {
+      matched = true;
+    } else if (fields.size() >= 2 && SameSecret(fields[1], password)) {
+      matched = true;
+    }
+    return !matched;
+  });
+  if (!opened) {
+    ErrorNotice("Cannot open Password File");
+    return LoginCheck::NoPasswordFile;
+  }
+  return matched ? LoginCheck::Accepted : LoginCheck::Rejected;
+}
+
+bool IsLocalUser(const std::string& name) {
+  bool found = false;
+  bool opened = ForEachPasswordLine([&](const std::vector<std::string>& fields) {
+    found = strcasecmp(fields[0].c_str(), name.c_str()) == 0 && fields[0].size() == name.size();
+    return !found;
+  });
+  if (!opened) {
+    ErrorNotice("Cannot open Password File");
+    return false;
+  }
+  return found;
+}
+
+std::string HomeDirectory() {
+  std::string home;
+  ForEachPasswordLine([&](const std::vector<std::string>& fields) {
+    if (fields[0] != gState.userName) return true;
+    if (fields.size() > kHomeField) home = fields[kHomeField];
+    return false;
+  });
+  return home;
+}

@@ -1,0 +1,187 @@
+#include "mailbox_test_support.h"
+
+namespace {
+
+using HeaderParserTest = MailboxTest;
+
+void Parse(std::initializer_list<const char*> lines) {
+  for (const char* l : lines) {
+    std::string s = l;
+    ExpandTabs(s);
+    ParseHeaderLine(s);
+  }
+}
+
+TEST_F(HeaderParserTest, FieldsAndTheirLimits) {
+  Parse({"Subject:Hello"});
+  EXPECT_EQ(gOutgoingHeader.subject, "");  // no space: ignored
+  Parse({"To: a@x", "To: b@y", "Subject:  Hi there  ", "Message-ID: <x>", "Message-Id: <id@h>",
+         "reply-to: r@x", "Reply-To: rt@x", "Return-receipt-to: rr@x", "Bcc: bb@x"});
+  EXPECT_EQ(gOutgoingHeader.to, "a@x,b@y");
+  EXPECT_EQ(gOutgoingHeader.subject, "Hi there");
+  EXPECT_EQ(gOutgoingHeader.inReplyTo, "<id@h>");
+  EXPECT_EQ(gOutgoingHeader.replyTo, "rt@x");
+  EXPECT_EQ(gOutgoingHeader.returnReceiptTo, "rr@x");
+  EXPECT_EQ(gOutgoingHeader.bcc, "bb@x");
+
+  ResetSender();
+  std::string longValue(200, 's');
+  Parse({("Subject: " + longValue).c_str()});
+  EXPECT_EQ(gOutgoingHeader.subject.size(), kMaxValueChars);
+  // To holds at most 511 characters; a line that would pass it is dropped.
+  std::string addr(100, 'a');
+  for (int i = 0; i < 6; ++i) Parse({("To: " + addr).c_str()});
+  EXPECT_EQ(gOutgoingHeader.to.size(), 5 * 100 + 4u);
+}
+
+TEST_F(HeaderParserTest, ContinuationLinesJoinAddressListsOnly) {
+  Parse({"To: a@x,", "   J. Doe <b@y>", "Subject: s", "   more"});
+  EXPECT_EQ(gOutgoingHeader.to, "a@x,b@y");
+  EXPECT_EQ(gOutgoingHeader.subject, "s");
+  Parse({"Cc: c@x,", "\t\"Ann\" <d@y>"});
+  EXPECT_EQ(gOutgoingHeader.cc, "c@x,d@y");
+}
+
+struct SenderCase {
+  std::vector<const char*> lines;
+  std::string sender;
+};
+
+class SenderTest : public MailboxTest, public ::testing::WithParamInterface<SenderCase> {};
+
+TEST_P(SenderTest, SenderAddress) {
+  ResetSender();
+  gOutgoingHeader.fromLine.clear();
+  for (const char* l : GetParam().lines) Parse({l});
+  FinishSender();
+  EXPECT_EQ(gOutgoingHeader.from, GetParam().sender);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SenderTest,
+    ::testing::Values(SenderCase{{"From: jd@hosta"}, "jd@hosta"},
+                      SenderCase{{"From: J. Doe <jd@hosta>"}, "jd@hosta"},
+                      SenderCase{{"From: \"J. Doe\" <jd@hosta>"}, "jd@hosta"},
+                      SenderCase{{"From: jd@hosta (J. Doe)"}, "jd@hosta (J. Doe)"},
+                      SenderCase{{"From: hub!jd"}, "hub!jd"}, SenderCase{{"From: jd"}, "jd@D"},
+                      SenderCase{{}, "NONAME@D"},
+                      SenderCase{{"From jd Tue Dec 12 10:20:30 1994 remote from hub"}, "hub!jd"},
+                      SenderCase{{"From jd Tue Dec 12 10:20:30 1994"}, "NONAME@D"},
+                      SenderCase{{"From jd@h Tue Dec 12 10:20:30 1994", "From: x@y"}, "x@y"},
+                      SenderCase{{"From jd@h Tue Dec 12 10:20:30 1994"}, "jd@h"}));
+
+struct DateCase {
+  const char* value;
+  int style;
+  const char* date;
+  int timeStyle;
+  const char* time;
+};
+
+class DateTest : public ::testing::TestWithParam<DateCase> {};
+
+TEST_P(DateTest, ParsesAndPrints) {
+  MessageDate d;
+  ParseDate(GetParam().value, d);
+  EXPECT_EQ(DateText(GetParam().style, d), GetParam().date);
+  EXPECT_EQ(TimeText(GetParam().timeStyle, d), GetParam().time);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, DateTest,
+    ::testing::Values(DateCase{"Mon, 12 Dec 94 10:20 EST", 0, "12/12/94", 1, "10:20:00"},
+                      DateCase{"12-Dec-1994 22:05:00 GMT", 1, "94/12/12", 3, "10:05:00PM"},
+                      DateCase{"Tue Dec 12 10:20:30 1994", 3, "12 Dec 1994", 0, "10:20"},
+                      DateCase{"Mon, 12 December 94 10:20:30 EST", 2, "Dec 12, 1994", 2, "10:20AM"},
+                      DateCase{"12 December 94 10:20:30", 0, "12/12/00", 1, "00:00:00"},
+                      DateCase{"12 dec 94 10:20:30", 2, "??? 12, 1994", 3, "10:20:30AM"},
+                      DateCase{"Sat, 5 Jan 2001 00:07:09 +0100", 0, "01/05/101", 2, "00:07AM"},
+                      DateCase{"Sat, 5 Jan 2001 12:00:00 +0100", 3, "05 Jan 19101", 2, "12:00PM"},
+                      DateCase{"", 0, "13/00/00", 0, "00:00"},
+                      DateCase{"1", 0, "13/01/00", 0, "00:00"}));
+
+TEST(DateTextTest, UnknownDateShowsNothing) {
+  MessageDate d;
+  EXPECT_EQ(DateText(0, d), "");
+  EXPECT_EQ(TimeText(1, d), "");
+}
+
+TEST(NormalizeAddressListTest, BareAddresses) {
+  std::string s = "J. Doe <jd@hosta>, \"Ann\" <ann@hostb>, bob (Bob)";
+  NormalizeAddressList(s);
+  EXPECT_EQ(s, "jd@hosta,ann@hostb,bob");
+  s = "\"unterminated <x@y>";
+  NormalizeAddressList(s);
+  EXPECT_EQ(s, "");
+  s = "a@b (a, comment), c@d";
+  NormalizeAddressList(s);
+  EXPECT_EQ(s, "a@b,c@d");
+}
+
+TEST(ExpandTabsTest, TabStopsTrimAndTheLengthLimit) {
+  std::string s = "\tab\tc \r\n";
+  EXPECT_EQ(ExpandTabs(s, 4), 9u);
+  EXPECT_EQ(s, "    ab  c");
+  s = "a\tb";
+  ExpandTabs(s, 3);
+  EXPECT_EQ(s, "a  b");
+  s = "\x01\x01\x01\r\n";
+  EXPECT_EQ(ExpandTabs(s, 3), 5u);  // a separator keeps its line end
+  s = " \t\x02\r\n";
+  EXPECT_EQ(ExpandTabs(s, 3), 0u);
+  s = std::string(250, 'x') + "\t\ty";
+  ExpandTabs(s, 8);
+  EXPECT_EQ(s, std::string(250, 'x') + "  y");  // no room for full stops
+  s = "\tx";
+  ExpandTabs(s, 0);  // a zero width counts as one
+  EXPECT_EQ(s, " x");
+}
+
+struct FormatCase {
+  const char* format;
+  const char* expected;
+};
+
+class HeaderFormatTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(HeaderFormatTest, Expands) {
+  MessageDate d;
+  ParseDate("Mon, 12 Dec 94 22:20:30 EST", d);
+  SummaryFields f;
+  f.lines = 12;
+  f.bytes = 345;
+  f.number = 7;
+  f.subject = "Hello";
+  f.sender = "jd@hosta";
+  f.fromLine = "hub!jd";
+  f.to = "bob@D";
+  f.date = &d;
+  EXPECT_EQ(ExpandHeaderFormat(PrepareHeaderFormat(GetParam().format), f), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, HeaderFormatTest,
+    ::testing::Values(FormatCase{"%-5I||%S", "7    \nHello"}, FormatCase{"%Q", "Q"},
+                      FormatCase{"100%%", "100"}, FormatCase{"%-8S|", "Hello   |"},
+                      FormatCase{"%8S|", "   Hello|"}, FormatCase{"%.3S", "Hel"},
+                      FormatCase{"%L %l %03I", "12 345 007"},
+                      FormatCase{"%D0 %d1 %D2 %D3", "12/12/94 94/12/12 Dec 12, 1994 12 Dec 1994"},
+                      FormatCase{"%T0 %T1 %T2 %T3 %t0 %t1",
+                                 "22:20 22:20:30 10:20PM 10:20:30PM 22:20 22:20:30"},
+                      FormatCase{"%t2", "t2"}, FormatCase{"%D4", "D4"},
+                      FormatCase{"%F0 %F1 %A %N", "jd@hosta hub!jd bob@D jd@hosta"},
+                      FormatCase{"%-12D0|", "12/12/94    |"}, FormatCase{"a|b", "a|b"},
+                      FormatCase{"%5-.3.2%S", "Hel  "}));
+
+TEST(HeaderFormatEdgeTest, EmptyFieldsAndTheLengthLimit) {
+  SummaryFields f;
+  EXPECT_EQ(ExpandHeaderFormat("%-20S|%F0", f), std::string(20, ' ') + "|unknown@unknown.???");
+  EXPECT_EQ(ExpandHeaderFormat("%D0%T1", f), "");
+  std::string wide = ExpandHeaderFormat("%200S%200S", f);
+  EXPECT_EQ(wide.size(), kMaxIndexText);
+  EXPECT_EQ(PrepareHeaderFormat(std::string(200, 'x')).size(), kMaxHeaderFormat);
+  f.subject = "Hello";
+  EXPECT_EQ(ExpandHeaderFormat("%999999999999S", f), std::string(250, ' ') + "Hello");
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include "mailbox_test_support.h"
+
+namespace {
+
+class ReaderTest : public MailboxTest {
+ protected:
+  void Read(const std::string& bytes, const std::string& fmt = "%I|%S|%F0") {
+    WriteIni("", fmt);
+    WriteFileBytes(mbox, bytes);
+    ReadMailbox(false);
+  }
+};
+
+TEST_F(ReaderTest, MessagesAreNumberedAndExtraSeparatorsChangeNothing) {
+  std::string a = Msg("From: a@x\nSubject: one"), b = Msg("From: b@y\nSubject: two", "l1\nl2\n");
+  Read(a + b);
+  std::vector<std::string> plain = IndexTexts();
+  EXPECT_EQ(plain, (std::vector<std::string>{"1|one|a@x", "2|two|b@y"}));
+  EXPECT_EQ(gState.messageCount, 2u);
+  EXPECT_EQ(gState.recordedSize, (a + b).size());
+  EXPECT_EQ(IndexRecordAt(0)->offset, 4u);
+  EXPECT_EQ(IndexRecordAt(1)->offset, a.size() + 4);
+  EXPECT_EQ(IndexRecordAt(0)->status, kStatusFresh);
+
+  Read(a + "\x01\x01\x01\r\n" + b + "\x01\x01\x01\n\x01\n");
+  EXPECT_EQ(IndexTexts(), plain);
+}
+
+TEST_F(ReaderTest, EmptyInvalidAndMissingMailboxes) {
+  Read("");
+  EXPECT_TRUE(Noticed("Mailbox is Empty!"));
+  EXPECT_EQ(notices.back().title, "Program Note");
+  notices.clear();
+  Read("From jd Tue Dec 12 10:20:30 1994\nSubject: x\n\nbody\n");
+  EXPECT_TRUE(Noticed("Mailbox is Invalid!"));
+  EXPECT_TRUE(Noticed(mbox));
+  EXPECT_EQ(IndexCount(), 0u);
+  notices.clear();
+  gState.mailboxPath = mailDir + "/nobody";
+  ReadMailbox(false);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].body, "No Unread Mail");
+}
+
+TEST_F(ReaderTest, LineAndByteCounts) {
+  // Empty body; a body without a trailing separator at the end of the file.
+  Read(Msg("Subject: a\nTo: t", "") + Msg("Subject: b", "one\r\ntwo\n"), "%I %L %l");
+  EXPECT_EQ(IndexTexts(), (std::vector<std::string>{"1 2 0", "2 3 9"}));
+  // A line longer than 254 characters counts as several lines.
+  Read(Msg("Subject: c", std::string(600, 'x') + "\n"), "%L %l");
+  EXPECT_EQ(IndexTexts(), (std::vector<std::string>{"4 601"}));
+}
+
+TEST_F(ReaderTest, SenderFallbacksAndNoDateFromTheMessageBefore) {
+  Read(Msg("Date: Mon, 12 Dec 94 10:20:30 EST\nFrom: a@x") + Msg("Subject: nodate") +
+           Msg("From jd Tue Dec 12 10:20:30 1994 remote from hub\nSubject: s"),
+       "%F0|%D0|%T0|%F1");
+  EXPECT_EQ(IndexTexts(),
+            (std::vector<std::string>{"a@x|12/12/94|10:20|", "NONAME@D|||", "hub!jd|||hub!jd"}));
+}
+
+TEST_F(ReaderTest, HeaderWithoutEndIsNotEnteredAndLeavesNothingBehind) {
+  Read("\x01\x01\x01\nSubject: lost\nFrom jd@h x\nTo: t@x\n" + Msg("From: b@y"), "%I|%S|%F0|%L");
+  EXPECT_EQ(IndexTexts(), (std::vector<std::string>{"1||b@y|2"}));
+  Read(Msg("Subject: one") + "\x01\x01\x01\nSubject: never ends\nX: y\n", "%I|%S");
+  EXPECT_EQ(IndexTexts(), (std::vector<std::string>{"1|one"}));
+}
+
+TEST_F(ReaderTest, AppendReadAddsNewMessagesKeepingFlags) {
+  Read(Msg("Subject: one") + Msg("Subject: two"));
+  IndexSetStatusAt(0, kStatusFresh | kStatusDeleted);
+  AppendFileBytes(mbox, Msg("Subject: three") + Msg("Subject: four"));
+  ReadMailbox(true);
+  EXPECT_EQ(IndexTexts(), (std::vector<std::string>{"1|one|NONAME@D", "2|two|NONAME@D",
+                                                    "3|three|NONAME@D", "4|four|NONAME@D"}));
+  EXPECT_EQ(IndexRecordAt(0)->status, kStatusFresh | kStatusDeleted);
+  EXPECT_EQ(gState.messageCount, 4u);
+  EXPECT_EQ(gState.recordedSize, ReadFileBytes(mbox).size());
+}
+
+TEST_F(ReaderTest, AppendReadOfAShrunkOrReplacedFileReadsItWhole) {
+  Read(Msg("Subject: one") + Msg("Subject: two") + Msg("Subject: three"));
+  IndexSetStatusAt(0, kStatusRead);
+  WriteFileBytes(mbox + ".new", Msg("Subject: other"));
+  rename((mbox + ".new").c_str(), mbox.c_str());
+  ReadMailbox(true);
+  EXPECT_EQ(IndexTexts(), (std::vector<std::string>{"1|other|NONAME@D"}));
+  EXPECT_EQ(IndexRecordAt(0)->status, kStatusFresh);
+}
+
+TEST_F(ReaderTest, ReadStopsAtAFailedAllocationKeepingWhatWasRead) {
+  WriteIni("");
+  WriteFileBytes(mbox, Msg("Subject: one") + Msg("Subject: two") + Msg("Subject: three"));
+  SetIndexAllocFailure(IndexAllocFailure::TextCopy, 1);
+  ReadMailbox(false);
+  SetIndexAllocFailure(IndexAllocFailure::None);
+  EXPECT_EQ(IndexTexts(), (std::vector<std::string>{"1|one|NONAME@D"}));
+  EXPECT_EQ(Trace(), "Low memory(1)\r\nLow memory(2a)\r\n");
+  EXPECT_TRUE(Noticed("Error Copying Header to"));
+  EXPECT_EQ(notices.back().title, "Error Notice");
+}
+
+TEST_F(ReaderTest, DefaultFormatFillsTwoRowsAt80Columns) {
+  WriteFileBytes(dir + "/KOVALA.INI", "[Paths]\nKovalaPath=" + dir + "\n");
+  RegisterConfigFile(dir + "/KOVALA.INI");
+  WriteFileBytes(mbox,
+                 Msg("From: Some Body <some.body@example.com>\nSubject: " + std::string(120, 's') +
+                     "\nDate: Mon, 12 Dec 94 10:20:30 EST\nTo: " + std::string(120, 't')));
+  ReadMailbox(false);
+  ASSERT_EQ(IndexCount(), 1u);
+  std::string text = IndexRecordAt(0)->indexText;
+  size_t nl = text.find('\n');
+  ASSERT_NE(nl, std::string::npos) << text;
+  EXPECT_EQ(text.find('\n', nl + 1), std::string::npos);
+  EXPECT_LE(nl, 72u) << text;
+  EXPECT_LE(text.size() - nl - 1, 72u) << text;
+}
+
+// Bad input: each must read without a crash or a hang, and what can be
+// read is read.
+constexpr uint32_t kAnyCount = UINT32_MAX;
+
+struct BadInput {
+  const char* name;
+  std::string bytes;
+  uint32_t messages;
+};
+
+class BadInputTest : public MailboxTest, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(BadInputTest, ReadsWithoutCrashOrHang) {
+  WriteIni("");
+  WriteFileBytes(mbox, GetParam().bytes);
+  ReadMailbox(false);
+  if (GetParam().messages != kAnyCount)
+    EXPECT_EQ(IndexCount(), GetParam().messages) << GetParam().name;
+}
+
+std::string Garbage() {
+  std::string g = "\x01\x01\x01\n";
+  uint32_t x = 12345;
+  for (int i = 0; i < 100000; ++i) {
+    x = x * 1103515245 + 12345;
+    g += static_cast<char>(x >> 16);
+  }
+  return g;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadInputTest,
+    ::testing::Values(
+        BadInput{"nul", std::string("\x01\x01\x01\nSub\0ject: a\n\n\0\0\0\n", 21) + Msg("S: b"), 2},
+        BadInput{"cr-only", "\x01\x01\x01\rSubject: a\r\rbody\r", 0},
+        BadInput{"mixed", "\x01\x01\x01\r\nSubject: a\n\r\nbody\r\n\x01\x01\x01\nS: b\r\n\nx", 2},
+        BadInput{"megabyte-line",
+                 Msg("Subject: " + std::string(1 << 20, 'h'), std::string(1 << 20, 'b')), 1},
+        BadInput{"header-never-ends", "\x01\x01\x01\n" + std::string(200000, 'h') + "\n", 0},
+        BadInput{"separator-last-byte", Msg("Subject: a") + "\x01", 1},
+        BadInput{"only-separator", "\x01\x01\x01", 0}, BadInput{"garbage", Garbage(), kAnyCount}));
+
+TEST_F(ReaderTest, FileThatShrinksWhileOpenEndsTheRead) {
+  // The snapshot length is taken at the start; a file cut short under the
+  // reader simply ends sooner.
+  Read(Msg("Subject: a") + Msg("Subject: b"));
+  ASSERT_EQ(IndexCount(), 2u);
+  truncate(mbox.c_str(), 10);
+  ReadMailbox(true);  // shrunk: read whole again
+  EXPECT_EQ(IndexCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "mailbox_test_support.h"
+#include "shell/shell_hooks.h"
+
+namespace {
+
+class StatusTest : public MailboxTest {
+ protected:
+  void SetUp() override {
+    MailboxTest::SetUp();
+    WriteFileBytes(mbox, Msg("Subject: one") + Msg("Subject: two") + Msg("Subject: three"));
+    ReadMailbox(false);
+    ASSERT_EQ(IndexCount(), 3u);
+  }
+  uint8_t StatusOf(uint32_t i) { return IndexRecordAt(i)->status; }
+};
+
+TEST_F(StatusTest, DeleteUndeleteAndMoveChangeOnlyTheCurrentMessage) {
+  std::vector<uint32_t> redrawn;
+  gMailboxListHooks.redrawMarks = [&](uint32_t i) { redrawn.push_back(i); };
+  IndexSeek(1);
+  DeleteMessage();
+  EXPECT_EQ(StatusOf(1), kStatusFresh | kStatusDeleted);
+  EXPECT_EQ(StatusOf(0), kStatusFresh);
+  UndeleteMessage();
+  EXPECT_EQ(StatusOf(1), kStatusFresh);
+  SetStatus(kStatusRead | kStatusReplied | kStatusSaved, true);
+  MoveMessage();  // clears read, deleted, forwarded, replied, saved; sets moved
+  EXPECT_EQ(StatusOf(1), kStatusFresh | kStatusMoved);
+  MoveMessage();  // a second Move undoes the first
+  EXPECT_EQ(StatusOf(1), kStatusFresh);
+  EXPECT_EQ(redrawn, (std::vector<uint32_t>{1, 1, 1, 1, 1}));
+}
+
+TEST_F(StatusTest, MarksAndTheStatusChangedFlag) {
+  const std::string b(1, static_cast<char>(0xF9));
+  EXPECT_EQ(StatusMarks(kStatusFresh), "U" + b + b + b + b);
+  EXPECT_EQ(StatusMarks(0xFF), "RSDrF");
+  EXPECT_EQ(StatusMarks(kStatusFresh | kStatusMoved | kStatusRead), "RM" + b + b + b);
+  EXPECT_EQ(gState.statusChanged, 0);
+  MarksForDrawing(kStatusFresh);
+  EXPECT_EQ(gState.statusChanged, 0);
+  MarksForDrawing(kStatusFresh | kStatusRead);
+  EXPECT_EQ(gState.statusChanged, 1);
+}
+
+TEST_F(StatusTest, FetchMessageCountsOnlyShownRowsInASearchedView) {
+  IndexSetStatusAt(0, kStatusRead);  // not shown
+  bool searched = true;
+  gShellHooks.searchedViewActive = [&] { return searched; };
+  ASSERT_TRUE(FetchMessage(0));
+  EXPECT_EQ(gCurrentRecord.number, 2u);
+  EXPECT_FALSE(FetchMessage(2));
+  searched = false;
+  ASSERT_TRUE(FetchMessage(0));
+  EXPECT_EQ(gCurrentRecord.number, 1u);
+  IndexSeek(2);
+  ASSERT_TRUE(FetchMessage(-1));
+  EXPECT_EQ(gCurrentRecord.number, 3u);
+  gShellHooks.searchedViewActive = nullptr;
+}
+
+TEST_F(StatusTest, RestoreOneOrAll) {
+  for (uint32_t i = 0; i < 3; ++i) IndexSetStatusAt(i, kStatusFresh | kStatusDeleted);
+  IndexSeek(1);
+  answers = {BoxAnswer::Yes};
+  EXPECT_EQ(RestoreStatus(), BoxAnswer::Yes);
+  EXPECT_EQ(questions.back().title, "Restore MailBox/Message Status");
+  EXPECT_EQ(questions.back().body, "Restore just this message's status?");
+  EXPECT_EQ(StatusOf(1), kStatusFresh);
+  EXPECT_EQ(StatusOf(0), kStatusFresh | kStatusDeleted);
+  EXPECT_EQ(gState.statusChanged, 1);
+
+  answers = {BoxAnswer::Cancel};
+  RestoreStatus();
+  EXPECT_EQ(StatusOf(0), kStatusFresh | kStatusDeleted);
+
+  bool ended = false, redrawn = false;
+  gShellHooks.searchedViewActive = [] { return true; };
+  gShellHooks.searchReset = [&] { ended = true; };
+  gMailboxListHooks.redrawAll = [&] { redrawn = true; };
+  answers = {BoxAnswer::No};
+  EXPECT_EQ(RestoreStatus(), BoxAnswer::No);
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(StatusOf(i), kStatusFresh);
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(redrawn);
+  EXPECT_EQ(IndexPosition(), 0u);
+  EXPECT_EQ(gState.currentMessage, 0u);
+  gShellHooks = ShellHooks();
+}
+
+TEST_F(StatusTest, UpdateQuestionOnlyWhenItApplies) {
+  EXPECT_EQ(AskUpdate("LogOut"), BoxAnswer::No);
+  EXPECT_TRUE(questions.empty());  // nothing changed
+  gState.statusChanged = 1;
+  SetQuitUpdateEnabled(false);
+  EXPECT_EQ(AskUpdate("LogOut"), BoxAnswer::No);
+  EXPECT_TRUE(questions.empty());
+  SetQuitUpdateEnabled(true);
+  answers = {BoxAnswer::Escape};
+  EXPECT_EQ(AskUpdate("LogOut"), BoxAnswer::Cancel);
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].title, "LogOut");
+  EXPECT_EQ(questions[0].body, Centred("Do you want to Update\nthe Message File?"));
+  EXPECT_EQ(questions[0].buttons, ButtonSet::YesNoCancel);
+  EXPECT_EQ(questions[0].defaultButton, 0);
+
+  IndexSetStatusAt(0, kStatusFresh | kStatusDeleted);
+  answers = {BoxAnswer::Yes};
+  EXPECT_EQ(AskUpdate("ReLogin"), BoxAnswer::Yes);  // and the mailbox was saved
+  EXPECT_EQ(ReadFileBytes(mbox),
+            "\x01\x01\x01\r\nSubject: two\n\nbody\n\x01\x01\x01\r\nSubject: three\n\nbody\n");
+}
+
+}  // namespace
