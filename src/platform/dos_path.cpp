@@ -107,6 +107,10 @@ DosDevice DeviceOf(const std::string& dosPath) {
 
 HostPathResult MapDosPath(const std::string& dosPath) {
   HostPathResult result;
+  if (dosPath.empty()) {  // names nothing; opening it fails with ENOENT
+    result.ok = true;
+    return result;
+  }
   result.device = DeviceOf(dosPath);
   if (result.device != DosDevice::None) {
     result.ok = true;

@@ -261,3 +261,9 @@ TEST(DosFile, UpdateModeKeepsPositionsAcrossReadsAndWrites) {
   f.reset();
   EXPECT_EQ(dir.Read("u"), "abXYef");
 }
+
+TEST(DosFile, EmptyPathDoesNotOpen) {
+  errno = 0;
+  EXPECT_EQ(DosOpen("", "r"), nullptr);
+  EXPECT_EQ(errno, ENOENT);
+}

@@ -40,6 +40,13 @@ TEST(DosPath, ExactSpellingWinsOverOtherCases) {
   EXPECT_EQ(HostPath(dir.path + "\\aBC"), dir.At("ABC"));
 }
 
+TEST(DosPath, EmptyPathNamesNothing) {
+  HostPathResult r = MapDosPath("");
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.host, "");
+  EXPECT_FALSE(DosExists(""));
+}
+
 TEST(DosPath, MissingComponentsKeepTheirSpelling) {
   ScratchDir dir;
   dir.Put("Mail/x", "");
