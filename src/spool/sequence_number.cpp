@@ -1,0 +1,78 @@
+// The job counter: the sequence file holds the last job number issued, two
+// bytes, least significant first. Every program of the installation draws
+// its numbers from it, so the read, increment and write happen under an
+// fcntl write lock on the file; two writers can never get the same number.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/dos_file.h"
+#include "shell/program_state.h"
+#include "spool/spool.h"
+#include "spool/spool_text.h"
+#include "support/notice.h"
+
+namespace {
+
+constexpr size_t kSequenceBytes = 2;
+
+// The last number this run issued: used when the file holds fewer than two
+// bytes.
+uint16_t gLastNumber = 0;
+
+bool LockWholeFile(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  while (fcntl(fd, F_SETLKW, &lock) == -1) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DrawSequenceNumber(uint16_t& number) {
+  // The file is never created here: it belongs to the installation.
+  FdHolder fd(DosOpenFd(gState.paths.sequenceFile, O_RDWR | O_CLOEXEC));
+  if (fd.fd < 0) {
+    ErrorNotice("Can not open sequence file\n");
+    EndProgram(1);
+    return false;
+  }
+  // A file system without locks still gets the number, as it always did.
+  bool locked = LockWholeFile(fd.fd, F_WRLCK);
+  unsigned char bytes[kSequenceBytes];
+  uint16_t counter = gLastNumber;
+  if (pread(fd.fd, bytes, kSequenceBytes, 0) == ssize_t(kSequenceBytes))
+    counter = uint16_t(bytes[0] | (bytes[1] << 8));
+  counter = uint16_t(counter + 1);
+  bytes[0] = uint8_t(counter & 0xff);
+  bytes[1] = uint8_t(counter >> 8);
+  bool written = lseek(fd.fd, 0, SEEK_SET) == 0 && DosWriteAll(fd.fd, bytes, kSequenceBytes);
+  if (locked) LockWholeFile(fd.fd, F_UNLCK);
+  if (!written) {
+    // The number would be handed out again by the next call.
+    ErrorNotice("Can not write sequence file\n");
+    EndProgram(1);
+    return false;
+  }
+  gLastNumber = counter;
+  number = counter;
+  return true;
+}
+
+uint16_t NextSequenceNumber() {
+  uint16_t number = uint16_t(gLastNumber + 1);
+  DrawSequenceNumber(number);
+  return number;
+}
+
+void SyncSequenceFile() {
+  FdHolder fd(DosOpenFd(gState.paths.sequenceFile, O_RDONLY | O_CLOEXEC));
+  if (fd.fd >= 0) fdatasync(fd.fd);
+}

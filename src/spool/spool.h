@@ -1,0 +1,275 @@
+// Outgoing mail and the UUCP spool: what this folder offers the others.
+//
+//   address resolution  ResolveRecipients, ExpandAliases, LookupAlias,
+//                       ReadMailList, RouteHost, FindSystem, RouteDomain,
+//                       SystemSettings, RewriteAddress, the SystemQueue
+//   spool tree          SpoolPath, SpoolHash, SpoolName, MakeDirectoryTree,
+//                       IsValidSystemName
+//   job counter         NextSequenceNumber
+//   mail jobs           QueueMailJob, RmailRecipients, SplitRecipientList
+//   transfer requests   WriteSendRequests, WriteReceiveRequests,
+//                       WritePollRequest, WriteRemoteExecutionJob and the
+//                       line formatters they use
+//
+// Everything the communications engine reads is written so that it never
+// sees half a job: each spool file is written under a temporary name in its
+// own directory, synced, then renamed to its hashed name, and the command file
+// of a job comes last. Recipients and system names are outside input: an
+// address that would reach the remote rmail as anything but one plain
+// argument, and a system name that could lead a path out of the spool tree,
+// are refused with a notice.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------------------
+// Program exit after an unrecoverable spool or routing failure.
+
+// The send path ends the program with exit status 1 after a few failures
+// (sequence file, job files, a broken domain file). The shell installs its
+// normal exit path here; the default calls std::exit. When the installed
+// function returns (tests do that), the operation that called it backs out
+// without writing anything more.
+using SpoolExitFunction = void (*)(int status);
+void SetSpoolExit(SpoolExitFunction exitFunction);
+
+// ---------------------------------------------------------------------------
+// Spool tree and spool names.
+
+// The 12-character DOS name "hhhhhhhh.hh" of a spool name without its kind
+// letter and dot. Letters count without regard to case; a character outside
+// the hash alphabet adds kSpoolHashForeign.
+constexpr unsigned kSpoolHashForeign = 53;
+std::string SpoolHash(const std::string& text);
+
+// The DOS path of a spool file: {Spool}\{system}\{kind letter}\{hash}. The
+// name must begin with "C.", "D." or "X." (either case); a name ending in a
+// capital letter is hashed with "U" appended. Creates the directory when it
+// is missing. Returns "" (and creates nothing) for another name or for a
+// system name that IsValidSystemName refuses.
+std::string SpoolPath(const std::string& spoolName, const std::string& system);
+
+// Creates the directory and every missing directory above it ('/' and '\'
+// both separate). Reports nothing: a directory that could not be made shows
+// up as the failure to create a file inside it.
+void MakeDirectoryTree(const std::string& path);
+
+// Whether a system name may stand in a spool path and in the fields of a
+// spool file: letters, digits, '-', '_' and '.', beginning with a letter or
+// digit, and no DOS device name. Everything else (separators, "..", blanks, control characters)
+// could lead a path out of the spool tree or break a line of a job file.
+bool IsValidSystemName(const std::string& system);
+
+// "K.{system}{number}" with the number printed as a signed 16-bit decimal of
+// at least four digits: 7 gives 0007, 40000 gives -25536.
+std::string SpoolName(char kind, const std::string& system, uint16_t number);
+
+// ---------------------------------------------------------------------------
+// The job counter.
+
+// The next job number from the sequence file (two bytes, little-endian, the
+// last number issued), under an fcntl lock so that two programs drawing at
+// the same moment never get the same number. 65535 is followed by 0. When the
+// file cannot be opened: ErrorNotice "Can not open sequence file\n" and exit
+// status 1; when it cannot be rewritten, "Can not write sequence file\n" and
+// exit status 1.
+uint16_t NextSequenceNumber();
+// The same, telling whether a number was issued (false only when the exit
+// function returned after the failure).
+bool DrawSequenceNumber(uint16_t& number);
+// Flushes the sequence file to disk. The job writers call it before a job's
+// command file appears, so that no job on disk can carry a number the
+// counter could issue again after a power failure.
+void SyncSequenceFile();
+
+// ---------------------------------------------------------------------------
+// Mail jobs.
+
+// Longest recipient list one job carries before it is split.
+constexpr size_t kMaxJobRecipients = 80;
+
+// Cuts the part for one job off the front of a blank-separated recipient
+// list: a list longer than 80 characters is cut at its first blank from index
+// 80 on, or when there is none at its first comma from there; the character
+// at the cut is dropped and the rest stays in list for the next job.
+std::string SplitRecipientList(std::string& list);
+
+// Writes mail jobs for one destination system: for each part of the list
+// (SplitRecipientList) a data file (header file, "Bcc: " line when bcc is
+// set, empty line, message file), an execute file for rmail and last the
+// command file, each under its hashed name in {Spool}\{dest}. Recipients that
+// are not safe for the remote rmail command line are refused with a notice
+// and left out. Sets gState.spoolWork for every job written. Failures are
+// reported on the spot: header or message file missing ends the whole call
+// after a notice; a job file that cannot be written ends the program
+// (exit status 1).
+void QueueMailJob(const std::string& messageFile, const std::string& headerFile,
+                  const std::string& dest, const std::string& list, bool bcc);
+
+// The text that follows "C rmail " for one part of a recipient list: each
+// token (split at blanks, commas, tabs) as it is when Mailflags bit 0 is set,
+// user@host as "host!user " when it is clear; then every recipient beginning
+// with "{dest}!" (any case) loses that prefix once.
+std::string RmailRecipients(const std::string& part, const std::string& dest);
+
+// Whether an address may go on the remote "C rmail" line as one argument: no
+// shell metacharacter (; & | < > ` $ ( ) ' " \ * ? [), no blank or control
+// character, not empty and not beginning with '-'.
+bool IsSafeRmailAddress(const std::string& address);
+
+// ---------------------------------------------------------------------------
+// Transfer requests (file send, file receive, poll, remote execution).
+
+constexpr int kMaxSendLinesPerFile = 20;
+
+// "S {file} {remoteDir} {user} - D.0 0666 {user}": the local file lower-cased
+// with '\' turned into '/', the remote directory as typed. With a line feed.
+std::string FormatSendLine(const std::string& localFile, const std::string& remoteDir,
+                           const std::string& user);
+
+// Writes one command file per 20 files, each with a number of its own. A
+// command file that cannot be written: ErrorNotice "Can't open Call file:
+// %s\n" with its path, and nothing more is written. A file name that would
+// break a line of the command file (blank or control character) is refused
+// with a notice and left out. True when every file was queued.
+bool WriteSendRequests(const std::string& system, const std::string& remoteDir,
+                       const std::vector<std::string>& files);
+
+struct ReceiveRequest {
+  std::string remoteFile;   // the file on the remote system
+  std::string localTarget;  // the local file that is to receive it
+};
+
+// "R {remote} {target} {user} -   {target} 666 {user}" with '\' turned into
+// '/'. With a line feed.
+std::string FormatReceiveLine(const ReceiveRequest& request, const std::string& user);
+
+// Writes all requests into one command file. When it cannot be written:
+// ErrorNotice "\nCan't open outgoing." and false.
+bool WriteReceiveRequests(const std::string& system, const std::vector<ReceiveRequest>& requests);
+
+// Writes {Spool}\{system}\C\C.0, replacing an earlier one, with the poll line
+// and a CR LF. The directory is not created. When the file cannot be written:
+// ErrorNotice "Can't create poll file" and false.
+bool WritePollRequest(const std::string& system);
+
+enum class RemoteFileRole {
+  StandardInput,  // "I" and "F" lines, a send line in the command file
+  Input,          // "F" line, a send line in the command file
+  Output,         // "O" line with the system that is to receive it
+};
+
+struct RemoteFile {
+  RemoteFileRole role = RemoteFileRole::Input;
+  std::string path;          // the resolved local path
+  std::string outputSystem;  // for an output file
+};
+
+// A remote-execution job with its arguments already resolved: the files in
+// argument order, the command word with its options (each followed by one
+// blank) and the remaining arguments.
+struct RemoteExecutionJob {
+  std::vector<RemoteFile> files;
+  std::string commandPart;
+  std::string argumentPart;
+};
+
+// The execute file D.{sys}{num} of a remote execution, line by line.
+std::string FormatRemoteExecuteFile(const RemoteExecutionJob& job, const std::string& user,
+                                    const std::string& site);
+
+// Writes the execute file D.{system}{number} and then the command file
+// C.{system}{number} (a send line per input file, then the send line of the
+// execute file). Nothing is queued when either cannot be written: ErrorNotice
+// "\nCan't open outgoing D. File." or "\nCan't open outgoing C. File.".
+bool WriteRemoteExecutionJob(const std::string& system, uint16_t number,
+                             const RemoteExecutionJob& job);
+
+// ---------------------------------------------------------------------------
+// Address resolution.
+
+// One destination system and the recipients queued for it, separated by
+// single blanks, in the order they were added.
+struct SystemQueueEntry {
+  std::string system;
+  std::string recipients;
+};
+
+// The remote recipients of one resolved list, per destination system, in the
+// order the systems were first met. The send path turns it into jobs and
+// empties it after each list.
+struct SystemQueue {
+  std::vector<SystemQueueEntry> entries;
+};
+extern SystemQueue gSystemQueue;
+
+// Local delivery, which the send path provides: (address, header file,
+// message file, Bcc flag).
+using LocalDelivery = std::function<void(const std::string& address, const std::string& headerFile,
+                                         const std::string& messageFile, bool bcc)>;
+
+// Resolves one recipient list (addresses separated by commas): expands
+// aliases and mail lists, hands local recipients to deliver at once and adds
+// the remote ones to gSystemQueue, routed and rewritten for their system.
+// Every failure is a notice; the element concerned is dropped and the next
+// one follows.
+void ResolveRecipients(const std::string& list, const std::string& messageFile,
+                       const std::string& headerFile, bool bcc, const LocalDelivery& deliver);
+
+// The expanded-recipient buffer: one list after expansion, addresses
+// separated by commas. Its size limit AliasBufLen is read when it is first
+// used after the start or after ReleaseExpandedRecipients.
+const std::string& ExpandedRecipients();
+// Forgets the buffer and its size (at shutdown; tests use it to re-read
+// AliasBufLen).
+void ReleaseExpandedRecipients();
+
+// Fills the expanded-recipient buffer from a list: each element looked up in
+// the alias file, an element naming a file (':', '\' or '/') read as a mail
+// list.
+void ExpandAliases(const std::string& list);
+
+// Replaces name by its expansion when the system alias file has it (names
+// compared without regard to case); otherwise leaves it. When the file cannot
+// be opened: ErrorNotice "Alias File: %s\nNot Found".
+void LookupAlias(std::string& name);
+
+// Appends the addresses of a mail-list file (one per line, each looked up as
+// an alias) to the buffer, each followed by a comma. A missing file adds
+// nothing. When the buffer would grow past AliasBufLen: ErrorNotice "Mail
+// list addresses exceed %d bytes" and the rest of the file is skipped.
+void ReadMailList(const std::string& fileName);
+
+// The neighbour system that carries mail for host: the host itself when the
+// systems file lists it, else what the domain file routes it to (".UUCP"
+// appended to a host without a dot). False after ErrorNotice "System:
+// `%s'\nnot found in routing\nNo connection to domain".
+bool RouteHost(const std::string& host, std::string& system);
+
+// Whether the systems file lists the name (without regard to case). When it
+// cannot be opened: ErrorNotice "Can't open system file!" and false.
+bool FindSystem(const std::string& name);
+
+// The system the domain file routes name to, in passes over shorter tails of
+// the name, with the "*" line as the default; only a system FindSystem
+// accepts counts. A line of blanks only: ErrorNotice "Error in domain file!"
+// and exit status 1.
+bool RouteDomain(const std::string& name, std::string& system);
+
+// The per-system settings file {KovalaPath}\{system}.cf.
+struct SystemSettingsResult {
+  std::string rewriteRule;  // "K=format": key character, '=', format
+  std::string stripText;    // removed once from a rewritten address
+  bool rfc = false;         // From: line in the site!user form
+};
+SystemSettingsResult SystemSettings(const std::string& system);
+
+// The address rewritten by a rule "K=format": split at the first key
+// character into left and right parts, the format's first two placeholders
+// ("%0" the left part, '%' and any other character the right part) filled in,
+// then the first occurrence of strip (any case) removed. An address without
+// the key character is returned as it is.
+std::string RewriteAddress(const std::string& address, const std::string& rule,
+                           const std::string& strip);

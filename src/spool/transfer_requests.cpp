@@ -1,0 +1,240 @@
+// Command and execute files of the transfer requests: file send, file
+// receive, poll and remote execution. The dialogs collect and check what the
+// user asked for; these writers put it into the spool tree, each file synced
+// and renamed into place, the command file last.
+#include "platform/dos_path.h"
+#include "shell/program_state.h"
+#include "spool/spool.h"
+#include "spool/spool_file.h"
+#include "spool/spool_text.h"
+#include "support/notice.h"
+
+namespace {
+
+constexpr const char* kPollLine = "P /dev/null ~ cron - /dev/null 666";
+
+// A field of a request line: a blank would split it in two, a control
+// character (a line feed above all) would break the line.
+bool IsSafeSpoolField(const std::string& field) {
+  if (field.empty()) return false;
+  for (char ch : field)
+    if (IsBlankOrControl(static_cast<unsigned char>(ch))) return false;
+  return true;
+}
+
+bool HasNoControl(const std::string& text) {
+  for (char ch : text)
+    if (IsControl(static_cast<unsigned char>(ch))) return false;
+  return true;
+}
+
+void RefuseField(const std::string& field) {
+  ErrorNotice("Name refused in a spool request: `" + Printable(field) + "'");
+}
+
+bool CheckSystem(const std::string& system) {
+  if (IsValidSystemName(system)) return true;
+  ErrorNotice("System name refused: `" + Printable(system) + "'");
+  return false;
+}
+
+std::string Trimmed(const std::string& text) {
+  size_t start = text.find_first_not_of(' ');
+  if (start == std::string::npos) return "";
+  size_t end = text.find_last_not_of(' ');
+  return text.substr(start, end - start + 1);
+}
+
+// Writes one command file with a fresh job number. False after the notice
+// "Can't open Call file: %s\n" (the path) when it cannot be written.
+bool WriteSendCommandFile(const std::string& system, const std::string& lines) {
+  uint16_t number = 0;
+  if (!DrawSequenceNumber(number)) return false;
+  std::string path = SpoolPath(SpoolName('C', system, number), system);
+  SpoolFileWriter call;
+  bool ok = BeginSpoolFile(call, path);
+  if (ok) {
+    AppendSpoolFile(call, lines);
+    SyncSequenceFile();
+    ok = CommitSpoolFile(call);
+  }
+  if (!ok) {
+    ErrorNotice("Can't open Call file: " + path + "\n");
+    return false;
+  }
+  SyncSpoolDirectory(path);
+  return true;
+}
+
+}  // namespace
+
+std::string FormatSendLine(const std::string& localFile, const std::string& remoteDir,
+                           const std::string& user) {
+  return "S " + ForwardSlashes(LowerAscii(localFile)) + " " + remoteDir + " " + user +
+         " - D.0 0666 " + user + "\n";
+}
+
+bool WriteSendRequests(const std::string& system, const std::string& remoteDir,
+                       const std::vector<std::string>& files) {
+  if (!CheckSystem(system)) return false;
+  if (!IsSafeSpoolField(remoteDir)) {
+    RefuseField(remoteDir);
+    return false;
+  }
+  bool all = true;
+  std::string lines;
+  int count = 0;
+  for (const std::string& file : files) {
+    if (!IsSafeSpoolField(file)) {
+      RefuseField(file);
+      all = false;
+      continue;
+    }
+    lines += FormatSendLine(file, remoteDir, SpoolUser());
+    if (++count == kMaxSendLinesPerFile) {
+      if (!WriteSendCommandFile(system, lines)) return false;
+      lines.clear();
+      count = 0;
+    }
+  }
+  if (count > 0 && !WriteSendCommandFile(system, lines)) return false;
+  return all && !files.empty();
+}
+
+std::string FormatReceiveLine(const ReceiveRequest& request, const std::string& user) {
+  // The field after "-" is a single blank, so three blanks stand there.
+  return ForwardSlashes("R " + request.remoteFile + " " + request.localTarget + " " + user +
+                        " -   " + request.localTarget + " 666 " + user) +
+         "\n";
+}
+
+bool WriteReceiveRequests(const std::string& system, const std::vector<ReceiveRequest>& requests) {
+  if (!CheckSystem(system) || requests.empty()) return false;
+  std::string lines;
+  for (const ReceiveRequest& r : requests) {
+    for (const std::string* field : {&r.remoteFile, &r.localTarget}) {
+      if (!IsSafeSpoolField(*field)) {
+        RefuseField(*field);
+        return false;
+      }
+    }
+    lines += FormatReceiveLine(r, SpoolUser());
+  }
+  uint16_t number = 0;
+  if (!DrawSequenceNumber(number)) return false;
+  std::string path = SpoolPath(SpoolName('C', system, number), system);
+  SpoolFileWriter call;
+  bool ok = BeginSpoolFile(call, path);
+  if (ok) {
+    AppendSpoolFile(call, lines);
+    SyncSequenceFile();
+    ok = CommitSpoolFile(call);
+  }
+  if (!ok) {
+    ErrorNotice("\nCan't open outgoing.");
+    return false;
+  }
+  SyncSpoolDirectory(path);
+  return true;
+}
+
+bool WritePollRequest(const std::string& system) {
+  if (!CheckSystem(system)) return false;
+  // The one spool file with a fixed name; its directory is not created.
+  std::string path = gState.paths.spool + "\\" + system + "\\C\\C.0";
+  SpoolFileWriter poll;
+  bool ok = BeginSpoolFile(poll, path);
+  if (ok) {
+    AppendSpoolFile(poll, std::string(kPollLine) + "\r\n");
+    ok = CommitSpoolFile(poll);
+  }
+  if (!ok) {
+    ErrorNotice("Can't create poll file");
+    return false;
+  }
+  SyncSpoolDirectory(path);
+  return true;
+}
+
+std::string FormatRemoteExecuteFile(const RemoteExecutionJob& job, const std::string& user,
+                                    const std::string& site) {
+  std::string text = "U " + user + " " + site + "\n";
+  text += "# return status on failure\n";
+  text += "Z\n";
+  text += "# return address for status or input return\n";
+  text += "R " + user + "\n";
+  for (const RemoteFile& f : job.files) {
+    switch (f.role) {
+      case RemoteFileRole::StandardInput:
+        text += "I " + f.path + " " + f.path + "\n";
+        text += "F " + f.path + " " + f.path + "\n";
+        break;
+      case RemoteFileRole::Input:
+        text += "F " + f.path + " " + f.path + "\n";
+        break;
+      case RemoteFileRole::Output:
+        text += "O " + f.path + " " + f.outputSystem + "\n";
+        break;
+    }
+  }
+  text += "C " + job.commandPart + " " + Trimmed(job.argumentPart) + "\n";
+  return text;
+}
+
+bool WriteRemoteExecutionJob(const std::string& system, uint16_t number,
+                             const RemoteExecutionJob& job) {
+  if (!CheckSystem(system)) return false;
+  for (const RemoteFile& f : job.files) {
+    if (!IsSafeSpoolField(f.path)) {
+      RefuseField(f.path);
+      return false;
+    }
+    if (f.role == RemoteFileRole::Output && !IsSafeSpoolField(f.outputSystem)) {
+      RefuseField(f.outputSystem);
+      return false;
+    }
+  }
+  if (!HasNoControl(job.commandPart) || !HasNoControl(job.argumentPart)) {
+    RefuseField(job.commandPart + " " + job.argumentPart);
+    return false;
+  }
+  const std::string& user = SpoolUser();
+  std::string execName = SpoolName('D', system, number);
+  std::string remoteExec = SpoolName('X', system, number);
+  std::string callPath = SpoolPath(SpoolName('C', system, number), system);
+  std::string execPath = SpoolPath(execName, system);
+
+  SpoolFileWriter call, exec;
+  if (!BeginSpoolFile(call, callPath)) {
+    ErrorNotice("\nCan't open outgoing C. File.");
+    return false;
+  }
+  if (!BeginSpoolFile(exec, execPath)) {
+    ErrorNotice("\nCan't open outgoing D. File.");
+    return false;
+  }
+  AppendSpoolFile(exec, FormatRemoteExecuteFile(job, user, gState.config.site));
+  if (!CommitSpoolFile(exec)) {
+    ErrorNotice("\nCan't open outgoing D. File.");
+    return false;
+  }
+  SyncSpoolDirectory(execPath);
+
+  for (const RemoteFile& f : job.files) {
+    if (f.role == RemoteFileRole::Output) continue;
+    AppendSpoolFile(
+        call,
+        ForwardSlashes("S " + f.path + " " + f.path + " " + user + " - D.0 0666 " + user) + "\n");
+  }
+  AppendSpoolFile(call, ForwardSlashes("S " + execName + " " + remoteExec + " " + user + " - " +
+                                       execName + " 0666 " + user) +
+                            "\n");
+  SyncSequenceFile();
+  if (!CommitSpoolFile(call)) {
+    DosRemove(execPath);  // nothing of the job stays behind
+    ErrorNotice("\nCan't open outgoing C. File.");
+    return false;
+  }
+  SyncSpoolDirectory(callPath);
+  return true;
+}

@@ -1,0 +1,360 @@
+// Address resolution: aliases and mail lists, local and remote recipients,
+// routing through the systems and domain files, per-system rewriting, the
+// queue of remote recipients per system.
+#include <unistd.h>
+
+#include "shell/program_state.h"
+#include "spool/spool.h"
+#include "spool_test_support.h"
+
+namespace {
+
+constexpr const char* kSystems =
+    "bar 0 ACU 5551234\n"
+    "#gw is down\n"
+    "hub x\n"
+    "gw x\n"
+    "feed x\n"
+    "mysite x\n"
+    "foobar x\n"
+    "foo x\n"
+    "con x\n";
+constexpr const char* kDomain =
+    "bigsite hub\n"
+    "* feed\n"
+    ".zz gw\n";
+
+struct Delivery {
+  std::string address, header, message;
+  bool bcc;
+  bool operator==(const Delivery&) const = default;
+};
+
+class ResolveTest : public SpoolTest {
+ protected:
+  void SetUp() override {
+    SpoolTest::SetUp();
+    WriteFile("kovala/systems", kSystems);
+    WriteFile("kovala/domain", kDomain);
+    WriteFile("kovala/alias",
+              "team   \ta@bar,b@bar\n"
+              "Boss    joe\n"
+              "loop    team\n"
+              "no gap here\n");
+    deliver = [this](const std::string& a, const std::string& h, const std::string& m, bool b) {
+      delivered.push_back({a, h, m, b});
+    };
+  }
+  void Resolve(const std::string& list, bool bcc = false) {
+    ResolveRecipients(list, "msg", "hdr", bcc, deliver);
+  }
+  std::vector<std::string> Delivered() const {
+    std::vector<std::string> out;
+    for (const Delivery& d : delivered) out.push_back(d.address);
+    return out;
+  }
+  using Queue = std::vector<std::pair<std::string, std::string>>;
+  static Queue Queued() {
+    Queue out;
+    for (const SystemQueueEntry& e : gSystemQueue.entries) out.push_back({e.system, e.recipients});
+    return out;
+  }
+  std::vector<std::string> NoticeBodies() const {
+    std::vector<std::string> out;
+    for (const CapturedNotice& n : notices) out.push_back(n.body);
+    return out;
+  }
+  LocalDelivery deliver;
+  std::vector<Delivery> delivered;
+};
+
+TEST_F(ResolveTest, BareNamesAndTheOwnDomainInTheSameCaseAreLocal) {
+  Resolve("joe,ann@my.dom,cid@MY.DOM", true);
+  EXPECT_EQ(delivered, (std::vector<Delivery>{{"joe", "hdr", "msg", true},
+                                              {"ann@my.dom", "hdr", "msg", true}}));
+  // MY.DOM is another host: the domain file's default carries it.
+  EXPECT_EQ(Queued(), (Queue{{"feed", "cid@MY.DOM"}}));
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(ResolveTest, BangAddressesAreRoutedByTheirFirstHost) {
+  Resolve("bar!joe,mysite!ann,mysite!bar!cid");
+  EXPECT_EQ(Queued(), (Queue{{"bar", "bar!joe"}}));
+  // The local site: delivered to what follows its first '!'.
+  EXPECT_EQ(Delivered(), (std::vector<std::string>{"ann", "bar!cid"}));
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(ResolveTest, ThreeRecipientsForOneSystemShareItsEntryInOrder) {
+  Resolve("a@bar,b@hub,c@bar,d@BAR");
+  EXPECT_EQ(Queued(), (Queue{{"bar", "a@bar c@bar"}, {"hub", "b@hub"}, {"BAR", "d@BAR"}}));
+}
+
+TEST_F(ResolveTest, SystemsAreMatchedByTheirWholeName) {
+  Resolve("x@foobar,y@foo,z@foobar");
+  EXPECT_EQ(Queued(), (Queue{{"foobar", "x@foobar z@foobar"}, {"foo", "y@foo"}}));
+}
+
+TEST_F(ResolveTest, EmptyElementsAreSkipped) {
+  Resolve("a@bar,,b@bar,");
+  EXPECT_EQ(Queued(), (Queue{{"bar", "a@bar b@bar"}}));
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(ResolveTest, AMailListAsTheLastElementAddsItsAddresses) {
+  std::string list = WriteFile("lists/friends", "c@bar\n\nd@bar  \nboss\n");
+  Resolve("a@bar," + list);
+  EXPECT_EQ(Queued(), (Queue{{"bar", "a@bar c@bar d@bar"}}));
+  EXPECT_EQ(Delivered(), (std::vector<std::string>{"joe"}));  // each line looked up once
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(ResolveTest, AliasesAreSubstitutedOnce) {
+  Resolve("team,BOSS,loop");
+  EXPECT_EQ(Queued(), (Queue{{"bar", "a@bar b@bar"}}));
+  // "loop" expands to "team", which is not looked up again.
+  EXPECT_EQ(Delivered(), (std::vector<std::string>{"joe", "team"}));
+}
+
+TEST_F(ResolveTest, AMissingAliasFileIsReportedForEveryElement) {
+  unlink((KovalaDir() + "/alias").c_str());
+  Resolve("joe,ann");
+  const std::string text = "Alias File: " + gState.paths.aliasFile + "\nNot Found";
+  EXPECT_EQ(NoticeBodies(), (std::vector<std::string>{text, text}));
+  EXPECT_EQ(Delivered(), (std::vector<std::string>{"joe", "ann"}));
+}
+
+TEST_F(ResolveTest, AMissingMailListStaysOnlyAsTheFirstElement) {
+  const std::string missing = HostRoot() + "/lists/none";
+  Resolve(missing);
+  // Its name is then an element of its own, and no user name.
+  EXPECT_EQ(NoticeBodies(), (std::vector<std::string>{"Address refused: `" + missing +
+                                                      "'\nnot a local user name"}));
+  EXPECT_TRUE(delivered.empty());
+  notices.clear();
+  Resolve("a@bar," + missing);
+  EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(Queued(), (Queue{{"bar", "a@bar"}}));
+}
+
+TEST_F(ResolveTest, MailListsStopAtAliasBufLen) {
+  SetConfig("AliasBufLen", "20");
+  ReleaseExpandedRecipients();
+  std::string eight = WriteFile("lists/eight", "12345678\nmore\n");
+  std::string nine = WriteFile("lists/nine", "123456789\n");
+  // "abcdefghi," is 10 characters; 10 + 8 + 2 is 20, which still fits.
+  ExpandAliases("abcdefghi," + eight);
+  EXPECT_EQ(ExpandedRecipients(), "abcdefghi,12345678,");
+  ASSERT_EQ(notices.size(), 1u);  // "more" no longer fits
+  EXPECT_EQ(notices[0].body, "Mail list addresses exceed 20 bytes");
+  notices.clear();
+  ExpandAliases("abcdefghi," + nine);
+  EXPECT_EQ(ExpandedRecipients(), "abcdefghi,");
+  EXPECT_EQ(NoticeBodies(), (std::vector<std::string>{"Mail list addresses exceed 20 bytes"}));
+}
+
+TEST_F(ResolveTest, AliasBufLenIsReadWhenTheBufferIsFirstUsed) {
+  std::string list = WriteFile("lists/l", "123456789\n");
+  ExpandAliases(list);
+  SetConfig("AliasBufLen", "5");  // read once: no effect until released
+  ExpandAliases(list);
+  EXPECT_EQ(ExpandedRecipients(), "123456789,");
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(ResolveTest, ADotlessHostIsLookedUpWithUucpAppended) {
+  WriteFile("kovala/domain", ".uucp gw\n");
+  Resolve("joe@zed");
+  EXPECT_EQ(Queued(), (Queue{{"gw", "joe@zed"}}));
+}
+
+TEST_F(ResolveTest, AnUnroutableHostIsReportedAndDropped) {
+  WriteFile("kovala/domain", "bigsite hub\n");
+  Resolve("joe@zed,ann@far.away,c@bar");
+  EXPECT_EQ(NoticeBodies(),
+            (std::vector<std::string>{
+                "System: `zed.UUCP'\nnot found in routing\nNo connection to domain",
+                "System: `far.away'\nnot found in routing\nNo connection to domain"}));
+  EXPECT_EQ(Queued(), (Queue{{"bar", "c@bar"}}));
+}
+
+TEST_F(ResolveTest, AMissingSystemsFileIsReportedAtEveryLookup) {
+  unlink((KovalaDir() + "/systems").c_str());
+  Resolve("c@bar");
+  ASSERT_FALSE(notices.empty());
+  EXPECT_EQ(notices[0].body, "Can't open system file!");
+  EXPECT_TRUE(Queued().empty());
+}
+
+TEST_F(ResolveTest, ASystemNameThatCannotBeADirectoryIsRefused) {
+  Resolve("u@con,v@bar");
+  EXPECT_EQ(NoticeBodies(), (std::vector<std::string>{"System name refused: `con'"}));
+  EXPECT_EQ(Queued(), (Queue{{"bar", "v@bar"}}));
+}
+
+TEST_F(ResolveTest, RecipientsUnsafeForRmailAreRefusedOthersGoOn) {
+  Resolve(
+      "good@bar,x;y@bar,`id`@bar,-f@bar,a\x1b"
+      "b@bar,last@bar");
+  EXPECT_EQ(Queued(), (Queue{{"bar", "good@bar last@bar"}}));
+  EXPECT_EQ(NoticeBodies(), (std::vector<std::string>{
+                                "Address refused: `x;y@bar'\nnot safe for the remote rmail",
+                                "Address refused: ``id`@bar'\nnot safe for the remote rmail",
+                                "Address refused: `-f@bar'\nnot safe for the remote rmail",
+                                "Address refused: `a^[b@bar'\nnot safe for the remote rmail"}));
+}
+
+TEST_F(ResolveTest, LocalNamesThatLeadOutOfTheMailDirectoryAreRefused) {
+  // The first element names no mail list that exists, so it stays as itself.
+  Resolve("../../etc/passwd@my.dom,..@my.dom,ok,a b,t\tx,ann@my.dom");
+  EXPECT_EQ(Delivered(), (std::vector<std::string>{"ok", "ann@my.dom"}));
+  EXPECT_EQ(NoticeBodies(), (std::vector<std::string>{
+                                "Address refused: `../../etc/passwd@my.dom'\nnot a local user name",
+                                "Address refused: `..@my.dom'\nnot a local user name",
+                                "Address refused: `a b'\nnot a local user name",
+                                "Address refused: `t^Ix'\nnot a local user name"}));
+}
+
+TEST_F(ResolveTest, TheSettingsRuleRewritesForItsSystem) {
+  WriteFile("kovala/bar.cf", "@=%1!%0\n");
+  WriteFile("kovala/domain", "x.uucp bar\n");
+  Resolve("user@x,joe@bar,bar!ann,sue@hub");
+  EXPECT_EQ(Queued(), (Queue{{"bar", "x!user bar!joe bar!ann"}, {"hub", "sue@hub"}}));
+}
+
+TEST_F(ResolveTest, TheStripTextIsRemovedFromTheRewrittenAddress) {
+  WriteFile("kovala/bar.cf", "!!.UUCP\n@=%1!%0\n");
+  WriteFile("kovala/domain", ".uucp bar\n");
+  Resolve("user@foo.UUCP");
+  EXPECT_EQ(Queued(), (Queue{{"bar", "foo!user"}}));
+}
+
+// --- routing -------------------------------------------------------------
+
+class RouteTest : public ResolveTest {};
+
+struct RouteCase {
+  const char* domainFile;
+  const char* name;
+  const char* system;  // nullptr: no route
+};
+
+TEST_F(RouteTest, DomainPassesTryShorterTailsAfterTheDefault) {
+  const RouteCase cases[] = {
+      {kDomain, "cs.foo.zz", "gw"},                       // second pass: .foo.zz
+      {kDomain, "www.bigsite.com", "hub"},                // before "*": whole name
+      {kDomain, "other.org", "feed"},                     // the default
+      {kDomain, "BIGSITE.COM", "hub"},                    // keys compared without case
+      {"* feed\nbigsite hub\n", "bigsite.com", "feed"},   // never tried on the whole name
+      {"* feed\nbigsite hub\n", "x.bigsite.com", "hub"},  // but on the tail .bigsite.com
+      {"a.b.c.d gw\n* feed\n.c.d hub\n", "x.a.b.c.d", "gw"},
+      {"* feed\n.c.d hub\n", "x.a.b.c.d", "hub"},  // third pass
+      {"x.org nosuch\n", "a.x.org", nullptr},      // not in the systems file
+      {"\n.zz gw\n", "a.zz", nullptr},             // an empty line ends the table
+      {" .zz gw\n", "a.zz", nullptr},              // indented lines never match
+      {".zz\n", "a.zz", nullptr},                  // no system named
+      {".zz gw", "a.zz", "gw"},                    // last line without line feed
+  };
+  for (const RouteCase& c : cases) {
+    WriteFile("kovala/domain", c.domainFile);
+    std::string system;
+    bool routed = RouteDomain(c.name, system);
+    EXPECT_EQ(routed, c.system != nullptr) << c.domainFile << " / " << c.name;
+    if (routed && c.system) {
+      EXPECT_EQ(system, c.system) << c.name;
+    }
+  }
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(RouteTest, ALineOfBlanksInTheDomainFileEndsTheProgram) {
+  WriteFile("kovala/domain", "bigsite hub\n \t \n* feed\n");
+  std::string system;
+  EXPECT_FALSE(RouteHost("x.org", system));
+  EXPECT_EQ(NoticeBodies(), (std::vector<std::string>{"Error in domain file!"}));
+  EXPECT_EQ(exits, std::vector<int>{1});
+}
+
+TEST_F(RouteTest, AMissingDomainFileOnlyFailsTheRoute) {
+  unlink((KovalaDir() + "/domain").c_str());
+  std::string system;
+  EXPECT_FALSE(RouteDomain("x.org", system));
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(RouteTest, FindSystemComparesTheFirstWordWithoutCase) {
+  EXPECT_TRUE(FindSystem("BAR"));
+  EXPECT_TRUE(FindSystem("hub"));
+  EXPECT_FALSE(FindSystem("ba"));
+  EXPECT_FALSE(FindSystem("#gw"));
+  EXPECT_FALSE(FindSystem(""));
+  EXPECT_FALSE(FindSystem("0"));
+}
+
+TEST_F(RouteTest, RouteHostKeepsTheHostsSpelling) {
+  std::string system;
+  ASSERT_TRUE(RouteHost("Hub", system));
+  EXPECT_EQ(system, "Hub");
+}
+
+// --- per-system settings and rewriting -----------------------------------
+
+struct SettingsCase {
+  const char* file;
+  const char* rule;
+  const char* strip;
+  bool rfc;
+};
+
+TEST_F(RouteTest, SystemSettingsReadsRuleStripAndRfc) {
+  const SettingsCase cases[] = {
+      {"@=%1!%0\n", "@=%1!%0", "", false},
+      {"!!.UUCP\n@=%1!%0 comment\nrfc=N\n", "@=%1!%0", ".UUCP", true},
+      {"RFC=no\n", "", "", true},
+      {"rfc=Y\n", "", "", false},
+      {"@=%1!%0\n%=%0@%1\n!!a\n!!b\n", "%=%0@%1", "b", false},  // the later one counts
+      {"# just a comment\n\n", "", "", false},
+  };
+  for (const SettingsCase& c : cases) {
+    WriteFile("kovala/bar.cf", c.file);
+    SystemSettingsResult s = SystemSettings("bar");
+    EXPECT_EQ(s.rewriteRule, c.rule) << c.file;
+    EXPECT_EQ(s.stripText, c.strip) << c.file;
+    EXPECT_EQ(s.rfc, c.rfc) << c.file;
+  }
+  SystemSettingsResult none = SystemSettings("hub");
+  EXPECT_TRUE(none.rewriteRule.empty() && none.stripText.empty() && !none.rfc);
+}
+
+TEST_F(RouteTest, SystemSettingsNeverLeavesTheConfigurationDirectory) {
+  WriteFile("escape.cf", "@=%1!%0\n");
+  SystemSettingsResult s = SystemSettings("../escape");
+  EXPECT_TRUE(s.rewriteRule.empty());
+}
+
+struct RewriteCase {
+  const char* address;
+  const char* rule;
+  const char* strip;
+  const char* result;
+};
+
+TEST(RewriteAddressTest, FillsThePlaceholdersWithTheParts) {
+  const RewriteCase cases[] = {
+      {"user@host.dom", "@=%1!%0", "", "host.dom!user"},
+      {"user@x", "@=%1!%0", "", "x!user"},
+      {"user@foo.UUCP", "@=%1!%0", ".UUCP", "foo!user"},
+      {"user@foo.uucp", "@=%1!%0", ".UUCP", "foo!user"},  // strip without case
+      {"joe", "@=%1!%0", "joe", "joe"},                   // no key: left alone
+      {"a%b", "%=%0@%1", "", "a@b"},
+      {"u@h", "@=%1.gw", "", "h.gw"},     // one placeholder
+      {"u@h", "@=%x%y%0", "", "hh%0"},    // only two are filled
+      {"u@h@i", "@=%0!%1", "", "u!h@i"},  // split at the first key
+      {"u@h", "@=gw!%0%", "", "gw!u%"},
+      {"u@h", "", "", "u@h"},
+  };
+  for (const RewriteCase& c : cases)
+    EXPECT_EQ(RewriteAddress(c.address, c.rule, c.strip), c.result) << c.address << " " << c.rule;
+}
+
+}  // namespace

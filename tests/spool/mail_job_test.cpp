@@ -1,0 +1,305 @@
+// Mail jobs in the spool tree: the three files byte for byte, the split of
+// long recipient lists, the Bcc line, refused recipients, and every failure
+// on the way, including a process that dies in the middle of a job.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "platform/dos_file.h"
+#include "shell/program_state.h"
+#include "spool/spool.h"
+#include "spool_test_support.h"
+
+namespace {
+
+constexpr const char* kHeaderCrLf =
+    "From bob Thu Dec 24 01:00:00 2026\r\n"
+    "From: bob@my.dom\r\n"
+    "To: joe@bar\r\n"
+    "Subject: hello\r\n";
+constexpr const char* kHeaderLf =
+    "From bob Thu Dec 24 01:00:00 2026\n"
+    "From: bob@my.dom\n"
+    "To: joe@bar\n"
+    "Subject: hello\n";
+constexpr const char* kBody = "First line.\n\nLast line.\n";
+
+class MailJobTest : public SpoolTest {
+ protected:
+  void SetUp() override {
+    SpoolTest::SetUp();
+    header = WriteFile("work/header", kHeaderCrLf);
+    message = WriteFile("work/message", kBody);
+  }
+  std::string Data(int number, const std::string& system = "bar") {
+    return ReadFile(SpoolHostPath(SpoolName('D', "mysite", uint16_t(number)), system));
+  }
+  std::string Exec(int number, const std::string& system = "bar") {
+    return ReadFile(SpoolHostPath(SpoolName('D', "mysite", uint16_t(number)), system));
+  }
+  std::string Call(int number, const std::string& system = "bar") {
+    return ReadFile(SpoolHostPath(SpoolName('C', system, uint16_t(number)), system));
+  }
+  std::vector<std::string> Files(const std::string& kind, const std::string& system = "bar") {
+    return ListDir(SpoolDir() + "/" + system + "/" + kind);
+  }
+  std::string header, message;
+};
+
+TEST_F(MailJobTest, WritesDataExecuteAndCommandFiles) {
+  SetConfig("Mailflags", "0");
+  QueueMailJob(message, header, "bar", "bar!joe sue@xdom", false);
+  EXPECT_TRUE(notices.empty());
+  EXPECT_TRUE(exits.empty());
+  // The header read as text: CR LF arrives as LF.
+  EXPECT_EQ(Data(1), std::string(kHeaderLf) + "\n" + kBody);
+  EXPECT_EQ(Exec(2),
+            "U rmail mysite\n"
+            "R bob\n"
+            "F D.bar0001\n"
+            "I D.bar0001\n"
+            "C rmail joe xdom!sue\n");
+  EXPECT_EQ(Call(2),
+            "S D.mysite0001 D.bar0001 bob - D.bar0001 0666 bob\n"
+            "S D.mysite0002 X.bar0002 bob - X.bar0002 0666 bob\n");
+  // Exactly the job's files: no temporary file is left behind.
+  EXPECT_EQ(Files("D").size(), 2u);
+  EXPECT_EQ(Files("C").size(), 1u);
+  EXPECT_EQ(Sequence(), 2);
+  EXPECT_EQ(gState.spoolWork, 1);
+}
+
+TEST_F(MailJobTest, CommandLinesUseForwardSlashes) {
+  gState.config.site = "my\\site";
+  gState.userName = "a\\b";
+  QueueMailJob(message, header, "bar", "joe", false);
+  EXPECT_EQ(Call(2),
+            "S D.my/site0001 D.bar0001 a/b - D.bar0001 0666 a/b\n"
+            "S D.my/site0002 X.bar0002 a/b - X.bar0002 0666 a/b\n");
+}
+
+TEST_F(MailJobTest, ABccJobCarriesItsOwnRecipientsBeforeTheEmptyLine) {
+  QueueMailJob(message, header, "bar", "ann@x cid@y", true);
+  EXPECT_EQ(Data(1), std::string(kHeaderLf) + "Bcc: ann@x cid@y\n\n" + kBody);
+  EXPECT_EQ(Exec(2).substr(Exec(2).rfind("C rmail")), "C rmail ann@x cid@y\n");
+}
+
+TEST_F(MailJobTest, AHeaderWithoutItsLastLineFeedKeepsTheBodyApart) {
+  header = WriteFile("work/header2", "From: bob\nSubject: x");
+  QueueMailJob(message, header, "bar", "joe", false);
+  EXPECT_EQ(Data(1), std::string("From: bob\nSubject: x\n\n") + kBody);
+}
+
+struct SplitCase {
+  std::string list;
+  std::vector<std::string> parts;
+};
+
+std::string Word(char c, size_t n) {
+  return std::string(n, c);
+}
+
+TEST(SplitRecipientListTest, CutsAtTheFirstBlankOrCommaFromIndexEighty) {
+  const std::string eighty = Word('a', 39) + " " + Word('b', 40);
+  const std::string hundred = Word('u', 40) + " " + Word('v', 44) + " " + Word('w', 14);
+  const std::string noCut = Word('a', 79) + " " + Word('b', 30);
+  const std::string comma = Word('a', 70) + " " + Word('b', 15) + "," + Word('c', 5);
+  const SplitCase cases[] = {
+      {"joe", {"joe"}},
+      {eighty, {eighty}},
+      {hundred, {hundred.substr(0, 85), Word('w', 14)}},
+      {noCut, {noCut}},
+      {comma, {comma.substr(0, 86), Word('c', 5)}},
+      // The rest is split again while it is longer than 80 characters.
+      {Word('x', 81) + " " + Word('y', 81) + " z", {Word('x', 81), Word('y', 81), "z"}},
+      {Word('x', 81) + " " + Word('y', 10) + " z", {Word('x', 81), Word('y', 10) + " z"}},
+  };
+  for (const SplitCase& c : cases) {
+    std::string rest = c.list;
+    std::vector<std::string> parts;
+    while (!rest.empty()) parts.push_back(SplitRecipientList(rest));
+    EXPECT_EQ(parts, c.parts) << c.list;
+  }
+}
+
+TEST_F(MailJobTest, ALongListMakesOneJobPerPart) {
+  const std::string first = Word('u', 40) + " " + Word('v', 44);
+  const std::string list = first + " " + Word('w', 14);
+  QueueMailJob(message, header, "bar", list, true);
+  EXPECT_EQ(Sequence(), 4);  // two numbers per job
+  EXPECT_EQ(Data(1), std::string(kHeaderLf) + "Bcc: " + first + "\n\n" + kBody);
+  EXPECT_EQ(Data(3), std::string(kHeaderLf) + "Bcc: " + Word('w', 14) + "\n\n" + kBody);
+  EXPECT_NE(Exec(4).find("C rmail " + Word('w', 14) + "\n"), std::string::npos);
+  EXPECT_EQ(Call(4),
+            "S D.mysite0003 D.bar0003 bob - D.bar0003 0666 bob\n"
+            "S D.mysite0004 X.bar0004 bob - X.bar0004 0666 bob\n");
+  EXPECT_EQ(Files("C").size(), 2u);
+  EXPECT_EQ(Files("D").size(), 4u);
+}
+
+TEST_F(MailJobTest, AnEightyCharacterListIsOneJob) {
+  QueueMailJob(message, header, "bar", Word('a', 39) + " " + Word('b', 40), false);
+  EXPECT_EQ(Sequence(), 2);
+  EXPECT_EQ(Files("C").size(), 1u);
+}
+
+TEST_F(MailJobTest, RecipientsThatWouldReachAShellAreRefusedOthersGoOn) {
+  const char* bad[] = {"a;b", "a&b",     "a|b",  "a<b",  "a>b",     "a`b",   "a$b",
+                       "a(b", "a)b",     "a'b",  "a\"b", "a\\b",    "a*b",   "a?b",
+                       "a[b", "-oQ/tmp", "a\rb", "a\nb", "x@-host", "bar!-f"};
+  SetConfig("Mailflags", "0");
+  for (const char* b : bad) {
+    ResetSpool();
+    QueueMailJob(message, header, "bar", std::string("ok1 ") + b + " ok2", false);
+    ASSERT_EQ(notices.size(), 1u) << b;
+    EXPECT_NE(notices[0].body.find("Address refused"), std::string::npos);
+    EXPECT_NE(notices[0].body.find("not safe for the remote rmail"), std::string::npos);
+    EXPECT_NE(Exec(2).find("C rmail ok1 ok2\n"), std::string::npos) << b;
+  }
+}
+
+TEST_F(MailJobTest, ANulInsideAnAddressIsRefused) {
+  QueueMailJob(message, header, "bar", std::string("ok1 a\0b@x", 9), false);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].body.find("a^@b@x"), std::string::npos);
+  EXPECT_NE(Exec(2).find("C rmail ok1\n"), std::string::npos);
+}
+
+TEST_F(MailJobTest, AListOfOnlyRefusedRecipientsQueuesNothing) {
+  QueueMailJob(message, header, "bar", "$(reboot)", false);
+  EXPECT_EQ(notices.size(), 1u);
+  EXPECT_EQ(Sequence(), 0);
+  EXPECT_EQ(gState.spoolWork, 0);
+}
+
+TEST_F(MailJobTest, ASystemNameThatLeavesTheSpoolTreeIsRefused) {
+  for (const char* dest : {"../../etc", "a/b", "", "nul"}) {
+    notices.clear();
+    QueueMailJob(message, header, dest, "joe", false);
+    ASSERT_EQ(notices.size(), 1u) << dest;
+    EXPECT_EQ(notices[0].body.rfind("System name refused", 0), 0u);
+  }
+  EXPECT_EQ(Sequence(), 0);
+  EXPECT_TRUE(ListDir(SpoolDir()).empty());
+  EXPECT_FALSE(Exists(HostRoot() + "/etc"));
+}
+
+TEST_F(MailJobTest, AMissingHeaderFileEndsTheCallWithoutAJob) {
+  const std::string missing = HostRoot() + "/work/none";
+  const std::string list = Word('u', 40) + " " + Word('v', 44) + " " + Word('w', 14);
+  QueueMailJob(message, missing, "bar", list, false);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].body, "Can't open headerfile: " + missing + "\n");
+  EXPECT_TRUE(exits.empty());
+  EXPECT_TRUE(Files("D").empty());
+  EXPECT_TRUE(Files("C").empty());
+  EXPECT_EQ(Sequence(), 2);  // the numbers taken are not reused; no second job
+  EXPECT_EQ(gState.spoolWork, 0);
+}
+
+TEST_F(MailJobTest, AMissingMessageFileEndsTheCallWithoutAJob) {
+  const std::string missing = HostRoot() + "/work/none";
+  QueueMailJob(missing, header, "bar", "joe", false);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].body, "Can't open Message file: " + missing + "\n");
+  EXPECT_TRUE(Files("D").empty());
+  EXPECT_TRUE(Files("C").empty());
+}
+
+TEST_F(MailJobTest, ACommandFileThatCannotBeCreatedEndsTheProgram) {
+  WriteFile("spool/bar/C", "not a directory");
+  QueueMailJob(message, header, "bar", "joe", false);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].body, "Can't open Call file: " + gState.paths.spool + "\\bar\\C\\" +
+                                 SpoolHash("bar0002") + "\n");
+  EXPECT_EQ(exits, std::vector<int>{1});
+  EXPECT_EQ(Files("D").size(), 2u);  // the unfinished job's files stay as they are
+  EXPECT_EQ(gState.spoolWork, 0);
+}
+
+TEST_F(MailJobTest, ADataFileThatCannotBeCreatedIsReportedOnTheConsole) {
+  WriteFile("spool/bar/D", "not a directory");
+  testing::internal::CaptureStdout();
+  QueueMailJob(message, header, "bar", "joe", false);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't open outgoing\n");
+  EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(exits, std::vector<int>{1});
+  EXPECT_TRUE(Files("C").empty());
+}
+
+bool IsHashedName(const std::string& name) {
+  static const std::regex hashed("[0-9a-f]{8}\\.[0-9a-f]{2}");
+  return std::regex_match(name, hashed);
+}
+
+// Writes, in order: the two sequence numbers, the data file, the execute
+// file, the command file. A failure at each of them is reported as its own
+// failure, leaves no temporary file and never a command file.
+struct FaultCase {
+  int failAt;
+  const char* report;  // beginning of the notice or console text
+  size_t dataFiles;    // hashed files left in D
+};
+
+TEST_F(MailJobTest, EveryFailedWriteIsReportedAndLeavesNoCommandFile) {
+  const FaultCase cases[] = {
+      {1, "Can not write sequence file", 0}, {2, "Can not write sequence file", 0},
+      {3, "Can't open outgoing", 0},         {4, "Can't open Work file: ", 1},
+      {5, "Can't open Call file: ", 2},
+  };
+  for (const FaultCase& c : cases) {
+    ResetSpool();
+    WriteFault fault;
+    fault.failAtWrite = c.failAt;
+    fault.error = ENOSPC;
+    ArmWriteFault(fault);
+    testing::internal::CaptureStdout();
+    QueueMailJob(message, header, "bar", "joe", false);
+    std::string console = testing::internal::GetCapturedStdout();
+    DisarmWriteFault();
+    std::string report = notices.empty() ? console : notices[0].body;
+    EXPECT_EQ(report.rfind(c.report, 0), 0u) << c.failAt << ": " << report;
+    EXPECT_EQ(exits, std::vector<int>{1}) << c.failAt;
+    EXPECT_TRUE(Files("C").empty()) << c.failAt;
+    EXPECT_EQ(Files("D").size(), c.dataFiles) << c.failAt;
+    for (const std::string& n : Files("D")) EXPECT_TRUE(IsHashedName(n)) << n;
+    EXPECT_EQ(gState.spoolWork, 0);
+  }
+}
+
+// A process killed at any write leaves either no command file or a complete
+// job: the engine never finds a command file whose files are not all there.
+TEST_F(MailJobTest, AProcessKilledMidJobNeverLeavesHalfAJob) {
+  const std::string want = std::string(kHeaderLf) + "\n" + kBody;
+  for (int stopAt = 1; stopAt <= 6; ++stopAt) {
+    ResetSpool();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      WriteFault fault;
+      fault.failAtWrite = stopAt;
+      fault.stopDead = true;
+      ArmWriteFault(fault);
+      QueueMailJob(message, header, "bar", "joe", false);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    std::vector<std::string> calls;
+    for (const std::string& n : Files("C"))
+      if (IsHashedName(n)) calls.push_back(n);
+    if (stopAt <= 5) {
+      EXPECT_EQ(WEXITSTATUS(status), 137);
+      EXPECT_TRUE(calls.empty()) << stopAt;
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(Data(1), want);
+      EXPECT_NE(Exec(2).find("C rmail joe\n"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "spool_test_support.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "shell/program_state.h"
+#include "shell/settings.h"
+#include "support/notice.h"
+
+std::vector<int> SpoolTest::exits;
+
+namespace {
+void RecordExit(int status) {
+  SpoolTest::exits.push_back(status);
+}
+}  // namespace
+
+void SpoolTest::SetUp() {
+  char pattern[] = "/tmp/kv_spool_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  root_ = pattern;
+  std::filesystem::create_directories(KovalaDir());
+  std::filesystem::create_directories(SpoolDir());
+
+  gState = ProgramState{};
+  PathSettings& p = gState.paths;
+  p.kovalaPath = KovalaDir();
+  p.systemsFile = p.kovalaPath + "/systems";
+  p.domainFile = p.kovalaPath + "/domain";
+  p.permsFile = p.kovalaPath + "/perms";
+  p.sequenceFile = p.kovalaPath + "/sequence";
+  p.passwordFile = p.kovalaPath + "/password";
+  p.aliasFile = p.kovalaPath + "/alias";
+  p.spool = SpoolDir();
+  std::replace(p.spool.begin(), p.spool.end(), '/', '\\');
+  p.pubDir = "\\pub";
+  gState.config.site = "mysite";
+  gState.config.domain = "my.dom";
+  gState.config.user = "bob";
+  gState.userName = "bob";
+
+  notices.clear();
+  exits.clear();
+  SetNoticeSink([this](const std::string& title, const std::string& body) {
+    notices.push_back({title, body});
+  });
+  SetSpoolExit(RecordExit);
+  config_.clear();
+  WriteIni();
+  ReleaseExpandedRecipients();
+  gSystemQueue.entries.clear();
+  SetSequence(0);
+}
+
+void SpoolTest::TearDown() {
+  DisarmWriteFault();
+  SetNoticeSink(nullptr);
+  SetSpoolExit(nullptr);
+  RegisterConfigFile("");
+  ReleaseExpandedRecipients();
+  gSystemQueue.entries.clear();
+  std::error_code ec;
+  std::filesystem::remove_all(root_, ec);
+}
+
+void SpoolTest::ResetSpool() {
+  std::filesystem::remove_all(SpoolDir());
+  std::filesystem::create_directories(SpoolDir());
+  notices.clear();
+  exits.clear();
+  gState.spoolWork = 0;
+  gSystemQueue.entries.clear();
+  SetSequence(0);
+}
+
+std::string SpoolTest::WriteFile(const std::string& relative, const std::string& content) {
+  std::string path = root_ + "/" + relative;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  return path;
+}
+
+std::string SpoolTest::ReadFile(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool SpoolTest::Exists(const std::string& hostPath) {
+  struct stat st;
+  return stat(hostPath.c_str(), &st) == 0;
+}
+
+std::vector<std::string> SpoolTest::ListDir(const std::string& hostPath) {
+  std::vector<std::string> names;
+  DIR* d = opendir(hostPath.c_str());
+  if (!d) return names;
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(n);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void SpoolTest::SetSequence(uint16_t value) {
+  std::string bytes{char(value & 0xff), char(value >> 8)};
+  WriteFile("kovala/sequence", bytes);
+}
+
+uint16_t SpoolTest::Sequence() const {
+  std::string b = ReadFile(root_ + "/kovala/sequence");
+  if (b.size() < 2) return 0;
+  return uint16_t(uint8_t(b[0]) | (uint8_t(b[1]) << 8));
+}
+
+void SpoolTest::SetConfig(const std::string& key, const std::string& value) {
+  config_[key] = value;
+  WriteIni();
+}
+
+void SpoolTest::WriteIni() {
+  std::string text = "[Config]\r\n";
+  for (const auto& [k, v] : config_) text += k + "=" + v + "\r\n";
+  std::string path = WriteFile("KOVALA.INI", text);
+  RegisterConfigFile(path);
+}
+
+std::string SpoolTest::SpoolHostPath(const std::string& spoolName, const std::string& system) {
+  return HostPath(SpoolPath(spoolName, system));
+}
