@@ -1,6 +1,7 @@
 // Running a dialog: the phase protocol and the nested modal loop.
 #include <algorithm>
 
+#include "kit/event_internal.h"
 #include "kit/dialog_state.h"
 #include "kit/event.h"
 #include "kit/help.h"
@@ -83,6 +84,8 @@ void ShowDialogHelp(const DialogRun& run) {
 }
 
 bool OnKey(DialogRun& run, uint16_t key, uint16_t shift) {
+  // Keys bound everywhere (F12, Alt-F12, Ctrl-F12) work over dialogs too.
+  if (BoundKeyHandler(key)) return false;
   if (run.done) return true;
   DialogItemState* focused = run.focus >= 0 ? &run.items[run.focus] : nullptr;
   if (key == kKeyEsc) {

@@ -1,4 +1,5 @@
 // Message boxes: text, an optional symbol, a row of buttons.
+#include "kit/event_internal.h"
 #include "kit/msgbox.h"
 
 #include <algorithm>
@@ -101,6 +102,8 @@ void Answer(Box& b, BoxAnswer answer) {
 }
 
 bool OnKey(Box& b, uint16_t key, uint16_t shift) {
+  // Keys bound everywhere (F12, Alt-F12, Ctrl-F12) work over dialogs too.
+  if (BoundKeyHandler(key)) return false;
   int n = static_cast<int>(b.buttons.size());
   switch (key) {
     case kKeyEnter:

@@ -2,6 +2,7 @@
 // main window's status line and hooks, and shutdown.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "kit/screen.h"
@@ -12,6 +13,9 @@ constexpr int kVersionMinor = 27;
 struct MailerRunOptions {
   BackendKind backend = BackendKind::Terminal;
   int rows = 25, cols = 80;  // memory backend size
+  // Tests: runs once the commands and keys are registered, before the
+  // configuration is read (a test binds a key that captures the screen).
+  std::function<void()> afterRegistration;
 };
 
 // Runs the whole program: start-up, the event loop, shutdown. Returns the

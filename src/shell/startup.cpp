@@ -73,6 +73,7 @@ int RunMailer(const MailerRunOptions& options) {
   RegisterMailerResources();
   RegisterShellCommands();
   BindProgramWideKeys();
+  if (options.afterRegistration) options.afterRegistration();
 
   // 3. The configuration file.
   bool iniMissing = false;

@@ -1,0 +1,146 @@
+// The mailer from start to end on the memory screen: scripted keys in, the
+// screens seen on the way and the files left behind out.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "kit/event.h"
+#include "kit/keys.h"
+#include "kit/screen.h"
+#include "platform/speaker.h"
+#include "scratch_dir.h"
+#include "shell/program_state.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr const char* kIniBase =
+    "[Paths]\r\nKovalaPath=K:/kovala\r\nMail=K:/mail\r\nBin=K:/bin\r\nu_dir=K:/users\r\n"
+    "Spool=K:/spool\r\nPubDir=K:/pub\r\n\r\n";
+constexpr const char* kPasswords =
+    "root|root|0|0|Admin|K:/users/root|\r\nbob|bob123|999|999|Bob|K:/users/bob|uucico\r\n";
+constexpr const char* kBobMailbox =
+    "\x01\x01\x01\nFrom alice Mon Dec 21 10:00:00 2026\nFrom: alice@wonder.example\nTo: bob\n"
+    "Subject: Hello Bob\nDate: Mon, 21 Dec 2026 10:00:00 +0000\n\nHi.\n";
+
+class MailerRun : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  std::vector<std::string> shots;  // screens captured with F11
+
+  void SetUp() override {
+    setenv("KOVALA_DRIVE_K", dir.path.c_str(), 1);
+    setenv("KOVALA", "K:\\kovala", 1);
+    dir.Write("kovala/password", kPasswords);
+    dir.Write("mail/bob", kBobMailbox);
+    dir.Write("spool/got_mail", "");
+    std::filesystem::create_directories(dir / "users");
+    SetRealWaits(false);
+  }
+  void TearDown() override {
+    unsetenv("KOVALA_DRIVE_K");
+    unsetenv("KOVALA");
+  }
+  void WriteIni(const std::string& config, const std::string& more = "") {
+    dir.Write("kovala/KOVALA.INI", std::string(kIniBase) + "[Config]\r\n" + config + more);
+  }
+  int Run(const std::string& keys) {
+    ScriptKeys(keys);
+    MailerRunOptions o;
+    o.backend = BackendKind::Memory;
+    o.afterRegistration = [this] { BindKey(kKeyF11, [this] { shots.push_back(ScreenText()); }); };
+    return RunMailer(o);
+  }
+  bool Shot(size_t i, const std::string& text) const {
+    return i < shots.size() && shots[i].find(text) != std::string::npos;
+  }
+  std::string Ini() const { return dir.Read("kovala/KOVALA.INI"); }
+};
+
+TEST_F(MailerRun, RememberedUserOpensMailboxWithoutLoginAndExitCleansUp) {
+  WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=1\r\n");
+  EXPECT_EQ(Run("<F11><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(Shot(0, "Kovala/uucp (V1.27)"));
+  EXPECT_TRUE(Shot(0, "Hello Bob"));
+  EXPECT_TRUE(Shot(0, "1/1"));
+  EXPECT_TRUE(Shot(0, "Mbox: K:\\mail\\bob"));
+  EXPECT_TRUE(Shot(0, "File  Login  Mail  Xfer"));
+  EXPECT_FALSE(dir.Exists("spool/got_mail"));
+  EXPECT_FALSE(dir.Exists("spool/kill_not"));
+  EXPECT_NE(Ini().find("User=\r\n"), std::string::npos);
+  EXPECT_TRUE(dir.Exists("kovala/KOVALA.BAK"));
+  EXPECT_EQ(dir.Read("mail/bob"), kBobMailbox);
+}
+
+TEST_F(MailerRun, LogoutExitZeroKeepsTheUser) {
+  WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+  EXPECT_EQ(Run("<F10>x"), 0);
+  EXPECT_NE(Ini().find("User=bob\r\n"), std::string::npos);
+  EXPECT_FALSE(dir.Exists("kovala/KOVALA.BAK"));
+}
+
+TEST_F(MailerRun, CancelledLoginEndsWithoutMenusAndRemovesKillNot) {
+  WriteIni("User=bob\r\nLoginAlways=1\r\n");
+  EXPECT_EQ(Run("<F11><Esc>"), 0);
+  EXPECT_TRUE(Shot(0, "Login Prompt"));
+  EXPECT_FALSE(dir.Exists("spool/kill_not"));
+  EXPECT_FALSE(dir.Exists("spool/got_mail"));
+}
+
+TEST_F(MailerRun, LoginChecksNameAndPasswordExactly) {
+  WriteIni("User=\r\nLoginAlways=1\r\nLogoutExit=0\r\n");
+  // Bob with bob's password fails, then bob logs in.
+  EXPECT_EQ(Run("Bob<Tab>bob123<Enter><F11><Enter>"
+                "<S-Tab><End><BS><BS><BS>bob<Tab><End><BS><BS><BS><BS><BS><BS>bob123<Enter><F11><F10>x"),
+            0);
+  ASSERT_GE(shots.size(), 1u);
+  EXPECT_TRUE(Shot(0, "Invalid Login"));
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(1, "Hello Bob"));
+  EXPECT_NE(Ini().find("User=bob\r\n"), std::string::npos);
+}
+
+TEST_F(MailerRun, PasswordlessLoginTakesAnyListedName) {
+  WriteIni("User=\r\nLoginAlways=1\r\nNoPassword=1\r\nLogoutExit=0\r\n");
+  EXPECT_EQ(Run("<F11>bob<Enter><F11><F10>x"), 0);
+  EXPECT_TRUE(Shot(0, "Passwordless Login Prompt"));
+  EXPECT_TRUE(Shot(1, "Hello Bob"));
+}
+
+TEST_F(MailerRun, MissingIniIsReportedAndEndsWithStatusZero) {
+  unsetenv("KOVALA");
+  setenv("KOVALA", (dir.path + "/nothing").c_str(), 1);
+  EXPECT_EQ(Run("<F11><Enter>"), 0);
+  EXPECT_TRUE(Shot(0, "No INI File Found"));
+  EXPECT_TRUE(Shot(0, "Error Notice"));
+  EXPECT_FALSE(dir.Exists("spool/kill_not"));
+  EXPECT_TRUE(dir.Exists("spool/got_mail"));
+}
+
+TEST_F(MailerRun, UnsetKovalaCannotReadIniAndEndsWithStatusOne) {
+  unsetenv("KOVALA");
+  EXPECT_EQ(Run("<F11><Enter>"), 1);
+  EXPECT_TRUE(Shot(0, "Cannot Read INI File"));
+  EXPECT_TRUE(dir.Exists("spool/got_mail"));
+}
+
+TEST_F(MailerRun, InstallIsForRootOnlyAndChirpItemsOnlyChirp) {
+  WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+  ClearToneLog();
+  // Alt-I is the bar's Install; Xfer > Status chirps; Mail > Help does nothing.
+  EXPECT_EQ(Run("<A-i><F11><Enter><A-x>t<A-m>h<F11><F10>x"), 0);
+  EXPECT_TRUE(Shot(0, "Only the `root' user may run Install"));
+  ASSERT_EQ(ToneLog().size(), 2u);
+  EXPECT_EQ(ToneLog()[0].divisor, 2000u);
+  EXPECT_FALSE(Shot(1, "Error Notice"));
+}
+
+TEST_F(MailerRun, AboutBoxShowsTheVersion) {
+  WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+  EXPECT_EQ(Run("<A-h>a<F11><Enter><F10>x"), 0);
+  EXPECT_TRUE(Shot(0, "About Kovala/uucp"));
+  EXPECT_TRUE(Shot(0, "Version 1.27"));
+}
+
+}  // namespace
