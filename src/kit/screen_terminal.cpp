@@ -61,23 +61,30 @@ void ChooseLocale() {
   gUtf8 = IsUtf8Codeset();
 }
 
+// Pair numbers put light grey on black (the PC's normal text) at pair 0,
+// the terminal's default pair, so that 64 or 128 pairs are enough.
+short PairOf(int fg, int bg) {
+  return static_cast<short>((fg ^ 7) * 8 + bg);
+}
+
 void SetUpColours() {
   gColours = ColourMode::Mono;
   if (!has_colors() || start_color() == ERR) return;
-  if (COLORS >= 16 && COLOR_PAIRS > 128) {
+  assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+  int foregrounds = 0;
+  if (COLORS >= 16 && COLOR_PAIRS >= 128) {
     gColours = ColourMode::Sixteen;
-    for (int fg = 0; fg < 16; ++fg) {
-      for (int bg = 0; bg < 8; ++bg) {
-        short colour = static_cast<short>(kPcToCurses[fg & 7] + ((fg & 8) ? 8 : 0));
-        init_pair(static_cast<short>(1 + fg * 8 + bg), colour, kPcToCurses[bg]);
-      }
-    }
-  } else if (COLORS >= 8 && COLOR_PAIRS > 64) {
+    foregrounds = 16;
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
     gColours = ColourMode::Eight;
-    for (int fg = 0; fg < 8; ++fg) {
-      for (int bg = 0; bg < 8; ++bg) {
-        init_pair(static_cast<short>(1 + fg * 8 + bg), kPcToCurses[fg], kPcToCurses[bg]);
-      }
+    foregrounds = 8;
+  }
+  for (int fg = 0; fg < foregrounds; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) {
+      short pair = PairOf(fg, bg);
+      if (pair == 0) continue;
+      short colour = static_cast<short>(kPcToCurses[fg & 7] + ((fg & 8) ? 8 : 0));
+      init_pair(pair, colour, kPcToCurses[bg]);
     }
   }
 }
@@ -89,10 +96,10 @@ void AttributeOf(uint8_t pcAttr, attr_t& attrs, short& pair) {
   pair = 0;
   switch (gColours) {
     case ColourMode::Sixteen:
-      pair = static_cast<short>(1 + fg * 8 + bg);
+      pair = PairOf(fg, bg);
       break;
     case ColourMode::Eight:
-      pair = static_cast<short>(1 + (fg & 7) * 8 + bg);
+      pair = PairOf(fg & 7, bg);
       if (fg & 8) attrs |= A_BOLD;
       break;
     case ColourMode::Mono:
