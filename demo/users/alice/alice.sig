@@ -1,0 +1,2 @@
+
+Alice Harju  <alice@kovala.example>
