@@ -75,6 +75,10 @@ constexpr int kDefaultListWidth = 20;
 // Closes the running (innermost) dialog as if `item` had closed it (for
 // item events and handlers of items that are not buttons).
 void CloseDialog(uint16_t item);
+// The entry (or password entry) of the running dialog that had the focus
+// last, 0 when none had it: for buttons that act on "the field the user was
+// in" after a click or Tab moved the focus onto the button.
+uint16_t DialogLastEntry();
 // The window of the running dialog (0 when none), for handlers that write
 // results into it; the items are drawn over their own cells only.
 WinHandle DialogWindow();

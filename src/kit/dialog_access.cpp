@@ -99,6 +99,7 @@ void SetDialogFocus(uint16_t item) {
   int i = DialogItemIndex(*run, item);
   if (i < 0 || !ItemFocusable(run->items[i])) return;
   run->focus = i;
+  NoteFocusedEntry(*run);
   Repaint();
 }
 

@@ -1,9 +1,9 @@
 // Running a dialog: the phase protocol and the nested modal loop.
 #include <algorithm>
 
-#include "kit/event_internal.h"
 #include "kit/dialog_state.h"
 #include "kit/event.h"
+#include "kit/event_internal.h"
 #include "kit/help.h"
 #include "kit/keys.h"
 #include "kit/kit_colours.h"
@@ -119,6 +119,7 @@ bool OnKey(DialogRun& run, uint16_t key, uint16_t shift) {
        focused->res.kind == DialogItemKind::Password ||
        focused->res.kind == DialogItemKind::Button))
     MoveDialogFocus(run, key == kKeyUp ? -1 : 1);
+  NoteFocusedEntry(run);
   if (!run.done) PaintDialog(run);
   return true;
 }
@@ -154,6 +155,7 @@ bool OnMouse(DialogRun& run, const Event& ev, int row, int col) {
     }
     break;
   }
+  NoteFocusedEntry(run);
   if (!run.done) PaintDialog(run);
   return true;
 }
@@ -255,6 +257,7 @@ uint16_t RunDialogEntry(const DialogEntry& entry) {
       if (ItemFocusable(run.items[i])) first = static_cast<int>(i);
   }
   run.focus = first;
+  NoteFocusedEntry(run);
 
   DialogStack().push_back(&run);
   int phase = kPhaseFill;
@@ -291,6 +294,13 @@ void ChooseDialogItem(DialogRun& run, uint16_t id) {
   int phase = kPhaseAccept;
   call(phase);
   if (phase & kPhaseClose) CloseWith(run, id);
+}
+
+void NoteFocusedEntry(DialogRun& run) {
+  if (run.focus < 0) return;
+  DialogItemKind kind = run.items[run.focus].res.kind;
+  if (kind == DialogItemKind::Entry || kind == DialogItemKind::Password)
+    run.lastEntry = run.items[run.focus].res.id;
 }
 
 void MoveDialogFocus(DialogRun& run, int step) {
@@ -335,6 +345,11 @@ uint16_t DialogCurrentItem() {
   DialogRun* run = InnermostDialog();
   if (!run || run->focus < 0) return 0;
   return run->items[run->focus].res.id;
+}
+
+uint16_t DialogLastEntry() {
+  DialogRun* run = InnermostDialog();
+  return run ? run->lastEntry : 0;
 }
 
 void CloseDialog(uint16_t item) {

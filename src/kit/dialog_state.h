@@ -45,7 +45,8 @@ struct DialogItemState {
 struct DialogRun {
   DialogEntry entry;  // a copy: handlers may register dialogs while it runs
   std::vector<DialogItemState> items;
-  int focus = -1;  // index into items
+  int focus = -1;          // index into items
+  uint16_t lastEntry = 0;  // the entry that had the focus last
   bool insert = true;
   WinHandle win = 0;
   bool shown = false;
@@ -77,3 +78,5 @@ bool ItemContains(const DialogItemState& item, int row, int col);
 // closes the dialog when the handler sets the close bit or has none.
 void ChooseDialogItem(DialogRun& run, uint16_t id);
 void MoveDialogFocus(DialogRun& run, int step);
+// Remembers the focused item when it is an entry.
+void NoteFocusedEntry(DialogRun& run);

@@ -14,6 +14,7 @@ namespace {
 constexpr int kHelpMarginCols = 5;
 constexpr int kHelpMarginRows = 2;
 constexpr int kHelpMaxTextCols = 66;
+constexpr int kHelpMinRows = 5;
 constexpr const char* kHelpKeys = " Esc Close  PgUp/PgDn Scroll  Tab Link ";
 constexpr const char* kNoTopicText = "No help is available for this item.";
 
@@ -21,7 +22,7 @@ int gHelpDepth = 0;
 
 struct HelpView {
   WinHandle win = 0;
-  int textCols = 0, viewRows = 0;
+  int textCols = 0, viewRows = 0, maxRows = 0, width = 0;
   std::vector<uint16_t> history;  // topics shown before, for Backspace
   uint16_t topic = 0;
   HelpLayout layout;
@@ -54,13 +55,22 @@ void Paint(HelpView& v) {
   RefreshScreen();
 }
 
+// Lays the topic out and makes the window as tall as the text needs.
 void Load(HelpView& v, uint16_t topic) {
   const HelpTopic* t = FindHelpTopic(topic);
   v.topic = topic;
   v.layout = LayoutHelpText(t ? t->text : kNoTopicText, v.textCols);
   v.top = 0;
   v.link = -1;
+  int lines = static_cast<int>(v.layout.lines.size());
+  v.viewRows = std::clamp(lines, kHelpMinRows, v.maxRows);
+  int height = v.viewRows + 2;
+  int top = (ScreenRows() - height) / 2, left = (ScreenCols() - v.width) / 2;
+  MoveWindow(v.win, top, left, top + height - 1, left + v.width - 1);
   SetWindowTitle(v.win, t ? t->title : "Help");
+  ClearFrameText(v.win);
+  WriteFrameText(v.win, FrameEdge::Bottom, 2, kHelpKeys, KitColour(kPalHelpFrame));
+  RedrawScreen();
 }
 
 void ShowLink(HelpView& v) {
@@ -138,8 +148,9 @@ void ShowHelp(uint16_t topic) {
   HelpView v;
   int width = std::min(ScreenCols() - 2 * kHelpMarginCols, kHelpMaxTextCols + 4);
   int height = ScreenRows() - 2 * kHelpMarginRows;
+  v.width = width;
   v.textCols = width - 4;  // frame and a blank either side
-  v.viewRows = height - 2;
+  v.maxRows = height - 2;
   WindowOptions o;
   o.top = (ScreenRows() - height) / 2;
   o.left = (ScreenCols() - width) / 2;
@@ -152,7 +163,6 @@ void ShowHelp(uint16_t topic) {
   v.win = OpenWindow(o);
   if (!v.win) return;
   Load(v, topic);
-  WriteFrameText(v.win, FrameEdge::Bottom, 2, kHelpKeys, KitColour(kPalHelpFrame));
   WindowHooks hooks;
   hooks.onKey = [&v](uint16_t key, uint16_t shift) { return OnKey(v, key, shift); };
   hooks.onMouse = [](const Event&, int, int) { return true; };

@@ -6,7 +6,6 @@
 #include "kit/kit_colours.h"
 #include "kit/menu.h"
 #include "kit/menu_popup.h"
-#include "kit/modal_loop.h"
 
 namespace {
 
@@ -150,7 +149,6 @@ void OpenMenuBarTitle(int index) {
 }
 
 bool HandleMenuBarEvent(const Event& ev) {
-  if (ModalDepth() > 0) return false;
   if (ev.kind == EventKind::Key) {
     if (IsAltSpace(ev.key, ev.shift)) {
       WinHandle w = ActiveWindow();

@@ -1,11 +1,11 @@
 // Message boxes: text, an optional symbol, a row of buttons.
-#include "kit/event_internal.h"
 #include "kit/msgbox.h"
 
 #include <algorithm>
 
 #include "kit/box_text.h"
 #include "kit/event.h"
+#include "kit/event_internal.h"
 #include "kit/hot_text.h"
 #include "kit/keys.h"
 #include "kit/kit_colours.h"

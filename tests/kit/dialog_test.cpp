@@ -321,6 +321,14 @@ TEST_F(ListTest, SingleChoiceMovesAndEnterAccepts) {
   EXPECT_EQ(text, "delta");
 }
 
+TEST_F(ListTest, DoubleClickOnAnEntryChoosesIt) {
+  // The dialog is fitted to its items (8 rows by 27 columns inside) and
+  // centred: the frame's top at row 7, the list's entries from row 10.
+  Run(DialogItemKind::ListBox, "<Double 11 35>");
+  EXPECT_EQ(closedBy, kItemAccept);
+  EXPECT_EQ(text, "bravo");
+}
+
 TEST_F(ListTest, ScrollsToKeepTheSelectionInView) {
   Run(DialogItemKind::ListBox, "<End>");
   EXPECT_EQ(SeenRowWith("alpha"), -1);
@@ -388,6 +396,32 @@ TEST_F(DialogTest, FillPhaseCanCloseBeforeTheDialogShows) {
   EXPECT_EQ(RunDialog(kLoginDlg), kItemCancel);
   EXPECT_FALSE(shown);
   EXPECT_EQ(ScriptRemaining(), 0u);
+}
+
+TEST_F(DialogTest, AcceptingItemCanBeAnotherButton) {
+  DialogRes d;
+  d.number = 12;
+  d.name = "SendDlgBox";
+  d.items = {{700, DialogItemKind::Entry, "To:", 1, 1, 20},
+             {701, DialogItemKind::Entry, "Subject:", 2, 1, 20},
+             {617, DialogItemKind::Button, "&Okay", 4, 1},
+             {618, DialogItemKind::Button, "&Cancel", 4, 12},
+             {619, DialogItemKind::Button, "&Alias", 4, 24}};
+  RegisterDialog(d);
+  SetDialogAcceptItem(12, 617);
+  std::vector<int> phases;
+  uint16_t lastEntryAtAlias = 0;
+  SetDialogHandlers(12, {{617,
+                          [&](int& phase) {
+                            phases.push_back(phase);
+                            if (phase == kPhaseAccept) phase = kPhaseClose;
+                          }},
+                         {619, [&](int& phase) { lastEntryAtAlias = DialogLastEntry(); }}});
+  // Tab onto the Alias button: the entry left last is still known there.
+  ScriptKeys("<Tab><Tab><Tab><Tab><Enter><S-Tab><S-Tab><S-Tab><Enter>");
+  EXPECT_EQ(RunDialog(12), 617);
+  EXPECT_EQ(lastEntryAtAlias, 701);
+  EXPECT_EQ(phases, (std::vector<int>{kPhaseFill, kPhaseAccept, kPhaseClosed}));
 }
 
 TEST_F(DialogTest, UnknownDialogReturnsCancel) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/event.h"
+#include "kit/help.h"
 #include "kit/keys.h"
 #include "kit/screen.h"
 #include "widget_fixture.h"
@@ -156,6 +157,15 @@ TEST_F(MenuTest, DisabledBarItemDoesNotRun) {
   EnableCommand(501, false);
   ScriptKeys("<A-i>");
   DispatchScript();
+  EXPECT_TRUE(ran.empty());
+}
+
+TEST_F(MenuTest, F1ShowsTheHelpTopicOfTheHighlightedItem) {
+  RegisterHelpTopics({{202, "Sending Mail", "Write a new message."}});
+  RegisterHelpCommandMap({{202, 202}, {0xFFFF, 0}});
+  ScriptKeys("<A-m><Down><F1>");
+  DispatchScript();
+  EXPECT_GE(SeenRowWith("Write a new message."), 0);
   EXPECT_TRUE(ran.empty());
 }
 
