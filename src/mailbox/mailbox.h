@@ -111,3 +111,8 @@ void SetMailboxQuestion(MailboxQuestion question);
 // backup by copying even where a hard link would do.
 void SetSaveBeforeReplaceHook(std::function<void()> hook);
 void SetSaveBackupByCopy(bool copy);
+// Test seams: the size of the save's write blocks (small blocks give a small
+// save many writes to fail at) and its wait for a busy lock. 0 restores the
+// defaults.
+void SetSaveWriteBlock(size_t bytes);
+void SetSaveLockWaitMs(int ms);

@@ -48,6 +48,8 @@ constexpr const char* kSeparatorLine = "\x01\x01\x01\r\n";
 constexpr size_t kSeparatorLineLength = 5;
 constexpr size_t kWriteBlock = 1 << 20;
 constexpr int kSaveLockWaitMs = 10000;
+size_t gWriteBlock = kWriteBlock;
+int gLockWaitMs = kSaveLockWaitMs;
 constexpr const char* kTempSuffix = ".kv-saving";
 // Blank lines between messages are only kept once real text follows them;
 // past this much they are kept anyway.
@@ -76,7 +78,7 @@ struct SaveTarget {
   void Put(const char* data, size_t n) {
     if (failed) return;
     buf.append(data, n);
-    if (buf.size() >= kWriteBlock) Flush();
+    if (buf.size() >= gWriteBlock) Flush();
   }
   bool Flush() {
     if (failed) return false;
@@ -134,7 +136,7 @@ bool OpenAppendTarget(SaveTarget& t) {
     t.unavailable = true;
     return false;
   }
-  if (!LockMailFile(t.path, t.lock, false, kSaveLockWaitMs)) {
+  if (!LockMailFile(t.path, t.lock, false, gLockWaitMs)) {
     ErrorNotice(Centred("Cannot lock " + t.path + "\nIts messages stay in the mailbox."));
     t.fd = FdHolder();
     t.unavailable = true;
@@ -266,7 +268,7 @@ std::string WriteFailureText(const SaveTarget& mailbox, const SaveTarget& readFi
 bool CopyFile(int from, uint64_t length, const std::string& to, mode_t mode) {
   FdHolder out(DosOpenFd(to, O_WRONLY | O_CREAT | O_EXCL, mode));
   if (out.fd < 0) return false;
-  std::vector<char> block(kWriteBlock);
+  std::vector<char> block(gWriteBlock);
   uint64_t pos = 0;
   while (pos < length) {
     size_t want = static_cast<size_t>(std::min<uint64_t>(block.size(), length - pos));
@@ -294,6 +296,14 @@ void SetSaveBackupByCopy(bool copy) {
   gBackupByCopy = copy;
 }
 
+void SetSaveWriteBlock(size_t bytes) {
+  gWriteBlock = bytes ? bytes : kWriteBlock;
+}
+
+void SetSaveLockWaitMs(int ms) {
+  gLockWaitMs = ms ? ms : kSaveLockWaitMs;
+}
+
 SaveFileNames SaveNamesFor(const std::string& mailboxPath) {
   size_t nameStart = mailboxPath.find_last_of("\\/");
   nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
@@ -309,7 +319,7 @@ bool SaveMailbox() {
   if (SameFile(names.backup, mboxPath)) names.backup = mboxPath + ".bak";
 
   MailLock mailboxLock;
-  if (!LockMailFile(mboxPath, mailboxLock, false, kSaveLockWaitMs)) {
+  if (!LockMailFile(mboxPath, mailboxLock, false, gLockWaitMs)) {
     ErrorNotice(Centred(errno == ENOENT ? "Mailbox not found:\n" + mboxPath
                                         : "Mailbox is locked by another program:\n" + mboxPath) +
                 "\n" + Centred(kLeftAsItWas));

@@ -1,0 +1,22 @@
+// Shared set-up of the fuzz targets: notices go nowhere, a scratch
+// directory under /tmp holds the files a target needs.
+#pragma once
+#include <cstdlib>
+#include <string>
+
+#include "mailbox/mailbox.h"
+#include "shell/program_state.h"
+#include "support/notice.h"
+
+inline const std::string& FuzzScratchDirectory() {
+  static const std::string dir = [] {
+    char tmpl[] = "/tmp/kv-fuzz-XXXXXX";
+    std::string d = mkdtemp(tmpl);
+    SetNoticeSink([](const std::string&, const std::string&) {});
+    SetMailboxQuestion([](const MessageBoxRequest&) { return BoxAnswer::No; });
+    gState.config.domain = "D";
+    gState.user.tabs = 3;
+    return d;
+  }();
+  return dir;
+}

@@ -1,0 +1,271 @@
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "mailbox_test_support.h"
+#include "platform/file_lock.h"
+
+namespace {
+
+const std::string kSep = "\x01\x01\x01\r\n";
+
+// The subjects of the messages in a mailbox file.
+std::multiset<std::string> Subjects(const std::string& bytes) {
+  std::multiset<std::string> out;
+  size_t pos = 0;
+  while ((pos = bytes.find("Subject: ", pos)) != std::string::npos) {
+    size_t end = bytes.find('\n', pos);
+    out.insert(bytes.substr(pos + 9, end - pos - 9));
+    pos = end;
+  }
+  return out;
+}
+
+class SaveTest : public MailboxTest {
+ protected:
+  std::string readFile, second, backup;
+
+  void SetUp() override {
+    MailboxTest::SetUp();
+    readFile = userDir + "/bob/MSGFILE.ML";
+    second = mailDir + "/bob.2nd";
+    backup = mailDir + "/bob.bak";
+    SetSaveLockWaitMs(200);
+  }
+  void TearDown() override {
+    SetSaveWriteBlock(0);
+    SetSaveLockWaitMs(0);
+    MailboxTest::TearDown();
+  }
+  // A mailbox of messages with the subjects m1..mN, read into the index.
+  std::string Prepare(int n) {
+    std::string bytes;
+    for (int i = 1; i <= n; ++i)
+      bytes +=
+          Msg("From: a@x\nSubject: m" + std::to_string(i), "line " + std::to_string(i) + "\r\n");
+    WriteFileBytes(mbox, bytes);
+    ReadMailbox(false);
+    EXPECT_EQ(IndexCount(), static_cast<uint32_t>(n));
+    return bytes;
+  }
+  void Mark(uint32_t i, uint8_t bits) { IndexSetStatusAt(i, kStatusFresh | bits); }
+};
+
+TEST_F(SaveTest, KeepsUnreadMovesReadDropsDeletedAndKeepsTheBackup) {
+  std::string old = Prepare(3);
+  Mark(0, kStatusRead);
+  Mark(1, kStatusDeleted);
+  ASSERT_TRUE(SaveMailbox());
+  EXPECT_EQ(ReadFileBytes(mbox), kSep + "From: a@x\nSubject: m3\n\nline 3\r\n");
+  EXPECT_EQ(ReadFileBytes(readFile), kSep + "From: a@x\nSubject: m1\n\nline 1\r\n");
+  EXPECT_EQ(ReadFileBytes(backup), old);
+  EXPECT_FALSE(FileExists(second));
+  EXPECT_EQ(gState.recordedSize, 0u);
+  EXPECT_TRUE(notices.empty());
+  EXPECT_FALSE(FileExists(mbox + ".kv-saving"));
+  EXPECT_FALSE(FileExists(mbox + ".lock"));
+}
+
+TEST_F(SaveTest, MovedSavedAndReadMovedMessages) {
+  std::string old = Prepare(5);
+  Mark(0, kStatusMoved);
+  Mark(1, kStatusMoved | kStatusRead);  // read wins: the read file
+  Mark(2, kStatusSaved);                // only in the backup
+  IndexSeek(3);
+  MoveMessage();
+  MoveMessage();  // moved twice: stays
+  AppendFileBytes(readFile, "earlier\r\n");
+  ASSERT_TRUE(SaveMailbox());
+  EXPECT_EQ(Subjects(ReadFileBytes(mbox)), (std::multiset<std::string>{"m4", "m5"}));
+  EXPECT_EQ(Subjects(ReadFileBytes(second)), (std::multiset<std::string>{"m1"}));
+  EXPECT_EQ(ReadFileBytes(readFile), "earlier\r\n" + kSep + "From: a@x\nSubject: m2\n\nline 2\r\n");
+  EXPECT_EQ(ReadFileBytes(backup), old);
+}
+
+TEST_F(SaveTest, MailThatArrivedAfterTheReadOrDuringTheSaveStays) {
+  Prepare(2);
+  Mark(0, kStatusDeleted);
+  AppendFileBytes(mbox, Msg("Subject: late1"));
+  SetSaveBeforeReplaceHook([this] { AppendFileBytes(mbox, Msg("Subject: during")); });
+  ASSERT_TRUE(SaveMailbox());
+  std::string now = ReadFileBytes(mbox);
+  EXPECT_EQ(Subjects(now), (std::multiset<std::string>{"m2", "late1", "during"}));
+  EXPECT_EQ(now.substr(now.size() - 22), "Subject: during\n\nbody\n");  // at the end
+  EXPECT_EQ(Subjects(ReadFileBytes(backup)),
+            (std::multiset<std::string>{"m1", "m2", "late1", "during"}));
+}
+
+TEST_F(SaveTest, MessagesTheIndexDoesNotKnowStayInTheMailbox) {
+  WriteFileBytes(mbox, Msg("Subject: m1") + "\x01\x01\x01\nSubject: noend\nX: y\n" +
+                           Msg("Subject: m2") + "\x01\x01\x01\n");
+  ReadMailbox(false);
+  ASSERT_EQ(IndexCount(), 2u);
+  Mark(0, kStatusDeleted);
+  Mark(1, kStatusDeleted);
+  ASSERT_TRUE(SaveMailbox());
+  EXPECT_EQ(ReadFileBytes(mbox), kSep + "Subject: noend\nX: y\n");
+}
+
+TEST_F(SaveTest, BackupAndSecondFileNames) {
+  EXPECT_EQ(SaveNamesFor("C:\\MAIL.D\\bob").backup, "C:\\MAIL.D\\bob.bak");
+  EXPECT_EQ(SaveNamesFor("C:\\MAIL.D\\bob").second, "C:\\MAIL.D\\bob.2nd");
+  EXPECT_EQ(SaveNamesFor("C:\\MAIL\\bob.2nd").backup, "C:\\MAIL\\bob.bak");
+  EXPECT_EQ(SaveNamesFor("C:\\MAIL\\bob.2nd").second, "C:\\MAIL\\bob.2nd");
+  EXPECT_EQ(SaveNamesFor("/m.d/x.y.z").backup, "/m.d/x.bak");
+}
+
+TEST_F(SaveTest, SavingTheSecondFileItselfKeepsMovedMessagesInIt) {
+  gState.mailboxPath = mbox = second;
+  Prepare(2);
+  Mark(0, kStatusMoved);
+  ASSERT_TRUE(SaveMailbox());
+  EXPECT_EQ(Subjects(ReadFileBytes(second)), (std::multiset<std::string>{"m1", "m2"}));
+  EXPECT_TRUE(FileExists(backup));
+}
+
+TEST_F(SaveTest, AMailboxNamedLikeItsBackupIsNotLost) {
+  gState.mailboxPath = mbox = mailDir + "/old.bak";
+  std::string old = Prepare(2);
+  Mark(0, kStatusDeleted);
+  ASSERT_TRUE(SaveMailbox());
+  EXPECT_EQ(Subjects(ReadFileBytes(mbox)), (std::multiset<std::string>{"m2"}));
+  EXPECT_EQ(ReadFileBytes(mbox + ".bak"), old);
+}
+
+TEST_F(SaveTest, BusyLockIsReportedAndNothingIsWritten) {
+  std::string old = Prepare(2);
+  Mark(0, kStatusDeleted);
+  MailLock held;
+  ASSERT_TRUE(LockMailFile(mbox, held, false, 100));
+  EXPECT_FALSE(SaveMailbox());
+  EXPECT_TRUE(Noticed("locked"));
+  EXPECT_EQ(ReadFileBytes(mbox), old);
+  EXPECT_FALSE(FileExists(backup));
+  UnlockMailFile(held);
+
+  // A busy read file keeps the read messages in the mailbox.
+  notices.clear();
+  Mark(0, kStatusRead);
+  AppendFileBytes(readFile, "");
+  ASSERT_TRUE(LockMailFile(readFile, held, false, 100));
+  ASSERT_TRUE(SaveMailbox());
+  EXPECT_TRUE(Noticed("Cannot lock"));
+  EXPECT_EQ(Subjects(ReadFileBytes(mbox)), (std::multiset<std::string>{"m1", "m2"}));
+  EXPECT_EQ(ReadFileBytes(readFile), "");
+}
+
+TEST_F(SaveTest, AnIndexThatNoLongerDescribesTheFileSavesNothing) {
+  Prepare(2);
+  Mark(0, kStatusDeleted);
+  std::string other = Msg("Subject: other");
+  WriteFileBytes(mbox + ".x", other);
+  rename((mbox + ".x").c_str(), mbox.c_str());
+  EXPECT_FALSE(SaveMailbox());
+  EXPECT_EQ(ReadFileBytes(mbox), other);
+  EXPECT_TRUE(Noticed("has changed"));
+  // A second save without a new read is refused too: the index describes the backup.
+  ReadMailbox(false);
+  ASSERT_TRUE(SaveMailbox());
+  EXPECT_FALSE(SaveMailbox());
+}
+
+// Every write of a small save fails in turn (a full disk, an I/O error):
+// each failure is reported, the mailbox and the read and second files stay
+// exactly as they were, and the next save does the whole job.
+struct FaultCase {
+  int error;
+  bool copyBackup;
+};
+
+class SaveFaultTest : public SaveTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(SaveFaultTest, EveryWriteFailureLeavesEverythingAsItWas) {
+  SetSaveWriteBlock(1);
+  SetSaveBackupByCopy(GetParam().copyBackup);
+  std::string old = Prepare(6);
+  WriteFileBytes(readFile, "before\r\n");
+  int failures = 0;
+  for (int n = 1; n < 400; ++n) {
+    for (uint32_t i = 0; i < 6; ++i) IndexSetStatusAt(i, kStatusFresh);
+    Mark(0, kStatusRead);
+    Mark(1, kStatusDeleted);
+    Mark(2, kStatusMoved);
+    Mark(4, kStatusRead);
+    notices.clear();
+    ArmWriteFault({n, GetParam().error, false, true});
+    bool saved = SaveMailbox();
+    DisarmWriteFault();
+    if (saved) {
+      EXPECT_TRUE(notices.empty());
+      break;
+    }
+    ++failures;
+    SCOPED_TRACE("write " + std::to_string(n));
+    ASSERT_FALSE(notices.empty());
+    EXPECT_TRUE(Noticed("The mailbox was left as it was.")) << notices[0].body;
+    EXPECT_EQ(ReadFileBytes(mbox), old);
+    EXPECT_EQ(ReadFileBytes(readFile), "before\r\n");
+    EXPECT_EQ(ReadFileBytes(second), "");
+    EXPECT_FALSE(FileExists(mbox + ".kv-saving"));
+    ReadMailbox(false);  // as the user would after the failure
+  }
+  EXPECT_GT(failures, 10);
+  EXPECT_EQ(Subjects(ReadFileBytes(mbox)), (std::multiset<std::string>{"m4", "m6"}));
+  EXPECT_EQ(Subjects(ReadFileBytes(readFile)), (std::multiset<std::string>{"m1", "m5"}));
+  EXPECT_EQ(Subjects(ReadFileBytes(second)), (std::multiset<std::string>{"m3"}));
+  EXPECT_EQ(ReadFileBytes(backup), old);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, SaveFaultTest,
+                         ::testing::Values(FaultCase{ENOSPC, false}, FaultCase{EIO, false},
+                                           FaultCase{ENOSPC, true}));
+
+// The process stops dead (as under kill -9) at every write of a small save:
+// every message of the old mailbox is still in the mailbox or its backup,
+// and a later save finishes the job.
+class SaveKillTest : public SaveTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SaveKillTest, StoppingDeadAtAnyWriteLosesNoMessage) {
+  SetSaveWriteBlock(1);
+  SetSaveBackupByCopy(GetParam());
+  const std::multiset<std::string> all = {"m1", "m2", "m3", "m4", "m5"};
+  int kills = 0;
+  for (int n = 1; n < 400; ++n) {
+    std::string old = Prepare(5);
+    std::system(("rm -f " + readFile + " " + second + " " + backup).c_str());
+    Mark(0, kStatusRead);
+    Mark(1, kStatusDeleted);
+    Mark(3, kStatusMoved);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ArmWriteFault({n, EIO, true, true});
+      _exit(SaveMailbox() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    std::multiset<std::string> kept = Subjects(ReadFileBytes(mbox));
+    std::multiset<std::string> backed = Subjects(ReadFileBytes(backup));
+    for (const std::string& s : all)
+      EXPECT_TRUE(kept.count(s) || backed.count(s)) << s << " lost at write " << n;
+    if (WEXITSTATUS(status) == 0) break;
+    ASSERT_EQ(WEXITSTATUS(status), 137);
+    ++kills;
+    // The dead process's dotlock is broken once it is old enough.
+    struct timeval old10[2] = {{time(nullptr) - 600, 0}, {time(nullptr) - 600, 0}};
+    for (const std::string& f : {mbox, readFile, second})
+      if (FileExists(f + ".lock")) utimes((f + ".lock").c_str(), old10);
+    // Recovery: the next read and save work and keep the promise.
+    ReadMailbox(false);
+    ASSERT_TRUE(SaveMailbox()) << (notices.empty() ? "" : notices.back().body);
+    WriteFileBytes(mbox, old);
+  }
+  EXPECT_GT(kills, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backup, SaveKillTest, ::testing::Values(false, true));
+
+}  // namespace
