@@ -16,6 +16,7 @@
 #include <string>
 
 #include "kit/cp437.h"
+#include "kit/keys.h"
 #include "kit/screen_backend.h"
 #include "kit/terminal_input.h"
 
@@ -319,6 +320,15 @@ bool TerminalReadEvent(Event& ev, int timeoutMs) {
       int ch = wgetch(stdscr);
       if (ch == ERR) {
         DecodePending(true);
+      } else if (ch >= KEY_MIN && gPendingBytes == "\x1b") {
+        // ESC in front of a key the terminal library decoded: that key with Alt.
+        gPendingBytes.clear();
+        uint16_t key = 0, shift = 0;
+        if (DecodeCursesKey(ch, keyname(ch), key, shift)) {
+          PushKey(ModifiedKey(key, shift | kShiftAlt), shift | kShiftAlt);
+        } else {
+          HandleCursesCode(ch);
+        }
       } else if (ch >= KEY_MIN) {
         DecodePending(true);
         HandleCursesCode(ch);
