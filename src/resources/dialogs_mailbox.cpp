@@ -41,12 +41,11 @@ DialogRes NewMailListDlg() {
   d.number = kResNewMailListDlg;
   d.name = "NewMailListDlg";
   d.title = "Select New Mailbox";
-  d.rows = 15;
+  d.rows = 14;
   d.cols = 40;
   d.helpTopic = kHelpMailboxFileList;
   d.items = {
-      Group("Mailbox Selection List", 0, 2, 36, 12),
-      List(kItemMailboxList, 1, 4, 32, 10),
+      List(kItemMailboxList, 1, 3, 34, 10, "Mailbox Selection List"),
       Button(kItemAccept, "&Okay", 13, 6, 10),
       Button(kItemCancel, "&Cancel", 13, 24, 10),
   };

@@ -20,7 +20,7 @@ DialogRes XferDlg() {
   d.number = kResXferDlg;
   d.name = "XferDlg";
   d.title = "Transfer - Send";
-  d.rows = 18;
+  d.rows = 17;
   d.cols = 76;
   d.helpTopic = kHelpXferSend;
   d.items = {
@@ -28,12 +28,9 @@ DialogRes XferDlg() {
       Entry(kItemXferFileSpec, 1, 20, 32, kPatternLength),
       Label("Remote Directory", 2, 2),
       Entry(kItemXferRemoteDir, 2, 20, 32, kPatternLength),
-      Label("System Name", 4, 2),
-      List(kItemXferSystem, 5, 2, 20, 10),
-      Label("File List", 4, 25),
-      MarkList(kItemXferFileList, 5, 25, 22, 10),
-      Label("Tagged Files", 4, 50),
-      List(kItemXferTagged, 5, 50, 24, 10),
+      List(kItemXferSystem, 4, 2, 20, 10, "System Name"),
+      MarkList(kItemXferFileList, 4, 25, 22, 10, "File List"),
+      List(kItemXferTagged, 4, 50, 24, 10, "Tagged Files"),
       Button(kItemXferAdd, "&Add", 16, 4, 10),
       Button(kItemXferDelete, "&Delete", 16, 20, 10),
       Button(kItemAccept, "&Ok", 16, 44, 10),
@@ -48,7 +45,7 @@ DialogRes XferReceiveDlg() {
   d.number = kResXferReceiveDlg;
   d.name = "XferReceiveDlg";
   d.title = "File Receive";
-  d.rows = 15;
+  d.rows = 14;
   d.cols = 74;
   d.helpTopic = kHelpXferReceive;
   d.items = {
@@ -56,10 +53,8 @@ DialogRes XferReceiveDlg() {
       Entry(kItemRecvRemoteFile, 1, 23, 40, kRequestPathLength),
       Label("Target System Name:", 2, 2),
       Entry(kItemRecvTarget, 2, 23, 40, kRequestPathLength),
-      Label("System:", 4, 2),
-      List(kItemRecvSystem, 5, 2, 20, 7),
-      Label("Pending Transfers", 4, 25),
-      List(kItemRecvPending, 5, 25, 47, 7),
+      List(kItemRecvSystem, 4, 2, 20, 7, "System:"),
+      List(kItemRecvPending, 4, 25, 47, 7, "Pending Transfers"),
       Button(kItemAccept, "&Okay", 13, 8, 10),
       Button(kItemCancel, "&Cancel", 13, 32, 10),
       Button(kItemRecvDone, "&Done", 13, 56, 10),
@@ -73,15 +68,12 @@ DialogRes XferExecuteDlg() {
   d.number = kResXferExecuteDlg;
   d.name = "XferExecuteDlg";
   d.title = "Remote Execution";
-  d.rows = 11;
+  d.rows = 10;
   d.cols = 66;
   d.helpTopic = kHelpXferExecute;
   d.items = {
-      Label("System Name:", 1, 2),
-      List(kItemExecSystem, 2, 2, 22, 6),
-      Label("Command:", 1, 27),
-      Entry(kItemExecCommand, 2, 27, 36, kPatternLength),
-      Button(kItemAccept, "&Okay", 9, 14, 10),
+      List(kItemExecSystem, 1, 2, 22, 6, "System Name:"), Label("Command:", 1, 27),
+      Entry(kItemExecCommand, 2, 27, 36, kPatternLength), Button(kItemAccept, "&Okay", 9, 14, 10),
       Button(kItemCancel, "&Cancel", 9, 40, 10),
   };
   return d;
@@ -92,12 +84,11 @@ DialogRes XferPollDlg() {
   d.number = kResXferPollDlg;
   d.name = "XferPollDlg";
   d.title = "Poll Kovala TSR";
-  d.rows = 12;
+  d.rows = 11;
   d.cols = 32;
   d.helpTopic = kHelpXferPoll;
   d.items = {
-      Label("System Name:", 1, 3),
-      List(kItemPollSystem, 2, 3, 26, 7),
+      List(kItemPollSystem, 1, 3, 26, 7, "System Name:"),
       Button(kItemAccept, "&Poll", 10, 3, 10),
       Button(kItemCancel, "&Cancel", 10, 19, 10),
   };

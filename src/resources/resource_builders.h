@@ -62,10 +62,13 @@ inline DialogItemRes Button(uint16_t id, std::string text, int row, int col, int
   return item;
 }
 
-inline DialogItemRes List(uint16_t id, int row, int col, int width, int height) {
+// A list; a title, when given, stands on the row above its first entry.
+inline DialogItemRes List(uint16_t id, int row, int col, int width, int height,
+                          std::string title = "") {
   DialogItemRes item;
   item.id = id;
   item.kind = DialogItemKind::ListBox;
+  item.text = std::move(title);
   item.row = row;
   item.col = col;
   item.width = width;
@@ -73,8 +76,9 @@ inline DialogItemRes List(uint16_t id, int row, int col, int width, int height) 
   return item;
 }
 
-inline DialogItemRes MarkList(uint16_t id, int row, int col, int width, int height) {
-  DialogItemRes item = List(id, row, col, width, height);
+inline DialogItemRes MarkList(uint16_t id, int row, int col, int width, int height,
+                              std::string title = "") {
+  DialogItemRes item = List(id, row, col, width, height, std::move(title));
   item.kind = DialogItemKind::MarkListBox;
   return item;
 }

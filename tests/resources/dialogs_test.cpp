@@ -103,7 +103,10 @@ TEST(AllDialogs, ItemIdsAreUniqueAndItemsFitInside) {
       int width = item.width > 0 ? item.width : int(Shown(item.text).size());
       if (item.kind == DialogItemKind::Radio) width += 4;  // "(*) " in front of the text
       EXPECT_GE(item.row, 0) << item.text << " " << item.id;
-      EXPECT_LE(item.row + std::max(item.height, 1), d.rows) << item.text << " " << item.id;
+      bool list = item.kind == DialogItemKind::ListBox || item.kind == DialogItemKind::MarkListBox;
+      int titleRows = list && !item.text.empty() ? 1 : 0;  // a list's title stands above it
+      EXPECT_LE(item.row + titleRows + std::max(item.height, 1), d.rows)
+          << item.text << " " << item.id;
       EXPECT_LE(item.col + width, d.cols) << item.text << " " << item.id;
       bool input = item.kind == DialogItemKind::Entry || item.kind == DialogItemKind::Password;
       if (input) {
