@@ -6,6 +6,7 @@
 
 #include "kit/dialog.h"
 #include "kit/event.h"
+#include "kit/event_internal.h"
 #include "kit/window.h"
 #include "shell/program_state.h"
 #include "support/help_context.h"
@@ -66,9 +67,10 @@ void MiscInformationBox() {
   if (gInfoShowing) return;
   gInfoShowing = true;
   WindowOptions o;
-  o.top = 0;
+  // The top-left corner below the menu bar row.
+  o.top = kDesktopTop;
   o.left = 0;
-  o.bottom = 5;
+  o.bottom = kDesktopTop + 5;
   o.right = 32;
   o.frameAttr = 0x4E;
   o.textAttr = 0x4F;
@@ -94,7 +96,15 @@ void MiscInformationBox() {
     WriteText(w, int(i), col < 0 ? 0 : col, lines[i]);
   }
   RedrawScreen();
-  WaitForKey();
+  // Any key closes the box; keys bound everywhere still do their work
+  // meanwhile (F12 itself then finds the box showing and does nothing).
+  for (;;) {
+    uint16_t key = WaitForKey();
+    CommandHandler bound = BoundKeyHandler(key);
+    if (!bound) break;
+    bound();
+    if (ScriptExhausted()) break;
+  }
   CloseWindow(w);
   RedrawScreen();
   gInfoShowing = false;

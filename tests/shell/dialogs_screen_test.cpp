@@ -1,0 +1,86 @@
+// The shell's own dialogs and boxes on the memory screen.
+#include "shell/mailer_run.h"
+
+namespace {
+
+std::string Backspaces(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "<BS>";
+  return s;
+}
+
+class ShellDialogs : public MailerRun {
+ protected:
+  void SetUp() override {
+    MailerRun::SetUp();
+    WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n",
+             "\r\n[User:bob]\r\nName=Bob Tester\r\nOrganization=Lab\r\n");
+  }
+};
+
+TEST_F(ShellDialogs, ConfigureKeepsANameClearedToBlankAndStoresTheShownMargin) {
+  // The proposed signature file does not exist: the field is cleared too.
+  EXPECT_EQ(Run("<A-m>c<F11><End>" + Backspaces(20) + "<Tab><Tab><End>" + Backspaces(80) +
+                "<Enter><F10>x"),
+            0);
+  EXPECT_TRUE(Shot(0, "Mail Configuration"));
+  EXPECT_TRUE(Shot(0, "Bob Tester"));
+  EXPECT_TRUE(Shot(0, "78"));
+  std::string ini = Ini();
+  EXPECT_NE(ini.find("Name=Bob Tester\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("RightMarg=78\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("UseSig=0\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("SaveOut=1\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("Quote=>>\r\n"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "users/bob"));  // UserMailFile made it
+}
+
+TEST_F(ShellDialogs, ConfigureRefusesAMissingSignatureFile) {
+  dir.Write("users/bob/sig.txt", "-- Bob\n");
+  extraSetup = [] {};
+  // Focus the signature field by Tab from the name (Name, Organization, Signature).
+  std::string keys = "<A-m>c<Tab><Tab><End>" + Backspaces(80) + "K:\\users\\bob\\nosig<Enter><F11><Enter>" +
+                     "<End>" + Backspaces(40) + "K:\\users\\bob\\sig.txt<Enter><F10>x";
+  ClearToneLog();
+  EXPECT_EQ(Run(keys), 0);
+  EXPECT_TRUE(Shot(0, "Cannot Find Signature File"));
+  ASSERT_FALSE(ToneLog().empty());
+  EXPECT_EQ(ToneLog()[0].divisor, 1500u);
+  EXPECT_NE(Ini().find("SigFile=K:\\users\\bob\\sig.txt\r\n"), std::string::npos);
+}
+
+TEST_F(ShellDialogs, OptionsWriteTheListsUnderTheirKeys) {
+  EXPECT_EQ(Run("<A-m>p<F11>Received:;<Tab>From:;<Enter><F10>x"), 0);
+  EXPECT_TRUE(Shot(0, "Mail Options"));
+  std::string ini = Ini();
+  EXPECT_NE(ini.find("HideLines=Received:;\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("HighLights=From:;\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("HideAll=0\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("ForceMarg=0\r\n"), std::string::npos);
+}
+
+TEST_F(ShellDialogs, StatusCountsMessagesAndFileSizes) {
+  dir.Write("users/bob/outfile.ml", std::string(5000, 'x'));
+  EXPECT_EQ(Run("<A-h>s<F11><Enter><F10>x"), 0);
+  EXPECT_TRUE(Shot(0, "Kovala System Status"));
+  EXPECT_TRUE(Shot(0, "   1"));
+  EXPECT_TRUE(Shot(0, "   5K"));
+}
+
+TEST_F(ShellDialogs, MiscInformationBoxOpensOnceAndShowsTheScreen) {
+  EXPECT_EQ(Run("<F12><F12><F11><Esc><F11><F10>x"), 0);
+  EXPECT_TRUE(Shot(0, "Misc. Information")) << (shots.empty() ? "" : shots[0].substr(0, 600));
+  EXPECT_TRUE(Shot(0, "Screen #100"));
+  EXPECT_FALSE(Shot(1, "Misc. Information"));
+}
+
+TEST_F(ShellDialogs, EngineWarningOnlyAfterQueuedWork) {
+  extraSetup = [] { BindKey(kKeyF9, [] { gState.spoolWork = 1; }); };
+  EXPECT_EQ(Run("<F9><F10>x<F11><Enter>"), 0);
+  EXPECT_TRUE(Shot(0, "communications engine is not currently running"));
+  shots.clear();
+  extraSetup = nullptr;
+  EXPECT_EQ(Run("<F10>x"), 0);  // no note: nothing left in the script for it
+}
+
+}  // namespace
