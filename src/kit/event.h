@@ -4,7 +4,12 @@
 // onKey hook, the active window's key table, the menu bar shown (Alt hot
 // keys, F10), the program-wide key table and the keys bound at start-up. A
 // key table entry or menu item yields a command number; the command table
-// maps it to a handler; a number without a handler does nothing.
+// maps it to a handler; a number without a handler does nothing. A key
+// bound to a disabled command (EnableCommand) is used up and does nothing.
+// A key posted for a window (PostKey) goes to that window instead of the
+// active one. Keys nobody took: F6 activates the next window, F1 runs the
+// help handler. The menu bar gets no keys or clicks while the active window
+// is modal (a dialog or box).
 #pragma once
 #include <cstdint>
 #include <functional>
