@@ -42,7 +42,7 @@ char KeyLetter(uint16_t key, bool alt) {
 
 bool IsAltSpace(uint16_t key, uint16_t shift) {
   constexpr uint16_t kAltShift = 8;
-  return (key == kKeySpace || key == 0x3900) && (shift & kAltShift) != 0;
+  return key == kKeyAltSpace || (key == kKeySpace && (shift & kAltShift) != 0);
 }
 
 void WriteHotText(WinHandle w, int row, int col, const HotText& text, uint8_t attr,

@@ -19,7 +19,10 @@ char HotLetter(const HotText& text);
 // The letter (upper-cased) that a key gives: the Alt letter when `alt` is
 // true, else a plain printable letter or digit. 0 for anything else.
 char KeyLetter(uint16_t key, bool alt);
-// Alt-Space (the window menu key): the space key with the Alt shift bit.
+// Alt-Space as the keyboard gives it (scan code of the space bar, no
+// character); the space key code with the Alt shift bit counts the same.
+constexpr uint16_t kKeyAltSpace = 0x3900;
+// Alt-Space (the window menu key).
 bool IsAltSpace(uint16_t key, uint16_t shift);
 
 // Writes the shown text at a page position, the hot letter in hotAttr.

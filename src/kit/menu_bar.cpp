@@ -126,7 +126,12 @@ void OpenMenuBarTitle(int index) {
     gOpenTitle = current;
     RedrawBar();
     MenuBarSlot slot = LayoutMenuBar(*bar, ScreenCols())[current];
-    PullDownResult r = RunPullDown(title.items, 1, slot.col, true);
+    // A copy: what runs while the pull-down is open (help, say) may register
+    // the menus again.
+    std::vector<MenuItemRes> items = title.items;
+    PullDownResult r = RunPullDown(items, 1, slot.col, true);
+    bar = CurrentBar();
+    if (!bar || current >= static_cast<int>(bar->items.size())) break;
     if (r.end == PullDownEnd::Chosen) {
       command = r.command;
       break;

@@ -2,28 +2,21 @@
 
 #include "kit/event.h"
 
-namespace {
-int gModalDepth = 0;
-}
-
 bool RunModalLoop(WinHandle w, const bool& done) {
-  ++gModalDepth;
   SetWindowModal(w, true);
   ActivateWindow(w);
   RefreshScreen();
   bool fed = true;
   while (!done && WindowExists(w)) {
-    if (!DispatchNextEvent(-1)) {
+    if (DispatchNextEvent(-1)) continue;
+    // A wait for ever that brought nothing: the screen is gone or a test's
+    // script ran out. Anything else (an interrupted wait) just waits again.
+    if (!ScreenStarted() || ScriptExhausted()) {
       fed = false;
       break;
     }
   }
-  --gModalDepth;
   return fed;
-}
-
-int ModalDepth() {
-  return gModalDepth;
 }
 
 void CloseModalWindow(WinHandle w) {

@@ -8,8 +8,5 @@
 // memory backend's script ended under a handler that lets it go on); the
 // caller then treats the widget as cancelled.
 bool RunModalLoop(WinHandle w, const bool& done);
-// How many of these loops are running (0 while the program's own windows
-// have the input).
-int ModalDepth();
 // Closes a widget's window (when it still exists) and repaints the screen.
 void CloseModalWindow(WinHandle w);

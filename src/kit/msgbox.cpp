@@ -107,6 +107,7 @@ bool OnKey(Box& b, uint16_t key, uint16_t shift) {
   int n = static_cast<int>(b.buttons.size());
   switch (key) {
     case kKeyEnter:
+    case kKeySpace:
       Answer(b, b.buttons[b.focus].answer);
       return true;
     case kKeyEsc:

@@ -14,7 +14,8 @@ void OpenWindowMenu(WinHandle w, uint16_t menuNumber) {
   int top, left, bottom, right;
   WindowRect(w, top, left, bottom, right);
   gWindowMenuOpen = true;
-  PullDownResult r = RunPullDown(menu->items, top + 1, left, false);
+  std::vector<MenuItemRes> items = menu->items;
+  PullDownResult r = RunPullDown(items, top + 1, left, false);
   gWindowMenuOpen = false;
   if (r.end != PullDownEnd::Chosen || !WindowExists(w)) return;
   // The kit commands act on this window; any other item is a program command.

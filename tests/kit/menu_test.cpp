@@ -221,6 +221,23 @@ TEST_F(WindowMenuTest, MaximizeAndCloseActOnTheWindow) {
   EXPECT_FALSE(WindowExists(child));
 }
 
+TEST_F(WindowMenuTest, PostedAltSpaceOpensItToo) {
+  PostKey(0x3900, 0, child);
+  ScriptKeys("c");
+  DispatchNextEvent(-1);
+  EXPECT_FALSE(WindowExists(child));
+}
+
+TEST_F(WindowMenuTest, EscapeLeavesTheWindowAsItWas) {
+  AltSpace();
+  ScriptKeys("<Esc>");
+  DispatchScript();
+  int top, left, bottom, right;
+  WindowRect(child, top, left, bottom, right);
+  EXPECT_EQ(top, 5);
+  EXPECT_EQ(ActiveWindow(), child);
+}
+
 TEST_F(WindowMenuTest, ClickOnTheFrameCornerOpensIt) {
   ScriptKeys("<Click 5 10>c");
   DispatchScript();
