@@ -127,7 +127,8 @@ const char* const kCommands =
     "\n"
     "The Help menu\n"
     "\n"
-    "- Index (F1): all help topics. Commands: this text.\n"
+    "- Index: all help topics. Commands: this text. F1 shows the help of "
+    "the screen you are in.\n"
     "- Status: the number of messages, read and deleted ones, and the size of "
     "your mail files.\n"
     "- About: the program's version.\n"
@@ -310,10 +311,19 @@ std::vector<HelpTopic> BuildTopics() {
   };
 }
 
+// Every screen's topic leads on to the two topics that cover the program.
+std::vector<HelpTopic> WithOverviewLinks(std::vector<HelpTopic> topics) {
+  for (HelpTopic& topic : topics) {
+    if (topic.number == kHelpGettingStarted || topic.number == kHelpCommands) continue;
+    topic.text += "\n\nSee also {{100|Getting started}} and {{168|Commands}}.";
+  }
+  return topics;
+}
+
 }  // namespace
 
 const std::vector<HelpTopic>& MailerHelpTopics() {
-  static const std::vector<HelpTopic> topics = BuildTopics();
+  static const std::vector<HelpTopic> topics = WithOverviewLinks(BuildTopics());
   return topics;
 }
 

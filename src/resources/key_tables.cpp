@@ -27,11 +27,11 @@ constexpr uint16_t kKeyCtrlF2 = 0x5F00, kKeyCtrlF3 = 0x6000, kKeyCtrlF4 = 0x6100
 constexpr uint16_t kKeyAltF1 = 0x6800, kKeyAltF6 = 0x6D00, kKeyShiftF6 = 0x5900;
 constexpr uint16_t kKeyShiftDel = 0x532E, kKeyShiftIns = 0x5230, kKeyCtrlIns = 0x9200;
 
+// F1 is not bound here: the kit keeps it for the help of the current screen.
 KeyTableRes MainKeys() {
   return {kResMainKeys,
           "MainKeys",
           {
-              {kKeyF1, kCmdHelpIndex},
               {kKeyF6, kCmdNextWindow},
           }};
 }

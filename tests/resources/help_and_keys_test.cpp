@@ -89,7 +89,7 @@ void ExpectTable(uint16_t number, const char* name, const std::vector<Binding>& 
 }
 
 TEST(KeyTables, ProgramWideListAndMessageWindow) {
-  ExpectTable(kResMainKeys, "MainKeys", {{0x3B00, 901}, {0x4000, 1015}});
+  ExpectTable(kResMainKeys, "MainKeys", {{0x4000, 1015}});
   ExpectTable(kResViewKeys, "ViewKeys",
               {{0x4800, 1001},
                {0x5000, 1002},
