@@ -57,6 +57,20 @@ TEST(MessageCatalogue, UnknownNumbersGiveTheKitsText) {
     EXPECT_EQ(MessageCatalogue(n), kMissing) << n;
 }
 
+// Boxes and the shell banner are drawn on an 80-column screen.
+TEST(MessageCatalogue, EveryLineFitsTheScreen) {
+  for (const Role& role : kRoles) {
+    std::string text = MessageCatalogue(role.number);
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      EXPECT_LE(end - start, 70u) << role.number << ": " << text.substr(start, end - start);
+      start = end + 1;
+    }
+  }
+}
+
 TEST(MessageCatalogue, TextsFitTheirRoles) {
   std::string fileError = MessageCatalogue(3080);
   EXPECT_EQ(fileError.back(), '\n');  // the reason starts a line of its own
