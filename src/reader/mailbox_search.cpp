@@ -1,0 +1,189 @@
+// A search of the whole mailbox looks at each message's bytes twice at most:
+// one fast scan over the file in large blocks finds the messages whose raw
+// bytes can hold a match at all; only those are then read line by line with
+// the viewer's rules (tab expansion, hidden header lines) to find the hits
+// and their rows. A raw scan cannot miss a hit: expansion only turns tabs
+// into spaces and trimming only cuts text, so a text without a space that
+// matches an expanded line matches its raw bytes; for a text with a space,
+// every message holding a tab is read line by line as well.
+#include "reader/mailbox_search.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "mailbox/header_fields.h"
+#include "mailbox/line_scanner.h"
+#include "mailbox/message_index.h"
+#include "platform/speaker.h"
+#include "reader/text_search.h"
+#include "support/notice.h"
+
+namespace {
+
+constexpr size_t kScanBlock = 8u << 20;
+constexpr unsigned kLimitToneTicks = 2;
+// The progress box is advanced at most this many times in one search.
+constexpr uint64_t kProgressSteps = 1000;
+
+void ReportLimit() {
+  PlayTone(kToneLimit, kLimitToneTicks);
+  char first[64];
+  snprintf(first, sizeof first, "Maximium Find Count of %u", kMaxFindCount);
+  ErrorNotice("\n" + Centred(std::string(first) + "\nhas been reached\nSearch has been stopped!"));
+}
+
+// Scans the file in large blocks for the places where a message may hold a
+// match: raw matches of the text, and tabs when the text holds a space.
+struct RawScanner {
+  int fd = -1;
+  uint64_t fileLength = 0;
+  const NeedleFinder* finder = nullptr;
+  bool tabsMatter = false;
+  std::vector<char> buf;
+  uint64_t bufPos = 0;  // file position of buf[0]
+  size_t bufLen = 0;
+  bool loaded = false;
+
+  bool Load(uint64_t pos) {
+    if (buf.empty()) buf.resize(kScanBlock);
+    bufPos = pos;
+    bufLen = 0;
+    loaded = true;
+    while (bufLen < buf.size() && pos + bufLen < fileLength) {
+      size_t want = size_t(std::min<uint64_t>(buf.size() - bufLen, fileLength - pos - bufLen));
+      ssize_t got = pread(fd, buf.data() + bufLen, want, off_t(pos + bufLen));
+      if (got <= 0) break;
+      bufLen += size_t(got);
+    }
+    return bufLen > 0;
+  }
+
+  // The first interesting position p >= from that starts a match ending
+  // before `end` (or a tab before `end`); UINT64_MAX when none.
+  uint64_t Next(uint64_t from, uint64_t end) {
+    size_t n = finder->Size();
+    while (from < end) {
+      if (!loaded || from < bufPos || from >= bufPos + bufLen) {
+        if (!Load(from)) return UINT64_MAX;
+      }
+      size_t off = size_t(from - bufPos);
+      size_t stop = size_t(std::min<uint64_t>(bufLen, end - bufPos));
+      size_t hit = finder->Find(buf.data(), stop, off);
+      if (tabsMatter) {
+        const char* t = static_cast<const char*>(std::memchr(buf.data() + off, '\t', stop - off));
+        if (t && size_t(t - buf.data()) < hit) hit = size_t(t - buf.data());
+      }
+      if (hit != std::string::npos) return bufPos + hit;
+      if (bufPos + stop >= end || bufPos + bufLen >= fileLength) return UINT64_MAX;
+      // Continue in the next block, keeping the bytes a match could span.
+      uint64_t next = bufPos + bufLen - std::min<uint64_t>(bufLen, n > 0 ? n - 1 : 0);
+      if (next <= bufPos) next = bufPos + bufLen;
+      if (!Load(next)) return UINT64_MAX;
+      from = std::max(from, next);
+    }
+    return UINT64_MAX;
+  }
+};
+
+void FinishMessage(uint32_t index, uint32_t hits) {
+  const MessageRecord* rec = IndexRecordAt(index);
+  if (!rec) return;
+  uint8_t status = rec->status;
+  if (hits > 0)
+    status |= kStatusShown;
+  else
+    status &= uint8_t(~kStatusShown);
+  uint8_t count = uint8_t(std::min<uint32_t>(hits, 0xFF));
+  if (rec->hits == count) {
+    IndexSetStatusAt(index, status);
+  } else {
+    MessageRecord copy = *rec;
+    copy.status = status;
+    copy.hits = count;
+    IndexStoreAt(index, copy);
+  }
+}
+
+}  // namespace
+
+uint32_t SearchMessageLines(int fd, uint64_t offset, uint64_t limit, uint32_t message,
+                            const SearchRequest& request, const SearchLineRules& rules,
+                            SearchResult& result) {
+  NeedleFinder finder;
+  finder.Prepare(request.text, request.caseSensitive);
+  if (finder.Empty()) return 0;
+  HeaderLineFilter filter(rules.filter);
+  LineScanner scanner;
+  scanner.Start(fd, offset, limit);
+  LinePiece piece;
+  std::string line;
+  bool inHeader = true;
+  int64_t lineNumber = -1;
+  uint32_t found = 0;
+  while (scanner.Next(piece)) {
+    if (piece.IsSeparator()) break;
+    line.assign(piece.data, piece.len);
+    ExpandTabs(line, rules.tabs);
+    if (filter.Hide(line)) continue;
+    ++lineNumber;
+    if (inHeader && line.empty()) {
+      inHeader = false;
+      continue;
+    }
+    if (line.empty() || (inHeader && !request.searchHeader)) continue;
+    for (size_t at = finder.Find(line.data(), line.size()); at != std::string::npos;
+         at = finder.Find(line.data(), line.size(), at + 1)) {
+      if (result.hits.size() >= kMaxStoredHits) {
+        result.stopped = true;
+        ReportLimit();
+        return found;
+      }
+      result.hits.push_back({message, uint16_t(at), uint32_t(lineNumber)});
+      ++result.hitCount;
+      ++found;
+    }
+  }
+  return found;
+}
+
+void SearchWholeMailbox(int fd, uint64_t fileLength, const SearchRequest& request,
+                        const SearchLineRules& rules, SearchResult& result) {
+  NeedleFinder finder;
+  finder.Prepare(request.text, request.caseSensitive);
+  RawScanner scan;
+  scan.fd = fd;
+  scan.fileLength = fileLength;
+  scan.finder = &finder;
+  scan.tabsMatter = request.text.find(' ') != std::string::npos;
+
+  ProgressBox("Search Progress", uint32_t(std::min<uint64_t>(fileLength, UINT32_MAX)), 0);
+  uint64_t progressStep = std::max<uint64_t>(1, fileLength / kProgressSteps);
+  uint64_t nextProgress = progressStep;
+  uint32_t count = IndexCount();
+  uint32_t i = 0;
+  for (; i < count && !result.stopped; ++i) {
+    const MessageRecord* rec = IndexRecordAt(i);
+    if (!rec) break;
+    uint64_t start = rec->offset;
+    const MessageRecord* next = i + 1 < count ? IndexRecordAt(i + 1) : nullptr;
+    uint64_t end = next && next->offset > start ? next->offset : fileLength;
+    end = std::min(end, fileLength);
+    uint32_t hits = 0;
+    if (start < end && !finder.Empty() && scan.Next(start, end) < end)
+      hits = SearchMessageLines(fd, start, end, i, request, rules, result);
+    if (hits > 0) ++result.messagesWithHits;
+    FinishMessage(i, hits);
+    if (end >= nextProgress || i + 1 == count) {
+      char text[48];
+      snprintf(text, sizeof text, "%sSearching Message #%u", kCentre, i + 1);
+      ProgressBox(text, 0, uint32_t(std::min<uint64_t>(end, UINT32_MAX)));
+      nextProgress = end + progressStep;
+    }
+  }
+  // After a stop, the messages not searched are not in the searched view.
+  for (; i < count; ++i) FinishMessage(i, 0);
+  ProgressBox(nullptr, 0, 0);
+}

@@ -1,0 +1,191 @@
+// The search core: hits with their lines and columns, both scopes, the 100th
+// match, case and header choices, hidden lines, the flags it leaves.
+#include "reader/mailbox_search.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "reader/text_search.h"
+#include "reader_fixture.h"
+
+namespace {
+
+class SearchTest : public ReaderFixture {
+ protected:
+  SearchLineRules rules;
+
+  void SetUp() override {
+    ReaderFixture::SetUp();
+    rules.filter.highlights = ";From:;To:;Subject:;";
+  }
+
+  SearchResult Full(const std::string& text, bool exact = false, bool header = false) {
+    SearchRequest r;
+    r.text = text;
+    r.caseSensitive = exact;
+    r.searchHeader = header;
+    r.scope = SearchScope::Mailbox;
+    SearchResult result;
+    int fd = open(mbox.c_str(), O_RDONLY);
+    off_t len = lseek(fd, 0, SEEK_END);
+    SearchWholeMailbox(fd, uint64_t(len), r, rules, result);
+    close(fd);
+    return result;
+  }
+
+  SearchResult One(uint32_t index, const std::string& text, bool header = false) {
+    SearchRequest r;
+    r.text = text;
+    r.searchHeader = header;
+    r.scope = SearchScope::Message;
+    SearchResult result;
+    int fd = open(mbox.c_str(), O_RDONLY);
+    const MessageRecord* rec = IndexRecordAt(index);
+    SearchMessageLines(fd, rec->offset, UINT64_MAX, rec->number, r, rules, result);
+    close(fd);
+    return result;
+  }
+
+  uint8_t Status(uint32_t i) { return IndexRecordAt(i)->status; }
+  uint8_t Hits(uint32_t i) { return IndexRecordAt(i)->hits; }
+};
+
+std::vector<size_t> AllMatches(const std::string& hay, const std::string& needle, bool exact) {
+  NeedleFinder f;
+  f.Prepare(needle, exact);
+  std::vector<size_t> out;
+  for (size_t at = f.Find(hay.data(), hay.size()); at != std::string::npos;
+       at = f.Find(hay.data(), hay.size(), at + 1))
+    out.push_back(at);
+  return out;
+}
+
+}  // namespace
+
+TEST(TextSearch, OverlappingMatchesAndCase) {
+  EXPECT_EQ(AllMatches("ababab", "ab", true), (std::vector<size_t>{0, 2, 4}));
+  EXPECT_EQ(AllMatches("aaa", "aa", true), (std::vector<size_t>{0, 1}));
+  EXPECT_EQ(AllMatches("the subject", "SUBJECT", false), (std::vector<size_t>{4}));
+  EXPECT_TRUE(AllMatches("the subject", "SUBJECT", true).empty());
+  EXPECT_EQ(AllMatches("x-Z-z", "-z", false), (std::vector<size_t>{1, 3}));
+  EXPECT_TRUE(AllMatches("ab", "abc", true).empty());
+}
+
+TEST(TextSearch, LongHaystacksWithMatchesAtEveryPosition) {
+  // Matches at the ends of the 64- and 16-byte steps of the scan.
+  for (size_t len : {1u, 15u, 16u, 17u, 63u, 64u, 65u, 200u}) {
+    for (size_t at = 0; at < len; ++at) {
+      std::string hay(len, '.');
+      hay[at] = 'Q';
+      EXPECT_EQ(AllMatches(hay, "q", false), std::vector<size_t>{at}) << len << " " << at;
+      EXPECT_EQ(AllMatches(hay, "Q", true), std::vector<size_t>{at});
+    }
+  }
+}
+
+TEST_F(SearchTest, HitsCarryMessageLineAndColumnAndFlagsFollow) {
+  Load(Msg("From: a\nSubject: one", "no\nababab here\n") + Msg("From: b\nSubject: two") +
+       Msg("From: c\nSubject: three", "x\n\n\tab\n"));
+  SearchResult r = Full("ab");
+  ASSERT_EQ(r.hitCount, 4u);
+  EXPECT_EQ(r.messagesWithHits, 2u);
+  EXPECT_EQ(r.hits[0].message, 0u);
+  EXPECT_EQ(r.hits[0].line, 4u);  // From, Subject, blank, "no", here
+  EXPECT_EQ(r.hits[2].column, 4u);
+  EXPECT_EQ(r.hits[3].message, 2u);
+  EXPECT_EQ(r.hits[3].line, 5u);
+  EXPECT_EQ(r.hits[3].column, 3u);  // after the tab's expansion
+  EXPECT_TRUE(Status(0) & kStatusShown);
+  EXPECT_FALSE(Status(1) & kStatusShown);
+  EXPECT_TRUE(Status(2) & kStatusShown);  // the last message like any other
+  EXPECT_EQ(Hits(0), 3);
+  EXPECT_EQ(Hits(1), 0);
+  EXPECT_EQ(Hits(2), 1);
+}
+
+TEST_F(SearchTest, CaseAndHeaderChoices) {
+  Load(Msg("From: a\nSubject: Hello", "nothing\n") + Msg("From: b", "say hello\n"));
+  EXPECT_EQ(Full("HELLO").hitCount, 1u);
+  EXPECT_EQ(Full("HELLO", false, true).hitCount, 2u);
+  EXPECT_EQ(Full("HELLO", true, true).hitCount, 0u);
+  EXPECT_EQ(Full("Hello", true, true).hitCount, 1u);
+}
+
+TEST_F(SearchTest, HiddenHeaderLinesAreNeverSearchedNorCounted) {
+  rules.filter.hideLines = "Received:;";
+  Load(Msg("Received: from secret\n  by secret\nFrom: a", "secret\n"));
+  SearchResult r = Full("secret", false, true);
+  ASSERT_EQ(r.hitCount, 1u);
+  EXPECT_EQ(r.hits[0].line, 2u);  // From, blank, the body line
+}
+
+TEST_F(SearchTest, SpaceInTheTextFindsExpandedTabs) {
+  Load(Msg("From: a", "x\ty\n"));
+  SearchResult r = Full("x  y");
+  ASSERT_EQ(r.hitCount, 1u);
+  EXPECT_EQ(r.hits[0].column, 0u);
+}
+
+TEST_F(SearchTest, HundredthMatchStopsKeeping99) {
+  std::string mailbox;
+  for (int i = 0; i < 15; ++i)
+    mailbox += Msg("From: m" + std::to_string(i), std::string(10, 'z') + "\n");
+  Load(mailbox);  // 150 occurrences of "z", 10 per message
+  SearchResult r = Full("z");
+  EXPECT_TRUE(r.stopped);
+  EXPECT_EQ(r.hits.size(), 99u);
+  EXPECT_EQ(r.hitCount, 99u);
+  EXPECT_EQ(r.messagesWithHits, 10u);
+  EXPECT_EQ(Hits(9), 9);  // stopped there: its stored hits only
+  EXPECT_TRUE(Status(9) & kStatusShown);
+  EXPECT_FALSE(Status(10) & kStatusShown);
+  EXPECT_EQ(Hits(14), 0);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].body.find("Maximium Find Count of 100"), std::string::npos);
+  EXPECT_NE(notices[0].body.find("Search has been stopped!"), std::string::npos);
+  ASSERT_FALSE(ToneLog().empty());
+  EXPECT_EQ(ToneLog().back().divisor, kToneLimit);
+  EXPECT_EQ(ToneLog().back().ticks, 2u);
+}
+
+TEST_F(SearchTest, OneMessageScopeUsesTheNumberAndLeavesFlags) {
+  Load(Msg("From: a", "abc\n") + Msg("From: abc", "x abc abc\n"));
+  SearchResult r = One(1, "abc", true);
+  ASSERT_EQ(r.hitCount, 3u);
+  EXPECT_EQ(r.hits[0].message, 2u);
+  EXPECT_EQ(r.hits[0].line, 0u);  // the first header line is searched too
+  EXPECT_EQ(r.hits[1].line, 2u);
+  EXPECT_EQ(r.hits[2].column, 6u);
+  EXPECT_EQ(Status(0), kStatusFresh);
+  EXPECT_EQ(Status(1), kStatusFresh);
+}
+
+TEST_F(SearchTest, ExtraSeparatorsAndUnindexedTextBelongToNoMessage) {
+  // A closing separator after each message, and a message without a header
+  // end that the reader did not enter.
+  Load(Msg("From: a", "one\n") + "\x01\x01\x01\n" + "From: broken\nfind me\n" +
+       Msg("From: b", "find me\n"));
+  ASSERT_EQ(IndexCount(), 2u);
+  SearchResult r = Full("find me");
+  ASSERT_EQ(r.hitCount, 1u);
+  EXPECT_EQ(r.hits[0].message, 1u);
+  EXPECT_FALSE(Status(0) & kStatusShown);
+}
+
+TEST_F(SearchTest, MatchesAcrossScanBlocksAreFound) {
+  // A message body larger than the scan block, the text at its very end.
+  std::string body(9u << 20, 'a');
+  for (size_t i = 80; i < body.size(); i += 81) body[i] = '\n';
+  body += "needle\n";
+  Load(Msg("From: a", "x\n") + Msg("From: b", body));
+  SearchResult r = Full("needle");
+  ASSERT_EQ(r.hitCount, 1u);
+  EXPECT_EQ(r.hits[0].message, 1u);
+}
+
+TEST_F(SearchTest, SearchTextOf255Characters) {
+  std::string text(255, 'k');
+  Load(Msg("From: a", text + "\n"));
+  EXPECT_EQ(Full(text).hitCount, 0u);  // lines come in pieces of 254
+  EXPECT_EQ(Full(text.substr(0, 200)).hitCount, 55u);
+}
