@@ -45,6 +45,8 @@ WinHandle KitStart(const KitStartOptions& options) {
   desktop.textAttr = static_cast<uint8_t>(gPalette[0] | gPalette[1]);
   desktop.frameAttr = static_cast<uint8_t>(gPalette[0] | gPalette[18]);
   desktop.title = options.title;
+  desktop.keyTable = options.mainKeyTable;
+  desktop.windowMenu = options.mainWindowMenu;
   gDesktop = OpenWindow(desktop);
   RedrawScreen();
   return gDesktop;

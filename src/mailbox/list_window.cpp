@@ -149,20 +149,9 @@ bool ListMouse(const Event& ev, int row, int col) {
 }
 
 bool ListKey(uint16_t key, uint16_t shift) {
-  if (key == kKeyEnter) {
-    PostKey(AltKey('m'), 0, gState.mainWindow);
-    return true;
-  }
-  // The list window's own key table.
-  if (const KeyTableRes* keys = FindKeyTable(kResViewKeys)) {
-    for (const KeyBindingRes& k : keys->keys) {
-      if (k.key == key) {
-        RunCommand(k.command);
-        return true;
-      }
-    }
-  }
-  return false;
+  if (key != kKeyEnter) return false;
+  PostKey(AltKey('m'), 0, gState.mainWindow);
+  return true;
 }
 
 }  // namespace

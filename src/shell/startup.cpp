@@ -73,6 +73,7 @@ int RunMailer(const MailerRunOptions& options) {
   RegisterMailerResources();
   RegisterShellCommands();
   BindProgramWideKeys();
+  SetProgramKeys(kResMainKeys);
   if (options.afterRegistration) options.afterRegistration();
 
   // 3. The configuration file.
@@ -101,6 +102,8 @@ int RunMailer(const MailerRunOptions& options) {
   kit.title = title;
   kit.menuBar = kResKovalaMainMenu;
   kit.palette = gState.palette.entry;
+  kit.mainKeyTable = kResViewKeys;
+  kit.mainWindowMenu = kResKovalaSysMenu;
   gState.mainWindow = KitStart(kit);
   if (!gState.mainWindow) {
     fputs(kTuiFailure, stdout);
