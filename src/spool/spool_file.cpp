@@ -49,20 +49,30 @@ bool BeginSpoolFile(SpoolFileWriter& writer, const std::string& targetPath) {
   writer.failed = false;
   writer.committed = false;
   writer.pending.clear();
+  writer.hostTarget.clear();
   if (targetPath.empty()) {
     errno = EINVAL;
     return false;
   }
+  // The directory is mapped once; the file names inside it are the spool's
+  // own, spelled exactly, so they need no case-blind search of a directory
+  // that may hold thousands of jobs.
+  std::string dir = DirectoryOf(targetPath);
+  std::string hostDir = HostPath(dir.empty() ? std::string(".") : dir);
+  if (hostDir.empty() || DeviceOf(targetPath) != DosDevice::None) {
+    errno = ENOENT;
+    return false;
+  }
+  std::string base = BaseNameOf(targetPath);
+  writer.hostTarget = hostDir + "/" + base;
   // The temporary name starts with ".~" so that no reader takes it for one of
   // the hashed spool names.
   static unsigned serial = 0;
-  std::string dir = DirectoryOf(targetPath);
-  std::string prefix = (dir.empty() ? std::string() : dir + "\\") + ".~" + BaseNameOf(targetPath);
   for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
     char suffix[48];
     snprintf(suffix, sizeof suffix, ".%ld.%u", long(getpid()), ++serial);
-    std::string candidate = prefix + suffix;
-    int fd = DosOpenFd(candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    std::string candidate = hostDir + "/.~" + base + suffix;
+    int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       writer.fd = FdHolder(fd);
       writer.tempPath = candidate;
@@ -84,10 +94,10 @@ bool CommitSpoolFile(SpoolFileWriter& writer) {
   bool ok = FlushPending(writer) && DosSync(writer.fd.fd);
   int fd = writer.fd.release();
   if (close(fd) != 0) ok = false;
-  if (ok && !DosRename(writer.tempPath, writer.targetPath)) ok = false;
+  if (ok && rename(writer.tempPath.c_str(), writer.hostTarget.c_str()) != 0) ok = false;
   if (!ok) {
     int saved = errno;
-    DosRemove(writer.tempPath);
+    unlink(writer.tempPath.c_str());
     writer.tempPath.clear();
     errno = saved;
     return false;
@@ -101,7 +111,7 @@ void AbandonSpoolFile(SpoolFileWriter& writer) {
   if (writer.fd.fd >= 0) close(writer.fd.release());
   if (!writer.tempPath.empty()) {
     int saved = errno;
-    DosRemove(writer.tempPath);
+    unlink(writer.tempPath.c_str());
     errno = saved;
     writer.tempPath.clear();
   }
@@ -109,9 +119,8 @@ void AbandonSpoolFile(SpoolFileWriter& writer) {
 }
 
 void SyncSpoolDirectory(const std::string& path) {
-  std::string dir = DirectoryOf(path);
-  if (dir.empty()) dir = ".";
+  const std::string dir = DirectoryOf(path);
   // Best effort: the files themselves are already synced and in place.
-  FdHolder fd(DosOpenFd(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FdHolder fd(DosOpenFd(dir.empty() ? std::string(".") : dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.fd >= 0) fsync(fd.fd);
 }

@@ -11,7 +11,8 @@
 
 struct SpoolFileWriter {
   std::string targetPath;  // the DOS path the file is to have
-  std::string tempPath;    // where it is written meanwhile
+  std::string hostTarget;  // the target on the host
+  std::string tempPath;    // host path of the file while it is written
   FdHolder fd;
   std::string pending;  // bytes not yet handed to the file
   bool failed = false;  // a write failed; the commit will fail

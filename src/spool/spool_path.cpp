@@ -50,6 +50,6 @@ std::string SpoolPath(const std::string& spoolName, const std::string& system) {
   // Hashing ignores case; the "U" keeps D.fooA apart from D.fooa.
   if (name.back() >= 'A' && name.back() <= 'Z') name += 'U';
   std::string dir = gState.paths.spool + "\\" + system + "\\" + kind;
-  MakeDirectoryTree(dir);
+  if (!DosIsDirectory(dir)) MakeDirectoryTree(dir);
   return dir + "\\" + SpoolHash(name.substr(2));
 }

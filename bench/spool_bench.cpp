@@ -1,0 +1,144 @@
+// Queuing mail jobs: QueueMailJob for 10 000 jobs to one system, next to the
+// time `cp` takes to copy a 2 KB file (run in the same program, so both see
+// the same disk). Each job writes and syncs three spool files; the target is
+// at most four times the time of one cp.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "shell/program_state.h"
+#include "spool/spool.h"
+#include "support/notice.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kJobs = 10000;
+constexpr int kCopies = 1000;
+constexpr size_t kMessageBytes = 2048;
+constexpr double kTargetRatio = 4.0;
+
+std::string gRoot;
+std::string gHeader, gMessage, gCopySource;
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+void MakeInstallation() {
+  char pattern[] = "/tmp/kv_spool_bench_XXXXXX";
+  if (!mkdtemp(pattern)) {
+    perror("mkdtemp");
+    exit(1);
+  }
+  gRoot = pattern;
+  std::filesystem::create_directories(gRoot + "/kovala");
+  std::filesystem::create_directories(gRoot + "/spool");
+  std::filesystem::create_directories(gRoot + "/work");
+  WriteFile(gRoot + "/kovala/sequence", std::string(2, '\0'));
+
+  std::string header =
+      "From bob Thu Dec 24 01:00:00 2026\n"
+      "From: Bob <bob@my.dom>\n"
+      "To: joe@bar.dom, ann@bar.dom\n"
+      "Subject: weekly report\n"
+      "Date: Thu, 24 Dec 2026 01:00:00 +0000\n"
+      "Message-ID: <12345@mysite.my.dom>\n";
+  std::string body;
+  while (header.size() + 1 + body.size() < kMessageBytes)
+    body += "The quick brown fox jumps over the lazy dog, line after line.\n";
+  body.resize(kMessageBytes - header.size() - 1);
+  body.back() = '\n';
+  gHeader = gRoot + "/work/header";
+  gMessage = gRoot + "/work/message";
+  gCopySource = gRoot + "/work/copy2k";
+  WriteFile(gHeader, header);
+  WriteFile(gMessage, body);
+  WriteFile(gCopySource, header + "\n" + body);
+
+  gState.paths.kovalaPath = gRoot + "/kovala";
+  gState.paths.sequenceFile = gState.paths.kovalaPath + "/sequence";
+  gState.paths.spool = gRoot + "/spool";
+  std::replace(gState.paths.spool.begin(), gState.paths.spool.end(), '/', '\\');
+  gState.config.site = "mysite";
+  gState.userName = "bob";
+  SetNoticeSink([](const std::string& title, const std::string& body) {
+    fprintf(stderr, "%s: %s\n", title.c_str(), body.c_str());
+  });
+}
+
+void BM_QueueMailJob(benchmark::State& state) {
+  for (auto _ : state) QueueMailJob(gMessage, gHeader, "bar", "joe@bar.dom ann@bar.dom", false);
+  state.counters["jobs_per_second"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_QueueMailJob)->Iterations(kJobs)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_Copy2K(benchmark::State& state) {
+  std::string target = gRoot + "/work/copy_target";
+  char* argv[] = {const_cast<char*>("cp"), const_cast<char*>(gCopySource.c_str()),
+                  const_cast<char*>(target.c_str()), nullptr};
+  for (auto _ : state) {
+    pid_t pid;
+    if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv, environ) != 0) {
+      state.SkipWithError("cp cannot be started");
+      return;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+}
+BENCHMARK(BM_Copy2K)->Iterations(kCopies)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Keeps the real time per iteration of every benchmark for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      microseconds[run.benchmark_name()] =
+          run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond   ? 1.0
+                                       : run.time_unit == benchmark::kMillisecond ? 1000.0
+                                       : run.time_unit == benchmark::kNanosecond  ? 0.001
+                                                                                  : 1e6);
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> microseconds;
+};
+
+double Find(const std::map<std::string, double>& m, const std::string& prefix) {
+  for (const auto& [name, value] : m)
+    if (name.rfind(prefix, 0) == 0) return value;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  MakeInstallation();
+  benchmark::Initialize(&argc, argv);
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  double job = Find(reporter.microseconds, "BM_QueueMailJob");
+  double copy = Find(reporter.microseconds, "BM_Copy2K");
+  if (job > 0 && copy > 0) {
+    printf("\nQueueMailJob: %.0f jobs per second, %.1f us per job\n", 1e6 / job, job);
+    printf("cp of a 2 KB file: %.1f us\n", copy);
+    printf("ratio %.2f (target at most %.0fx): %s\n", job / copy, kTargetRatio,
+           job <= kTargetRatio * copy ? "met" : "NOT met");
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(gRoot, ec);
+  benchmark::Shutdown();
+  return 0;
+}
