@@ -78,9 +78,12 @@ bool HotLetterOn(DialogRun& run, int index, bool plainLetter) {
   }
 }
 
-void ShowDialogHelp(const DialogRun& run) {
-  uint16_t topic = run.entry.res.helpTopic ? run.entry.res.helpTopic : HelpItem();
-  if (topic && FindHelpTopic(topic)) ShowHelp(topic);
+// Shows the dialog's own help topic; false when it has none.
+bool ShowDialogHelp(const DialogRun& run) {
+  uint16_t topic = run.entry.res.helpTopic;
+  if (!topic || !FindHelpTopic(topic)) return false;
+  ShowHelp(topic);
+  return true;
 }
 
 bool OnKey(DialogRun& run, uint16_t key, uint16_t shift) {
@@ -94,7 +97,8 @@ bool OnKey(DialogRun& run, uint16_t key, uint16_t shift) {
     else
       CloseWith(run, kItemCancel);
   } else if (key == kKeyF1) {
-    ShowDialogHelp(run);
+    // Without a topic of its own F1 goes on to the program's help handler.
+    if (!ShowDialogHelp(run)) return false;
   } else if (key == kKeyTab) {
     MoveDialogFocus(run, 1);
   } else if (key == kKeyShiftTab) {
@@ -109,10 +113,17 @@ bool OnKey(DialogRun& run, uint16_t key, uint16_t shift) {
       EnterOn(run, run.focus);
   } else if (focused && ItemKey(run, *focused, key)) {
     // used by the item
-  } else if (!focused || focused->res.kind == DialogItemKind::Button ||
-             focused->res.kind == DialogItemKind::Radio) {
-    int i = ItemWithLetter(run, KeyLetter(key, false));
-    if (i >= 0 && run.items[i].res.kind == DialogItemKind::Button) HotLetterOn(run, i, true);
+  } else {
+    bool chosen = false;
+    if (!focused || focused->res.kind == DialogItemKind::Button ||
+        focused->res.kind == DialogItemKind::Radio) {
+      int i = ItemWithLetter(run, KeyLetter(key, false));
+      if (i >= 0 && run.items[i].res.kind == DialogItemKind::Button)
+        chosen = HotLetterOn(run, i, true);
+    }
+    // Typed characters stop here; other keys nobody here wants go on to the
+    // program-wide keys.
+    if (!chosen && key != kKeyUp && key != kKeyDown && IsPassedOn(key)) return false;
   }
   if (!run.done && focused && (key == kKeyUp || key == kKeyDown) &&
       (focused->res.kind == DialogItemKind::Entry ||

@@ -5,6 +5,7 @@
 #include "kit/event.h"
 #include "kit/help.h"
 #include "kit/help_text.h"
+#include "kit/hot_text.h"
 #include "kit/keys.h"
 #include "kit/kit_colours.h"
 #include "kit/modal_loop.h"
@@ -69,7 +70,7 @@ bool OnKey(IndexView& v, uint16_t key, uint16_t shift) {
       break;
     default: {
       char letter = static_cast<char>(std::toupper(key & 0xFF));
-      if (!std::isalnum(static_cast<unsigned char>(letter))) return true;
+      if (!std::isalnum(static_cast<unsigned char>(letter))) return !IsPassedOn(key);
       for (int k = 1; k <= count; ++k) {
         int i = (v.selection + k) % count;
         if (!v.topics[i]->title.empty() &&

@@ -4,6 +4,7 @@
 #include "kit/event.h"
 #include "kit/help.h"
 #include "kit/help_text.h"
+#include "kit/hot_text.h"
 #include "kit/keys.h"
 #include "kit/kit_colours.h"
 #include "kit/modal_loop.h"
@@ -130,7 +131,7 @@ bool OnKey(HelpView& v, uint16_t key, uint16_t shift) {
       }
       break;
     default:
-      return true;
+      return !IsPassedOn(key);
   }
   v.top = std::clamp(v.top, 0, MaxTop(v));
   Paint(v);

@@ -45,6 +45,10 @@ bool IsAltSpace(uint16_t key, uint16_t shift) {
   return key == kKeyAltSpace || (key == kKeySpace && (shift & kAltShift) != 0);
 }
 
+bool IsPassedOn(uint16_t key) {
+  return (key & 0xFF) == 0 && AltKeyLetter(key) == 0;
+}
+
 void WriteHotText(WinHandle w, int row, int col, const HotText& text, uint8_t attr,
                   uint8_t hotAttr) {
   WriteText(w, row, col, text.shown, attr);

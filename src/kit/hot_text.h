@@ -25,6 +25,11 @@ constexpr uint16_t kKeyAltSpace = 0x3900;
 // Alt-Space (the window menu key).
 bool IsAltSpace(uint16_t key, uint16_t shift);
 
+// True for the keys a modal widget passes on when it has no use for them:
+// function and other keys without a character (Alt letters excepted, which
+// are hot keys).
+bool IsPassedOn(uint16_t key);
+
 // Writes the shown text at a page position, the hot letter in hotAttr.
 void WriteHotText(WinHandle w, int row, int col, const HotText& text, uint8_t attr,
                   uint8_t hotAttr);

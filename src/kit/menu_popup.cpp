@@ -130,7 +130,8 @@ bool OnKey(PullDown& p, uint16_t key, uint16_t shift) {
         Finish(p, PullDownEnd::OtherTitle);
         return true;
       }
-      return true;  // a modal menu swallows every other key
+      // Typed letters stop here; keys a menu has no use for go on.
+      return !IsPassedOn(key);
     }
   }
   if (!p.done) Paint(p);

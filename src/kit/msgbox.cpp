@@ -131,6 +131,7 @@ bool OnKey(Box& b, uint16_t key, uint16_t shift) {
           Answer(b, b.buttons[i].answer);
           return true;
         }
+      if (IsPassedOn(key)) return false;
     }
   }
   PaintButtons(b);

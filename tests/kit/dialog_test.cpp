@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/help.h"
+#include "kit/keys.h"
 #include "widget_fixture.h"
 
 namespace {
@@ -447,6 +448,22 @@ TEST_F(DialogTest, F1ShowsTheDialogsHelpTopic) {
   RunDialog(kLoginDlg);
   EXPECT_GE(SeenRowWith("Type your login name."), 0);
   EXPECT_GE(SeenRowWith("Logging In"), 0);
+}
+
+TEST_F(DialogTest, WithoutATopicF1ShowsTheCurrentHelpItem) {
+  RegisterHelpTopics({{221, "Updating", "Yes saves the mailbox."}});
+  SetHelpItem(221);
+  ScriptKeys("<F1>");
+  RunDialog(kLoginDlg);
+  EXPECT_GE(SeenRowWith("Yes saves the mailbox."), 0);
+}
+
+TEST_F(DialogTest, KeysBoundEverywhereStillWork) {
+  int presses = 0;
+  BindKey(kKeyF12, [&] { ++presses; });
+  ScriptKeys("<F12>ab<F12><Esc>");
+  EXPECT_EQ(RunDialog(kLoginDlg), kItemCancel);
+  EXPECT_EQ(presses, 2);
 }
 
 TEST_F(DialogTest, MouseClickOnAButtonChoosesIt) {

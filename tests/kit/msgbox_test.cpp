@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/box_text.h"
+#include "kit/help.h"
 #include "support/notice.h"
 #include "widget_fixture.h"
 
@@ -154,6 +155,17 @@ TEST_F(MessageBoxTest, OtherKeysLeaveTheBoxOpen) {
   r.body = "Overwrite?";
   ScriptKeys("xq<F3>n");
   EXPECT_EQ(ShowMessageBox(r), BoxAnswer::No);
+}
+
+TEST_F(MessageBoxTest, F1ShowsTheCurrentHelpItem) {
+  RegisterHelpTopics({{221, "Updating", "Yes saves the mailbox."}});
+  SetHelpItem(221);
+  MessageBoxRequest r;
+  r.buttons = ButtonSet::YesNoCancel;
+  r.body = "Do you want to Update";
+  ScriptKeys("<F1>");
+  ShowMessageBox(r);
+  EXPECT_GE(SeenRowWith("Yes saves the mailbox."), 0);
 }
 
 TEST_F(MessageBoxTest, ClickOnAButtonAnswers) {
