@@ -9,8 +9,8 @@
 #include "kit/resource_types.h"
 
 // Registers every menu, key table, dialog and help topic of the mailer and the
-// command-to-topic map with the kit. Called once at start-up, before KitStart
-// shows the main menu bar.
+// command-to-topic map with the kit. Called at start-up, before the main menu
+// bar is shown.
 void RegisterMailerResources();
 
 // The tables themselves (built once, kept for the run); RegisterMailerResources
