@@ -160,6 +160,57 @@ INSTANTIATE_TEST_SUITE_P(
                       // maxLength 7: the rest is refused
                       EditCase{"abcd", "helloab"}));
 
+TEST_F(DialogTest, LongEntryScrollsToKeepTheCursorInView) {
+  DialogRes d;
+  d.number = 93;
+  d.title = "Scroll";
+  d.cols = 20;
+  d.items = {{700, DialogItemKind::Entry, "File:", 1, 1, 6, 1, 40}};
+  RegisterDialog(d);
+  ScriptKeys("abcdefghij");
+  RunDialog(93);
+  int row = SeenRowWith("File:");
+  ASSERT_GT(row, 0);
+  size_t at = Seen()[row].find("File:");
+  EXPECT_EQ(Seen()[row].substr(at + 6, 6), "fghij ");
+  ScriptEndTaken() = false;
+  ScriptKeys("abcdefghij<Home>");
+  RunDialog(93);
+  EXPECT_EQ(Seen()[row].substr(at + 6, 6), "abcdef");
+}
+
+TEST_F(DialogTest, GroupBoxFramesItsItemsAndLabelHotKeyFocusesTheNextItem) {
+  DialogRes d;
+  d.number = 94;
+  d.title = "Groups";
+  d.items = {{0, DialogItemKind::Group, "Search Scope", 1, 1, 26, 4},
+             {655, DialogItemKind::Radio, "This Mail Message", 2, 3, 0, 1, 0, 3},
+             {656, DialogItemKind::Radio, "Full Mailbox Search", 3, 3, 0, 1, 0, 3},
+             {0, DialogItemKind::Label, "&Name:", 6, 1},
+             {700, DialogItemKind::Entry, "", 6, 8, 10}};
+  RegisterDialog(d);
+  std::string typed;
+  SetDialogHandlers(94, {{kItemAccept, [&](int& phase) {
+                            if (phase == kPhaseAccept) {
+                              typed = DialogText(700);
+                              phase = kPhaseClose;
+                            }
+                          }}});
+  ScriptKeys("<A-n>me");
+  RunDialog(94);
+  int row = SeenRowWith("Search Scope");
+  ASSERT_GT(row, 0);
+  size_t corner = Seen()[row].find('\xDA');
+  ASSERT_NE(corner, std::string::npos);
+  EXPECT_EQ(Seen()[row].substr(corner + 1, 14), " Search Scope ");
+  EXPECT_EQ(static_cast<uint8_t>(Seen()[row + 3][corner]), 0xC0);
+  EXPECT_EQ(Seen()[row + 1].substr(corner + 2, 21), "(*) This Mail Message");
+  EXPECT_EQ(Seen()[row + 5].substr(corner + 7, 2), "me");
+  ScriptKeys("<A-n>x<Enter>");
+  RunDialog(94);
+  EXPECT_EQ(typed, "x");
+}
+
 TEST_F(DialogTest, TypingPastTheLimitBeeps) {
   DialogRes d;
   d.number = 91;
