@@ -321,7 +321,7 @@ void PaintDialogItem(const DialogRun& run, int index) {
                      : focused     ? KitColourOn(kPalButtonFocusFg, kPalButtonFocus)
                                    : KitColour(kPalButton);
       uint8_t hotAttr =
-          item.enabled ? KitColourOn(kPalDialogHot, focused ? kPalButtonFocus : kPalButton) : attr;
+          item.enabled ? KitColourOn(kPalButtonHot, focused ? kPalButtonFocus : kPalButton) : attr;
       FillRow(w, r.row, r.col, width, ' ', attr);
       WriteText(w, r.row, r.col, "[", attr);
       WriteText(w, r.row, r.col + width - 1, "]", attr);

@@ -2,7 +2,8 @@
 // boxes, help window): each role names an entry of the colour scheme handed
 // to KitStart. Roles written as two entries take the two bytes combined with
 // OR, one giving the background and the other the foreground, as the
-// program's own screens do.
+// program's own screens do. Entries the program colours its own windows
+// with (0, 1, 7, 18, 20, 44 to 52) are left to it.
 #pragma once
 #include <cstdint>
 
@@ -19,8 +20,9 @@ constexpr int kPalDialogHot = 25;      // hot letters (1Eh)
 constexpr int kPalDialogField = 12;    // entries and lists (30h)
 constexpr int kPalDialogSelect = 24;   // list selection and focused radio (71h)
 constexpr int kPalButton = 13;         // buttons (70h)
-constexpr int kPalButtonFocus = 48;    // the focused button (70h), with kPalButtonFocusFg
+constexpr int kPalButtonFocus = 3;     // the focused button (70h), with kPalButtonFocusFg
 constexpr int kPalButtonFocusFg = 39;  // (0Fh) white on the button background
+constexpr int kPalButtonHot = 24;      // hot letter of a button (71h: blue on its background)
 // Message boxes.
 constexpr int kPalBoxFrame = 27;   // (1Fh)
 constexpr int kPalBoxText = 28;    // (1Fh)

@@ -84,7 +84,7 @@ void PaintButtons(const Box& b) {
     bool focused = static_cast<int>(i) == b.focus;
     uint8_t attr =
         focused ? KitColourOn(kPalButtonFocusFg, kPalButtonFocus) : KitColour(kPalButton);
-    uint8_t hot = KitColourOn(kPalDialogHot, focused ? kPalButtonFocus : kPalButton);
+    uint8_t hot = KitColourOn(kPalButtonHot, focused ? kPalButtonFocus : kPalButton);
     int col = b.buttonCol[i];
     int width = ButtonWidth(b.labels[i]);
     FillRow(b.win, b.buttonRow, col, width, ' ', attr);
