@@ -16,6 +16,7 @@
 #include "resources/resource_numbers.h"
 #include "resources/resources.h"
 #include "shell/login.h"
+#include "spool/spool.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
@@ -55,6 +56,14 @@ int Shutdown() {
         "communications engine after exiting this program.");
   KitStop();
   return 0;
+}
+
+// A failure of the send path that the program cannot go on from: the
+// installation's files are left as an orderly end leaves them.
+void SpoolFailureExit(int status) {
+  DosRemove(SpoolFile("kill_not"));
+  KitStop();
+  exit(status);
 }
 
 }  // namespace
@@ -123,6 +132,7 @@ int RunMailer(const MailerRunOptions& options) {
     KitStop();
     return 1;
   }
+  SetSpoolExit(SpoolFailureExit);
   // 9. and 10. The login, and the user's mailbox.
   gState.loggedIn = LoginAtStart();
   if (gState.loggedIn) ReadMailboxFromStart();
