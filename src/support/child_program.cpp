@@ -9,6 +9,7 @@
 #include "kit/screen.h"
 #include "kit/window.h"
 #include "resources/catalogue.h"
+#include "support/modal_bracket.h"
 #include "support/notice.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr uint8_t kChildScreenAttr = 0x0B;  // light cyan on black
 WinHandle OpenFullScreen() {
   if (!ScreenStarted()) return 0;
   WindowOptions o;
-  o.top = 0;
+  o.top = kDesktopTop;  // row 0 stays the menu bar's
   o.left = 0;
   o.bottom = ScreenRows() - 1;
   o.right = ScreenCols() - 1;
@@ -98,7 +99,7 @@ int RunChild(const std::vector<std::string>& argv, ChildScreen mode, const Child
       ClearWindow(rw);
       for (size_t i = 0; i < report.size(); ++i) WriteText(rw, int(i), 0, report[i]);
       RedrawScreen();
-      WaitForKey();
+      WaitForAnyKey();
       if (rw != w) CloseWindow(rw);
     } else {
       for (const std::string& l : report) fprintf(stderr, "%s\n", l.c_str());

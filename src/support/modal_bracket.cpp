@@ -31,6 +31,15 @@ unsigned long FreeMemoryBytes() {
 }
 }  // namespace
 
+uint16_t WaitForAnyKey() {
+  for (;;) {
+    uint16_t key = WaitForKey();
+    CommandHandler bound = BoundKeyHandler(key);
+    if (!bound || ScriptExhausted()) return key;
+    bound();
+  }
+}
+
 void SetMainWindowLook(const MainWindowLook& look) { gLook = look; }
 
 void ModalBracketBegin() {
@@ -96,15 +105,8 @@ void MiscInformationBox() {
     WriteText(w, int(i), col < 0 ? 0 : col, lines[i]);
   }
   RedrawScreen();
-  // Any key closes the box; keys bound everywhere still do their work
-  // meanwhile (F12 itself then finds the box showing and does nothing).
-  for (;;) {
-    uint16_t key = WaitForKey();
-    CommandHandler bound = BoundKeyHandler(key);
-    if (!bound) break;
-    bound();
-    if (ScriptExhausted()) break;
-  }
+  // F12 itself then finds the box showing and does nothing.
+  WaitForAnyKey();
   CloseWindow(w);
   RedrawScreen();
   gInfoShowing = false;

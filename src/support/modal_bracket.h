@@ -2,6 +2,7 @@
 // active window so that it reads as inactive; end gives it back its colours,
 // puts the mailbox list's selection bar back and runs its re-activation hook.
 #pragma once
+#include <cstdint>
 #include <functional>
 
 void ModalBracketBegin();
@@ -13,6 +14,10 @@ struct MainWindowLook {
   std::function<void()> restore;   // end on the main window: colours and selection bar
 };
 void SetMainWindowLook(const MainWindowLook& look);
+
+// Waits for the key that ends a box; keys bound everywhere (F12, Alt-F12,
+// Ctrl-F12) still do their work meanwhile instead of ending it.
+uint16_t WaitForAnyKey();
 
 // F12: the Misc. Information box.
 void MiscInformationBox();

@@ -13,6 +13,7 @@
 #include "platform/speaker.h"
 #include "scratch_dir.h"
 #include "shell/program_state.h"
+#include "resources/catalogue.h"
 #include "shell/shell.h"
 
 

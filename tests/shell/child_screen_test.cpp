@@ -1,0 +1,56 @@
+// Child programs started from the menus, on the memory screen.
+#include "shell/mailer_run.h"
+
+namespace {
+
+class ChildRuns : public MailerRun {
+ protected:
+  std::string savedShell;
+  void SetUp() override {
+    MailerRun::SetUp();
+    if (const char* s = getenv("SHELL")) savedShell = s;
+  }
+  void TearDown() override {
+    unsetenv("COMSPEC");
+    if (!savedShell.empty()) setenv("SHELL", savedShell.c_str(), 1);
+    MailerRun::TearDown();
+  }
+};
+
+TEST_F(ChildRuns, InstallByRootShowsTheReportForAMissingProgramAndComesBack) {
+  WriteIni("User=root\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+  dir.Write("mail/root", kBobMailbox);
+  EXPECT_EQ(Run("<A-i><F11>x<F11><F10>x"), 0);
+  EXPECT_TRUE(Shot(0, "syserr: (No such file or directory)"));
+  EXPECT_TRUE(Shot(0, "(cmd:(K:\\bin\\sysinst.exe))"));
+  EXPECT_TRUE(Shot(1, "Kovala/uucp (V1.27)"));
+  EXPECT_FALSE(Shot(1, "syserr"));
+}
+
+TEST_F(ChildRuns, NewsWithoutItsProgramIsReported) {
+  WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+  EXPECT_EQ(Run("<A-n><F11><Enter><F10>x"), 0);
+  EXPECT_TRUE(Shot(0, "gazette.exe"));
+  EXPECT_TRUE(Shot(0, "Error Notice"));
+}
+
+TEST_F(ChildRuns, DosShellWithoutAnyInterpreterShowsTheNotice) {
+  WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+  unsetenv("COMSPEC");
+  unsetenv("SHELL");
+  EXPECT_EQ(Run("<F10>d<F11><Enter><F10>x"), 0);
+  std::string notice = MessageCatalogue(3366);
+  EXPECT_TRUE(Shot(0, notice.substr(0, notice.find('\n'))));
+}
+
+TEST_F(ChildRuns, DosShellRunsTheInterpreterAndTheListComesBack) {
+  WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+  dir.Write("bin/myshell", "#!/bin/sh\necho ran > \"$KOVALA_DRIVE_K/shell-ran\"\n");
+  std::filesystem::permissions(dir / "bin/myshell", std::filesystem::perms::owner_all);
+  setenv("COMSPEC", (dir / "bin/myshell").c_str(), 1);
+  EXPECT_EQ(Run("<F10>d<F11><F10>x"), 0);
+  EXPECT_EQ(dir.Read("shell-ran"), "ran\n");
+  EXPECT_TRUE(Shot(0, "Hello Bob"));
+}
+
+}  // namespace
