@@ -77,19 +77,28 @@ void ParseDate(std::string value, MessageDate& d) {
   d.year = year;
 }
 
+// Two-digit fields show the year within its century (2026 as 26, not 126);
+// the long styles show the whole year. A two-digit year in the message
+// counts from 1950 to 2049, as mail programs read such years.
+int TwoDigitYear(int year) { return ((year % 100) + 100) % 100; }
+int FullYear(int year) {
+  if (year >= 100) return kCenturyBase + year;
+  return year < 50 ? 2000 + year : kCenturyBase + year;
+}
+
 std::string DateText(int style, const MessageDate& d) {
   if (!d.known) return std::string();
   char buf[96];
   switch (style) {
     case 0:
-      return Format("%.2d/%.2d/%.2d", d.month, d.day, d.year);
+      return Format("%.2d/%.2d/%.2d", d.month, d.day, TwoDigitYear(d.year));
     case 1:
-      return Format("%.2d/%.2d/%.2d", d.year, d.month, d.day);
+      return Format("%.2d/%.2d/%.2d", TwoDigitYear(d.year), d.month, d.day);
     case 2:
-      std::snprintf(buf, sizeof buf, "%s %.2d, 19%.2d", d.monthName.c_str(), d.day, d.year);
+      std::snprintf(buf, sizeof buf, "%s %.2d, %d", d.monthName.c_str(), d.day, FullYear(d.year));
       return buf;
     case 3:
-      std::snprintf(buf, sizeof buf, "%.2d %s 19%.2d", d.day, d.monthName.c_str(), d.year);
+      std::snprintf(buf, sizeof buf, "%.2d %s %d", d.day, d.monthName.c_str(), FullYear(d.year));
       return buf;
   }
   return std::string();
