@@ -23,16 +23,9 @@ bool IsList(const DialogItemState& item) {
 void EraseLabel(const DialogItemState& item) {
   DialogRun* run = InnermostDialog();
   if (!run || !run->win) return;
-  int row = item.res.row;
-  size_t start = 0;
-  const std::string& s = item.label.shown;
-  while (start <= s.size()) {
-    size_t end = s.find('\n', start);
-    size_t len = (end == std::string::npos ? s.size() : end) - start;
-    FillRow(run->win, row++, item.res.col, static_cast<int>(len), ' ', WindowTextAttr(run->win));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
+  uint8_t blank = WindowTextAttr(run->win);
+  for (const LabelLine& line : LayoutLabel(*run, item, blank))
+    FillRow(run->win, line.row, line.col, static_cast<int>(line.cells.size()), ' ', blank);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "kit/box_draw.h"
+#include "kit/box_text.h"
 #include "kit/dialog_state.h"
 #include "kit/keys.h"
 #include "kit/kit_colours.h"
@@ -199,6 +200,25 @@ void PrepareDialogItem(DialogItemState& item) {
   }
 }
 
+std::vector<LabelLine> LayoutLabel(const DialogRun& run, const DialogItemState& item,
+                                   uint8_t attr) {
+  const DialogItemRes& r = item.res;
+  // Centred lines are centred over the label's width, or over the rest of
+  // the dialog's width from the label's column.
+  int area = r.width > 0 ? r.width : std::max(1, ViewCols(run.win) - r.col);
+  std::vector<LabelLine> out;
+  int row = r.row;
+  for (BoxLine& line : LayoutBoxText(item.label.shown, attr, 0)) {
+    LabelLine l;
+    l.row = row++;
+    int width = static_cast<int>(line.cells.size());
+    l.col = r.col + (line.centred ? std::max(0, (area - width) / 2) : 0);
+    l.cells = std::move(line.cells);
+    out.push_back(std::move(l));
+  }
+  return out;
+}
+
 void SetEntryText(DialogItemState& item, const std::string& text) {
   item.text = text.substr(0, static_cast<size_t>(std::max(0, item.maxLength)));
   item.cursor = static_cast<int>(item.text.size());
@@ -274,24 +294,16 @@ void PaintDialogItem(const DialogRun& run, int index) {
   uint8_t field = item.enabled ? KitColour(kPalDialogField) : KitDisabledColour(kPalDialogField);
   switch (r.kind) {
     case DialogItemKind::Label: {
-      size_t start = 0;
-      int row = r.row;
-      const std::string& s = item.label.shown;
-      while (start <= s.size()) {
-        size_t end = s.find('\n', start);
-        std::string line = s.substr(start, end == std::string::npos ? end : end - start);
-        if (start == 0) {
-          HotText first = item.label;
-          first.shown = line;
-          if (first.hotIndex >= static_cast<int>(line.size())) first.hotIndex = -1;
-          WriteHotText(w, row, r.col, first, text, hot);
-        } else {
-          WriteText(w, row, r.col, line, text);
-        }
-        if (end == std::string::npos) break;
-        start = end + 1;
-        ++row;
-      }
+      std::vector<LabelLine> lines = LayoutLabel(run, item, text);
+      for (const LabelLine& line : lines)
+        for (size_t k = 0; k < line.cells.size(); ++k)
+          WriteText(w, line.row, line.col + static_cast<int>(k),
+                    std::string(1, static_cast<char>(line.cells[k].ch)), line.cells[k].attr);
+      // The hot letter of a plain label sits on its first line.
+      if (item.label.hotIndex >= 0 && !lines.empty() &&
+          item.label.hotIndex < static_cast<int>(lines[0].cells.size()))
+        WriteText(w, lines[0].row, lines[0].col + item.label.hotIndex,
+                  item.label.shown.substr(item.label.hotIndex, 1), hot);
       break;
     }
     case DialogItemKind::Group:

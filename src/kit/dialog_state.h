@@ -9,6 +9,7 @@
 
 #include "kit/dialog.h"
 #include "kit/hot_text.h"
+#include "kit/screen.h"
 
 struct DialogEntry {
   DialogRes res;
@@ -71,6 +72,13 @@ bool ItemKey(DialogRun& run, DialogItemState& item, uint16_t key);
 void KeepListSelectionVisible(DialogItemState& item);
 void SetEntryText(DialogItemState& item, const std::string& text);
 void ChooseRadio(DialogRun& run, DialogItemState& item);
+// A label's text as drawn: its lines with the in-line escapes applied
+// (centring, colour, blinking).
+struct LabelLine {
+  int row = 0, col = 0;
+  std::vector<Cell> cells;
+};
+std::vector<LabelLine> LayoutLabel(const DialogRun& run, const DialogItemState& item, uint8_t attr);
 // Where an item is drawn (page cells), for mouse hits.
 bool ItemContains(const DialogItemState& item, int row, int col);
 

@@ -211,6 +211,35 @@ TEST_F(DialogTest, GroupBoxFramesItsItemsAndLabelHotKeyFocusesTheNextItem) {
   EXPECT_EQ(typed, "x");
 }
 
+TEST_F(DialogTest, ResultLabelTakesEscapesAndForgetsItsOldText) {
+  DialogRes d;
+  d.number = 95;
+  d.title = "Result";
+  d.cols = 30;
+  d.rows = 4;
+  d.items = {{900, DialogItemKind::Label, "", 1, 0, 30},
+             {kItemAccept, DialogItemKind::Button, "&Search", 3, 2}};
+  RegisterDialog(d);
+  int calls = 0;
+  SetDialogHandlers(95, {{kItemAccept, [&](int& phase) {
+                            if (phase != kPhaseAccept) return;
+                            ++calls;
+                            SetDialogText(900, calls == 1 ? "a much longer first result"
+                                                          : std::string("\x1bV4 hits\x1b"
+                                                                        "A\x4E!"));
+                          }}});
+  ScriptKeys("<Enter><Enter>");
+  RunDialog(95);
+  int row = SeenRowWith("4 hits");
+  ASSERT_GT(row, 0);
+  size_t at = Seen()[row].find("4 hits");
+  int left = static_cast<int>(Seen()[row].find('\xBA', 1));  // after the desktop's frame
+  // Seven characters centred over 30 columns: 11 blanks before them.
+  EXPECT_EQ(static_cast<int>(at), left + 1 + 11);
+  EXPECT_EQ(Seen()[row].find("longer"), std::string::npos);
+  EXPECT_EQ(SeenAttr(row, static_cast<int>(at) + 6), 0x4E);
+}
+
 TEST_F(DialogTest, TypingPastTheLimitBeeps) {
   DialogRes d;
   d.number = 91;
