@@ -1,0 +1,62 @@
+// Reading mail: the message window and the mailbox search. What this folder
+// offers the rest of the mailer:
+//
+//   RegisterReaderCommands   binds Read (201), Find (206), Search Reset
+//                            (211), the message window's commands and the
+//                            shell hooks (Alt-F12, searched view)
+//   ShowMessage              opens the message window on the list selection
+//   the findings of the shown message (digest parts, uuencoded content, PGP)
+//   the searched view and the hit table
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/window.h"
+#include "mailbox/message_index.h"
+#include "reader/mailbox_search.h"
+#include "reader/message_layout.h"
+
+// Binds the command numbers of this folder with RegisterCommand and sets the
+// shell hooks; the shell calls it once at start-up.
+void RegisterReaderCommands();
+
+// Read (command 201): shows the message at the list selection in the message
+// window and runs the window's keys until it is closed. Nothing while a
+// message window is open already.
+void ShowMessage();
+
+// The open message window (0 when none) and its rows.
+WinHandle MessageWindow();
+bool MessageWindowOpen();
+const MessageLayout& ShownMessageLayout();
+// The record of the shown message (number, offset, flags as shown).
+const MessageRecord& ShownMessageRecord();
+
+// What the shown message holds, for the digest and decoding commands.
+const std::vector<DigestEntry>& MessageDigestEntries();
+bool EncodedContentFound();
+const std::string& EncodedStartLine();
+bool PgpBlockFound();
+
+// Alt-F12: no header line is hidden while on; takes effect the next time a
+// message is shown.
+void ToggleShowAllHeaders();
+bool ShowAllHeaders();
+
+// The searched view: set by Show after a search with hits.
+bool SearchedViewActive();
+// Search Reset (command 211): every message listed again, the first current.
+void SearchReset();
+// Next (command 527): colours the next hit of the shown message.
+void ShowNextHit();
+// The hits of the last search (at most 99).
+const std::vector<HitRecord>& SearchHits();
+
+// Seams for the Parts that build on the message window: the digest window
+// (closed with the message window).
+struct ReaderHooks {
+  std::function<WinHandle()> digestWindow;
+};
+extern ReaderHooks gReaderHooks;

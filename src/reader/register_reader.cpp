@@ -1,0 +1,43 @@
+// The commands of the message window and the search, bound by number.
+#include "kit/event.h"
+#include "reader/reader.h"
+#include "reader/viewer_state.h"
+#include "resources/commands.h"
+#include "shell/shell_hooks.h"
+
+void FindCommand();
+void SearchCommand();
+void RegisterSearchDialog();
+
+namespace {
+
+// File > Close of the message, digest and pending-job windows: closes the
+// window it was chosen in; each window's close routine does the rest.
+void CloseActiveWindow() {
+  WinHandle w = ActiveWindow();
+  if (w && w != DesktopWindow()) CloseWindow(w);
+}
+
+}  // namespace
+
+void RegisterReaderCommands() {
+  // A fresh start of the program: no message shown, no search remembered.
+  gViewer = ViewerState{};
+  gSearch = SearchState{};
+  gShowAllHeaders = false;
+  RegisterCommand(kCmdRead, ShowMessage);
+  RegisterCommand(kCmdFind, FindCommand);
+  RegisterCommand(kCmdSearchReset, SearchReset);
+  RegisterCommand(kCmdMsgSearch, SearchCommand);
+  RegisterCommand(kCmdNextHit, ShowNextHit);
+  RegisterCommand(kCmdMessageClose, CloseMessageWindow);
+  RegisterCommand(kCmdCloseWindow, CloseActiveWindow);
+  // Delete in the message window is the list's Delete: it marks the message
+  // and closes the window, so that the list moves on.
+  if (!CommandBound(kCmdMsgDelete)) RegisterCommand(kCmdMsgDelete, [] { RunCommand(kCmdDelete); });
+  RegisterSearchDialog();
+  gShellHooks.toggleHeaderHiding = ToggleShowAllHeaders;
+  gShellHooks.searchedViewActive = SearchedViewActive;
+  gShellHooks.searchReset = SearchReset;
+  gShellHooks.messageWindow = MessageWindow;
+}

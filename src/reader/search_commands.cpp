@@ -1,0 +1,262 @@
+// The "String Search" dialog, Find (206) and Search (526), Show, Next and
+// Search Reset: the searched view of the mailbox list and the hits coloured
+// one after the other in the message window.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "kit/dialog.h"
+#include "kit/event.h"
+#include "mailbox/list_window.h"
+#include "mailbox/mailbox.h"
+#include "platform/dos_file.h"
+#include "platform/speaker.h"
+#include "reader/reader.h"
+#include "reader/viewer_state.h"
+#include "resources/catalogue.h"
+#include "resources/commands.h"
+#include "resources/help_topics.h"
+#include "resources/resource_numbers.h"
+#include "shell/program_state.h"
+#include "support/help_context.h"
+#include "support/modal_bracket.h"
+#include "support/notice.h"
+
+namespace {
+
+constexpr unsigned kShortToneTicks = 1;
+constexpr unsigned kLongToneTicks = 2;
+
+void SetMainTitle(const char* format) {
+  if (!gState.mainWindow || !WindowExists(gState.mainWindow)) return;
+  char title[600];
+  snprintf(title, sizeof title, format, gState.mailboxPath.c_str());
+  SetWindowTitle(gState.mainWindow, title);
+}
+
+// A full search that was not followed by Show leaves every message listed.
+void ListEveryMessage() {
+  for (uint32_t i = 0; i < IndexCount(); ++i) {
+    const MessageRecord* r = IndexRecordAt(i);
+    if (r && !(r->status & kStatusShown)) IndexSetStatusAt(i, uint8_t(r->status | kStatusShown));
+  }
+}
+
+void ClearResultArea() {
+  WinHandle w = DialogWindow();
+  if (!w) return;
+  for (int r = kFindResultTop; r <= kFindResultBottom; ++r)
+    WriteText(w, r, kFindResultLeft, std::string(kFindResultRight - kFindResultLeft + 1, ' '));
+}
+
+void WriteResult(const std::string& text) {
+  WinHandle w = DialogWindow();
+  if (!w) return;
+  int row = kFindResultTop;
+  size_t start = 0;
+  while (start <= text.size() && row <= kFindResultBottom) {
+    size_t nl = text.find('\n', start);
+    std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    line.resize(std::min<size_t>(line.size(), kFindResultRight - kFindResultLeft + 1));
+    WriteText(w, row++, kFindResultLeft, line);
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  RefreshScreen();
+}
+
+// The message a one-message search looks at: the shown one, or the list's
+// current message while no message window is open.
+bool MessageToSearch(MessageRecord& rec) {
+  if (gViewer.open) {
+    rec = gViewer.record;
+    return true;
+  }
+  uint32_t index = 0;
+  return ListedIndex(gState.currentMessage, index) && IndexFetchAt(index, rec);
+}
+
+// SearchMailbox: runs the search the dialog asks for and writes its result
+// into the dialog.
+void SearchMailbox(const SearchRequest& request) {
+  FdHolder fd(DosOpenFd(gState.mailboxPath, O_RDONLY));
+  if (fd.fd < 0) {
+    ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
+    return;
+  }
+  gSearch.result = SearchResult{};
+  gSearch.searchedView = false;
+  gSearch.messagesFound = 0;
+  gSearch.resultScope = request.scope;
+  if (request.scope == SearchScope::Message) {
+    MessageRecord rec;
+    if (MessageToSearch(rec)) {
+      bool showAll = gViewer.open ? gViewer.showAllAtShow : gShowAllHeaders;
+      uint32_t hits = SearchMessageLines(fd.fd, rec.offset, UINT64_MAX, rec.number, request,
+                                         CurrentLineRules(showAll), gSearch.result);
+      gSearch.result.messagesWithHits = hits > 0 ? 1 : 0;
+    }
+  } else {
+    struct stat st;
+    uint64_t length = fstat(fd.fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+    SearchWholeMailbox(fd.fd, length, request, CurrentLineRules(gShowAllHeaders), gSearch.result);
+  }
+  const SearchResult& r = gSearch.result;
+  char text[256];
+  if (r.messagesWithHits > 0) {
+    if (request.scope == SearchScope::Mailbox)
+      snprintf(text, sizeof text, MessageCatalogue(kMsgSearchMailboxResult), r.hitCount,
+               r.messagesWithHits);
+    else
+      snprintf(text, sizeof text, MessageCatalogue(kMsgSearchMessageResult), r.hitCount);
+    EnableDialogItem(kItemFindShow, true);
+    gSearch.messagesFound = r.messagesWithHits;
+  } else {
+    snprintf(text, sizeof text, "%s", MessageCatalogue(kMsgSearchNothingFound));
+  }
+  WriteResult(text);
+  PlayTone(kToneDone, kShortToneTicks);
+}
+
+void FillFindDialog() {
+  const SearchRequest& last = gSearch.last;
+  SetDialogRadio(last.caseSensitive ? kItemFindCaseYes : kItemFindCaseNo);
+  SetDialogRadio(last.searchHeader ? kItemFindHeaderYes : kItemFindHeaderNo);
+  bool message = (gSearch.haveLast && last.scope == SearchScope::Message) || gViewer.open;
+  SetDialogRadio(message ? kItemFindScopeMessage : kItemFindScopeMailbox);
+  SetDialogText(kItemFindText, last.text);
+  gSearch.result = SearchResult{};
+  gSearch.messagesFound = 0;
+  EnableDialogItem(kItemFindShow, false);
+  if (gViewer.open) gSearch.startedInMessageWindow = true;
+}
+
+void SearchButton(int& phase) {
+  if (phase == kPhaseFill) {
+    FillFindDialog();
+    return;
+  }
+  if (phase != kPhaseAccept) return;
+  EnableDialogItem(kItemFindShow, false);
+  SearchRequest& request = gSearch.last;
+  request.text = DialogText(kItemFindText);
+  request.caseSensitive = DialogRadio(kItemFindCaseYes);
+  request.searchHeader = DialogRadio(kItemFindHeaderYes);
+  request.scope = DialogRadio(kItemFindScopeMessage) ? SearchScope::Message : SearchScope::Mailbox;
+  gSearch.haveLast = true;
+  ClearResultArea();
+  if (request.text.empty()) {
+    PlayTone(kToneEmptyText, kShortToneTicks);
+    return;
+  }
+  SearchMailbox(request);
+}
+
+void ShowButton(int& phase) {
+  if (phase != kPhaseAccept) return;
+  if (gSearch.messagesFound == 0) {
+    PlayTone(kToneNothingToShow, kShortToneTicks);
+    return;
+  }
+  gSearch.searchedView = true;
+  if (gSearch.resultScope == SearchScope::Mailbox) {
+    EnableCommand(kCmdSearchReset, true);
+    gState.currentMessage = 0;
+    RedrawList(true);
+    SetMainTitle("*Searched* Mailbox: %s");
+  }
+  EnableCommand(kCmdFind, false);
+  if (gViewer.open) {
+    EnableCommand(kCmdNextHit, true);
+    EnableCommand(kCmdMsgSearch, false);
+  }
+  phase = kPhaseClose;
+}
+
+// Runs the dialog under the bracket with the help screen; true when it was
+// closed with Show.
+bool RunFindDialog(uint16_t helpScreen) {
+  ModalBracketBegin();
+  PushHelpContext(helpScreen);
+  uint16_t end = RunDialog(kResFindStrDlg);
+  PopHelpContext();
+  if (end != kItemFindShow && !gSearch.searchedView && gSearch.resultScope == SearchScope::Mailbox)
+    ListEveryMessage();
+  ModalBracketEnd();
+  return end == kItemFindShow;
+}
+
+}  // namespace
+
+void FindCommand() {
+  RunFindDialog(kHelpFindMailbox);
+}
+
+void SearchCommand() {
+  if (RunFindDialog(kHelpSearchMessage)) ShowNextHit();
+}
+
+void RegisterSearchDialog() {
+  SetDialogHandlers(kResFindStrDlg, {{kItemAccept, SearchButton}, {kItemFindShow, ShowButton}});
+}
+
+bool SearchedViewActive() {
+  return gSearch.searchedView;
+}
+const std::vector<HitRecord>& SearchHits() {
+  return gSearch.result.hits;
+}
+
+void SearchReset() {
+  EnableCommand(kCmdSearchReset, false);
+  ListEveryMessage();
+  EnableCommand(kCmdFind, true);
+  gState.currentMessage = 0;
+  SetMainTitle("Mailbox: %s");
+  gSearch.result = SearchResult{};
+  gSearch.searchedView = false;
+  gSearch.startedInMessageWindow = false;
+  RedrawList(true);
+  gSearch.messagesFound = 0;
+}
+
+void ShowNextHit() {
+  if (!gSearch.searchedView || !gViewer.open) return;
+  gViewer.marks.clear();
+  uint32_t shown =
+      gSearch.resultScope == SearchScope::Mailbox ? gViewer.indexPosition : gViewer.record.number;
+  const HitRecord* next = nullptr;
+  uint32_t seen = 0;
+  for (const HitRecord& h : gSearch.result.hits) {
+    if (h.message != shown) continue;
+    if (seen++ == gSearch.visited) {
+      next = &h;
+      break;
+    }
+  }
+  if (!next) {
+    PlayTone(kToneLimit, kLongToneTicks);
+    gSearch.visited = 0;
+    RefreshScreen();
+    return;
+  }
+  ++gSearch.visited;
+  const MessageLayout& l = gViewer.layout;
+  size_t row = 0, column = 0;
+  if (l.Locate(next->line, next->column, row, column)) {
+    // The match in columns of its unbroken line; a match that the margin
+    // broke over rows is coloured on each of them.
+    size_t from = next->column, to = from + gSearch.last.text.size();
+    size_t lastRow =
+        next->line + 1 < l.lineRows.size() ? l.lineRows[next->line + 1] : l.rows.size();
+    for (size_t r = l.lineRows[next->line]; r < lastRow; ++r) {
+      size_t a = l.rows[r].sourceColumn, b = a + l.rows[r].length;
+      size_t lo = std::max(a, from), hi = std::min(b, to);
+      if (lo < hi) gViewer.marks.push_back({r, lo - a, hi - lo});
+    }
+    ScrollRowIntoView(row);
+  }
+  RefreshScreen();
+}

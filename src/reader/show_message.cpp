@@ -1,0 +1,133 @@
+// Read (command 201): the message at the list selection in the message
+// window. The message is read once from the file at its offset; the walk
+// measures it, finds digest parts, uuencoded content and a PGP block, hands
+// the header to the header parser and builds the rows to show.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "kit/event.h"
+#include "mailbox/list_window.h"
+#include "mailbox/mailbox.h"
+#include "mailbox/mailbox_file.h"
+#include "platform/dos_file.h"
+#include "reader/content_detect.h"
+#include "reader/reader.h"
+#include "reader/viewer_state.h"
+#include "resources/catalogue.h"
+#include "resources/commands.h"
+#include "resources/help_topics.h"
+#include "shell/program_state.h"
+#include "shell/settings.h"
+#include "support/help_context.h"
+#include "support/notice.h"
+
+namespace {
+
+constexpr size_t kDecryptBeginBuffer = 64;  // DeCrypt_beg: up to 63 characters
+
+// The main-menu commands that are off while a message is shown.
+constexpr uint16_t kOffWhileShown[] = {kCmdRead,    kCmdSend,   kCmdReply,      kCmdForward,
+                                       kCmdMailbox, kCmdStatus, kCmdSearchReset};
+
+// The file no longer is the one the index was read from (replaced, or
+// shorter than at the read): its offsets mean nothing.
+bool MailboxReplaced(int fd) {
+  const MailboxFileIdentity& id = gMailboxFile;
+  if (!id.valid) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return true;
+  return st.st_dev != id.dev || st.st_ino != id.ino || uint64_t(st.st_size) < id.size;
+}
+
+ViewerSettings CurrentViewerSettings() {
+  ViewerSettings s;
+  const UserSettings& u = gState.user;
+  s.filter.hideLines = u.hideLines;
+  s.filter.highlights = u.highlights;
+  PrepareHighlights(s.filter.highlights);
+  s.filter.hideAll = u.hideAll;
+  s.filter.showAll = gShowAllHeaders;
+  s.forceMarg = u.forceMarg;
+  s.rightMarg = u.rightMarg;
+  s.tabs = u.tabs;
+  s.decryptBegin =
+      GetSetting(gState.userSection, "DeCrypt_beg", kDefaultDecryptBegin, kDecryptBeginBuffer);
+  s.digestSeparator = MessageCatalogue(kMsgDigestSeparator);
+  s.parseHeader = true;
+  return s;
+}
+
+}  // namespace
+
+SearchLineRules CurrentLineRules(bool showAll) {
+  SearchLineRules r;
+  r.filter.hideLines = gState.user.hideLines;
+  r.filter.highlights = gState.user.highlights;
+  PrepareHighlights(r.filter.highlights);
+  r.filter.hideAll = gState.user.hideAll;
+  r.filter.showAll = showAll;
+  r.tabs = gState.user.tabs;
+  return r;
+}
+
+void ShowMessage() {
+  if (gViewer.open) return;
+  EnableCommand(kCmdMsgUudecode, false);
+  EnableCommand(kCmdDigestUudecode, false);
+  gViewer.layout = MessageLayout{};
+
+  FdHolder fd(DosOpenFd(gState.mailboxPath, O_RDONLY));
+  if (fd.fd < 0) {
+    ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
+    return;
+  }
+  uint32_t index = 0;
+  if (!ListedIndex(gState.currentMessage, index) || !IndexFetchAt(index, gCurrentRecord)) return;
+  if (MailboxReplaced(fd.fd)) {
+    ErrorNotice(Centred("The mailbox file has changed since it was read.\nRead it again first."));
+    return;
+  }
+  gViewer.record = gCurrentRecord;
+  gViewer.indexPosition = index;
+
+  for (uint16_t c : kOffWhileShown) EnableCommand(c, false);
+
+  ViewerSettings settings = CurrentViewerSettings();
+  gViewer.showAllAtShow = settings.filter.showAll;
+  ResetSender();
+  LayOutMessageFile(fd.fd, gCurrentRecord.offset, settings, gViewer.layout);
+  fd = FdHolder();
+
+  bool secondFile = gSecondFileSwitch;
+  EnableCommand(kCmdMove, !secondFile);
+  EnableCommand(kCmdMoveBar, !secondFile);
+  EnableCommand(kCmdDigest, !gViewer.layout.findings.digests.empty());
+  EnableCommand(kCmdNextHit, gSearch.searchedView);
+  EnableCommand(kCmdMsgSearch, !gSearch.searchedView);
+
+  char title[600];
+  snprintf(title, sizeof title, "Mailbox: %s, Msg: %.2d/%.2d", gState.mailboxPath.c_str(),
+           int(gCurrentRecord.number), int(gState.messageCount));
+  OpenMessageWindow(title);
+
+  if (gSearch.searchedView) {
+    gSearch.visited = 0;
+    ShowNextHit();
+  }
+
+  gCurrentRecord.status |= kStatusRead;
+  gViewer.record.status = gCurrentRecord.status;
+  IndexStoreAt(index, gCurrentRecord);
+  if (gMailboxListHooks.redrawMarks) gMailboxListHooks.redrawMarks(index);
+
+  PushHelpContext(kHelpMessageWindow);
+  const MessageFindings& found = gViewer.layout.findings;
+  EnableCommand(kCmdMsgUudecode, found.encoded);
+  EnableCommand(kCmdDigestUudecode, found.encoded);
+  EnableCommand(kCmdDecrypt, found.pgp);
+  RefreshScreen();
+
+  RunEventLoop(gViewer.window);
+}
