@@ -127,3 +127,33 @@ TEST_F(ListWindow, RootMayOpenAnotherUsersMailbox) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListWindow, MailArrivingWhileADialogIsOpenIsAppendedWhenTheListIsBack) {
+  UseMailbox(2);
+  std::string more = Mailbox(3).substr(Mailbox(2).size());
+  extraSetup = [this, more] {
+    BindKey(kKeyF9, [this, more] {
+      std::ofstream out(dir / "mail/bob", std::ios::app | std::ios::binary);
+      out << more;
+    });
+  };
+  // About closes and the main window becomes active again: the check runs.
+  EXPECT_EQ(Run("<F9><A-h>a<Enter><F11><Enter><End><F11><F10>x"), 0);
+  EXPECT_TRUE(Shot(0, "New Mail Has Arrived"));
+  EXPECT_TRUE(Shot(1, "Message number 3"));
+  EXPECT_TRUE(Shot(1, "3/3"));
+}
+
+TEST_F(ListWindow, MailboxThatShrankIsReadAgainWhole) {
+  // The old index no longer describes the file; it is read anew.
+  UseMailbox(3);
+  extraSetup = [this] { BindKey(kKeyF9, [this] { dir.Write("mail/bob", Mailbox(1)); }); };
+  EXPECT_EQ(Run("<F9><A-h>a<Enter><F11><Enter><F11><F10>x"), 0);
+  EXPECT_TRUE(Shot(0, "New Mail Has Arrived"));
+  EXPECT_TRUE(Shot(1, "1/1"));
+  EXPECT_FALSE(Shot(1, "Message number 3"));
+}
+
+}  // namespace
