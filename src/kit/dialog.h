@@ -30,6 +30,11 @@ bool DialogActive();
 uint16_t DialogCurrentItem();  // the focused item of the innermost dialog
 
 // Access to the items of the running (innermost) dialog, for handlers.
+// The text of an entry, the selected entry of a list, or the shown text of
+// a label, button or radio. Setting it fills an entry (cut to its maxLength,
+// the cursor at the end), replaces a label's text (shown as given, with the
+// in-line escapes), renames a button or radio ('&' hot letter), or selects
+// the list entry with that text.
 std::string DialogText(uint16_t item);
 void SetDialogText(uint16_t item, const std::string& text);
 bool DialogRadio(uint16_t item);     // true when this radio is the chosen one of its set

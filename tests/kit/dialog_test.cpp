@@ -505,6 +505,25 @@ TEST_F(DialogTest, AcceptingItemCanBeAnotherButton) {
   EXPECT_EQ(phases, (std::vector<int>{kPhaseFill, kPhaseAccept, kPhaseClosed}));
 }
 
+TEST_F(DialogTest, FirstFocusAndDisablingTheFocusedItem) {
+  DialogRes d = LoginDialog();
+  d.firstFocus = kPassword;
+  RegisterDialog(d);
+  ScriptKeys("pw<Enter>");
+  UseRecordingHandlers();
+  RunDialog(kLoginDlg);
+  EXPECT_EQ(password, "pw");
+  EXPECT_EQ(name, "bob");
+  // Switching the focused entry off hands the focus to the next item.
+  uint16_t focus = 0;
+  SetDialogHandlers(kLoginDlg, {{kItemAccept, [&](int& phase) {
+                                   if (phase == kPhaseFill) EnableDialogItem(kPassword, false);
+                                   if (phase == kPhaseFill) focus = DialogCurrentItem();
+                                 }}});
+  RunDialog(kLoginDlg);
+  EXPECT_EQ(focus, kItemAccept);
+}
+
 TEST_F(DialogTest, UnknownDialogReturnsCancel) {
   EXPECT_EQ(RunDialog(4711), kItemCancel);
 }
