@@ -9,6 +9,7 @@
 #include "kit/msgbox.h"
 #include "kit/window.h"
 #include "platform/dos_path.h"
+#include "reader/reader.h"
 #include "resources/commands.h"
 #include "resources/help_topics.h"
 #include "mailbox/list_window.h"
@@ -112,4 +113,5 @@ void RegisterShellCommands() {
   RegisterLoginCommands();
   RegisterListCommands();
   RegisterMovementCommands();
+  RegisterReaderCommands();
 }
