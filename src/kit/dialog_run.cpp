@@ -20,7 +20,7 @@ void CloseWith(DialogRun& run, uint16_t item) {
   run.done = true;
 }
 
-void RunEvent(DialogRun& run, const std::function<void()>& onEvent) {
+void RunEvent(const std::function<void()>& onEvent) {
   // The handler may run other dialogs; the copy keeps it alive meanwhile.
   std::function<void()> call = onEvent;
   call();
@@ -31,7 +31,7 @@ void EnterOn(DialogRun& run, int index) {
   if (index >= 0) {
     auto ev = run.entry.events.find(run.items[index].res.id);
     if (ev != run.entry.events.end()) {
-      RunEvent(run, ev->second);
+      RunEvent(ev->second);
       return;
     }
   }

@@ -112,12 +112,13 @@ bool OnKey(PullDown& p, uint16_t key, uint16_t shift) {
     case kKeyRight:
       if (p.onBar) Finish(p, key == kKeyLeft ? PullDownEnd::Left : PullDownEnd::Right);
       return true;
-    case kKeyF1:
-      if (p.selected >= 0) {
-        uint16_t topic = HelpTopicForCommand((*p.items)[p.selected].command);
-        if (topic) ShowHelp(topic);
-      }
+    case kKeyF1: {
+      // Without a topic for the item F1 goes on to the program's help handler.
+      uint16_t topic = p.selected >= 0 ? HelpTopicForCommand((*p.items)[p.selected].command) : 0;
+      if (!topic) return false;
+      ShowHelp(topic);
       break;
+    }
     default: {
       char alt = KeyLetter(key, true);
       int i = ItemWithLetter(p, alt ? alt : KeyLetter(key, false));
