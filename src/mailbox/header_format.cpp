@@ -162,7 +162,7 @@ std::string ExpandHeaderFormat(std::string_view format, const SummaryFields& m) 
       PutText(out, sender, spec);
       i += 1;
     }
-    // No name matched: the specification printed nothing.
+    // No name matched: the field prints nothing.
   }
   if (out.size() > kMaxIndexText) out.resize(kMaxIndexText);
   return out;
