@@ -65,6 +65,18 @@ TEST_F(MailerRun, MissingIniIsReportedAndEndsWithStatusZero) {
   EXPECT_TRUE(dir.Exists("spool/got_mail"));
 }
 
+TEST_F(MailerRun, KovalaNamingAFileIsAMissingIni) {
+  setenv("KOVALA", (dir.path + "/kovala/password").c_str(), 1);
+  EXPECT_EQ(Run("<F11><Enter>"), 0);
+  EXPECT_TRUE(Shot(0, "No INI File Found"));
+}
+
+TEST_F(MailerRun, BinaryIniHasNoKovalaPath) {
+  dir.Write("kovala/KOVALA.INI", std::string("\0\x01[Paths]\xff\nKovalaPath\n\x1a\x1a", 22));
+  EXPECT_EQ(Run("<F11><Enter>"), 1);
+  EXPECT_TRUE(Shot(0, "Cannot Read INI File"));
+}
+
 TEST_F(MailerRun, UnsetKovalaCannotReadIniAndEndsWithStatusOne) {
   unsetenv("KOVALA");
   EXPECT_EQ(Run("<F11><Enter>"), 1);
