@@ -61,7 +61,8 @@ void SetDialogItemEvent(uint16_t dialogNumber, uint16_t item, std::function<void
 //   width columns wide (0: maxLength, else kDefaultEntryWidth). Home, End,
 //   Left, Right, Backspace, Del edit; Ins switches between insert and
 //   overwrite. A password field shows one '*' per character.
-// Radio: "( ) text" at (row, col), "(*)" for the chosen radio of its set.
+// Radio: "( ) text" at (row, col), a bullet between the brackets for the
+//   chosen radio of its set.
 //   Space chooses the focused radio, the arrow keys move to the previous /
 //   next radio of the set and choose it.
 // Button: "[ text ]" at (row, col) (width 0: from the text). Enter or Space
@@ -72,6 +73,7 @@ void SetDialogItemEvent(uint16_t dialogNumber, uint16_t item, std::function<void
 //   columns (0: kDefaultListWidth). Up, Down, PgUp, PgDn, Home, End move the
 //   selection, a letter goes to the next entry that begins with it; in a mark
 //   list Space marks or unmarks the selected entry (shown with a check mark).
+//   Arrows at the right end tell that more entries lie above or below.
 // The dialog is centred on the screen unless top / left say otherwise; a
 // size of 0 rows or columns is made to fit the items.
 constexpr int kDefaultEntryWidth = 20;

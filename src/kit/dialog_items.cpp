@@ -12,7 +12,11 @@ namespace {
 
 constexpr char kPasswordShown = '*';
 constexpr uint8_t kMarkGlyph = 0xFB;  // check mark of the PC code page
-constexpr char kRadioChosen = '*';
+// Shown at the right end of a list's first / last row while entries lie
+// above / below the rows in view.
+constexpr uint8_t kMoreAbove = 0x1E;
+constexpr uint8_t kMoreBelow = 0x1F;
+constexpr char kRadioChosen = '\x07';  // the bullet of the PC code page
 // The mark column of a mark list: the glyph and a blank.
 constexpr int kMarkColumns = 2;
 
@@ -363,6 +367,10 @@ void PaintDialogItem(const DialogRun& run, int index) {
         }
         if (room > 0) WriteText(w, row, col, item.entries[i].substr(0, room), attr);
       }
+      int rows = ListRows(item), right = r.col + item.fieldWidth - 1;
+      if (item.top > 0) FillRow(w, item.listRow, right, 1, kMoreAbove, field);
+      if (item.top + rows < static_cast<int>(item.entries.size()))
+        FillRow(w, item.listRow + rows - 1, right, 1, kMoreBelow, field);
       break;
     }
   }

@@ -204,7 +204,7 @@ TEST_F(DialogTest, GroupBoxFramesItsItemsAndLabelHotKeyFocusesTheNextItem) {
   ASSERT_NE(corner, std::string::npos);
   EXPECT_EQ(Seen()[row].substr(corner + 1, 14), " Search Scope ");
   EXPECT_EQ(static_cast<uint8_t>(Seen()[row + 3][corner]), 0xC0);
-  EXPECT_EQ(Seen()[row + 1].substr(corner + 2, 21), "(*) This Mail Message");
+  EXPECT_EQ(Seen()[row + 1].substr(corner + 2, 21), "(\x07) This Mail Message");
   EXPECT_EQ(Seen()[row + 5].substr(corner + 7, 2), "me");
   ScriptKeys("<A-n>x<Enter>");
   RunDialog(94);
@@ -317,10 +317,10 @@ TEST_F(RadioTest, ChosenRadioShowsItsMark) {
   RunDialog(21);
   int row = SeenRowWith("Yes");
   ASSERT_GT(row, 0);
-  EXPECT_NE(Seen()[row].find("(*) Yes"), std::string::npos);
+  EXPECT_NE(Seen()[row].find("(\x07) Yes"), std::string::npos);
   EXPECT_NE(Seen()[row].find("( ) No"), std::string::npos);
   EXPECT_NE(Seen()[row + 1].find("( ) Yes"), std::string::npos);
-  EXPECT_NE(Seen()[row + 1].find("(*) No"), std::string::npos);
+  EXPECT_NE(Seen()[row + 1].find("(\x07) No"), std::string::npos);
 }
 
 TEST_F(RadioTest, DisabledButtonCannotBeChosen) {
@@ -416,6 +416,10 @@ TEST_F(ListTest, ScrollsToKeepTheSelectionInView) {
   int row = SeenRowWith("echo");
   ASSERT_GT(row, 0);
   EXPECT_NE(Seen()[row - 2].find("charlie"), std::string::npos);
+  // Entries above the view: an arrow up at the right end of the first row.
+  size_t end = Seen()[row].find("echo") - 1 + 24 - 1;
+  EXPECT_EQ(static_cast<uint8_t>(Seen()[row - 2][end]), 0x1E);
+  EXPECT_EQ(Seen()[row][end], ' ');
   EXPECT_EQ(closedBy, kItemCancel);  // the script ran out
 }
 
