@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "kit/event.h"
-#include "kit/menu.h"
+#include "kit/widgets.h"
 #include "kit/screen.h"
 #include "kit/window.h"
 #include "platform/dos_file.h"
@@ -119,7 +119,7 @@ int RunMailer(const MailerRunOptions& options) {
     fflush(stdout);
     return 1;
   }
-  InstallMenuBar();
+  InstallKitWidgets();
   SetupMainWindow();
 
   // 7. No configuration file where KOVALA points.
