@@ -13,8 +13,9 @@ size_t ExpandTabs(std::string& line, int tabWidth) {
   if (tabWidth < 1) tabWidth = 1;  // a zero width would divide by zero
   if (tabWidth > kMaxTabWidth) tabWidth = kMaxTabWidth;
   if (!line.empty() && std::memchr(line.data(), '\t', line.size())) {
-    std::string out;
-    out.reserve(line.size() + 32);
+    // One scratch buffer serves every call: header lines come by the million.
+    static thread_local std::string out;
+    out.clear();
     size_t column = 0;
     size_t length = line.size();
     for (char c : line) {
@@ -33,7 +34,7 @@ size_t ExpandTabs(std::string& line, int tabWidth) {
         ++column;
       }
     }
-    line.swap(out);
+    line.assign(out);
   }
   if (line.empty() || static_cast<unsigned char>(line[0]) != kSeparatorChar) {
     size_t n = line.size();

@@ -1,4 +1,5 @@
 // The header parser: one header line at a time into OutgoingHeader.
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -89,6 +90,26 @@ void ParseHeaderLine(std::string& line) {
   }
 
   st.target = ContinuationTarget::None;
+  // Which name the line starts with is decided on the joined line (name,
+  // then the value without blanks); most header lines (Received: and the
+  // like) match none and cost nothing more.
+  constexpr size_t kLongestName = 18;  // "Return-receipt-to:"
+  char joined[kLongestName + 1];
+  size_t n = std::min(space, kLongestName);
+  std::memcpy(joined, line.data(), n);
+  for (size_t v = space + 1; n < kLongestName && v < line.size(); ++v) {
+    if (n == space && IsBlank(line[v])) continue;
+    joined[n++] = line[v];
+  }
+  joined[n] = '\0';
+  static constexpr std::string_view kNames[] = {
+      "Date:",     "To:",        "From", "Subject:", "Cc:", "Bcc:", "Return-receipt-to:",
+      "Reply-To:", "Message-Id:"};
+  bool known = false;
+  for (std::string_view name : kNames)
+    if (n >= name.size() && std::memcmp(joined, name.data(), name.size()) == 0) known = true;
+  if (!known) return;
+
   std::string value = line.substr(space + 1);
   TrimBlanks(value);
   line.resize(space);

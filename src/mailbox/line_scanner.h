@@ -30,6 +30,11 @@ struct LineScanner {
   void Start(int descriptor, uint64_t start, uint64_t stopAt);
   // The next piece; false at the end (of the file or of the limit).
   bool Next(LinePiece& piece);
+  // Skips pieces up to the next separator piece (left unread) or the end,
+  // adding the number of pieces skipped to pieces and their length to bytes.
+  // Returns true when a separator follows. Same result as calling Next
+  // until a separator, but scans 64 bytes at a time for line ends.
+  bool SkipToSeparator(uint32_t& pieces, uint64_t& bytes);
   // The file position of the next piece.
   uint64_t Position() const { return bufStart + pos; }
 

@@ -21,6 +21,41 @@ MailboxListHooks gMailboxListHooks;
 
 namespace {
 
+enum class HeaderLineKind { Blank, Ignored, Parse };
+
+// What a header line is, decided on the raw piece: blank (only characters
+// below 33: the end of the header), one the parser would ignore, or one to
+// hand to it. Only lines whose joined name can start one of the parser's
+// field names are parsed, and every line while a continuation target is set,
+// so the result is the parser's own; the Received: chains cost nothing.
+HeaderLineKind ClassifyHeaderLine(const LinePiece& p) {
+  size_t first = 0;
+  while (first < p.len && static_cast<unsigned char>(p.data[first]) < 33) ++first;
+  if (first == p.len) return HeaderLineKind::Blank;
+  if (gHeaderState.target != ContinuationTarget::None) return HeaderLineKind::Parse;
+  if (first == 0 && p.len >= 3 && p.data[1] != ' ' && p.data[1] != '\t' && p.data[2] != ' ' &&
+      p.data[2] != '\t') {
+    static constexpr std::string_view kStarts[] = {
+        "Dat", "To:", "Fro", "Sub", "Cc:", "Bcc", "Ret", "Rep", "Mes"};
+    std::string_view start(p.data, 3);
+    for (std::string_view s : kStarts)
+      if (start == s) return HeaderLineKind::Parse;
+    return HeaderLineKind::Ignored;
+  }
+  switch (p.data[first]) {
+    case 'D':
+    case 'T':
+    case 'F':
+    case 'S':
+    case 'C':
+    case 'B':
+    case 'R':
+    case 'M':
+      return HeaderLineKind::Parse;
+  }
+  return HeaderLineKind::Ignored;
+}
+
 constexpr const char* kSeparatorStart = "\x01\x01\x01";
 constexpr const char* kUnknownSender = "unknown@unknown.???";
 // How long the reader waits for a writer that holds the lock.
@@ -127,8 +162,15 @@ void ReadMailbox(bool append) {
       have = scan.Next(piece);
       continue;
     }
+    HeaderLineKind kind = ClassifyHeaderLine(piece);
+    if (kind == HeaderLineKind::Ignored) {
+      ++lineCount;
+      have = scan.Next(piece);
+      continue;
+    }
     line.assign(piece.data, piece.len);
-    if (ExpandTabs(line, tabWidth) != 0) {
+    if (kind != HeaderLineKind::Blank) {
+      ExpandTabs(line, tabWidth);
       ++lineCount;
       ParseHeaderLine(line);
       have = scan.Next(piece);
@@ -136,10 +178,10 @@ void ReadMailbox(bool append) {
     }
     // The blank line ends the header; the body is counted, not kept.
     uint64_t bytes = 0;
-    while ((have = scan.Next(piece)) && !piece.IsSeparator()) {
-      ++lineCount;
-      bytes += piece.len;
-    }
+    uint32_t bodyLines = 0;
+    scan.SkipToSeparator(bodyLines, bytes);
+    lineCount += bodyLines;
+    have = scan.Next(piece);
     FinishSender();
     if (gOutgoingHeader.from.empty()) gOutgoingHeader.from = kUnknownSender;
     SummaryFields fields;
@@ -165,8 +207,8 @@ void ReadMailbox(bool append) {
     inHeader = false;
     lineCount = 0;
     ClearOutgoingHeader();
-    std::snprintf(progress, sizeof progress, "Processing Message #%u", number);
-    ProgressBox(Centred(progress).c_str(), 0,
+    std::snprintf(progress, sizeof progress, "%sProcessing Message #%u", kCentre, number);
+    ProgressBox(progress, 0,
                 static_cast<uint32_t>(std::min<uint64_t>(scan.Position(), UINT32_MAX)));
   }
 

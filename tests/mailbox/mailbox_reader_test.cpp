@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "mailbox_test_support.h"
 
 namespace {
@@ -166,6 +168,101 @@ TEST_F(ReaderTest, FileThatShrinksWhileOpenEndsTheRead) {
   truncate(mbox.c_str(), 10);
   ReadMailbox(true);  // shrunk: read whole again
   EXPECT_EQ(IndexCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The reader skips header lines the parser would ignore; a reference that
+// hands every header line to the parser must give the same index texts.
+TEST_F(ReaderTest, SkippingIgnoredHeaderLinesChangesNoResult) {
+  const char* kStarts[] = {"To:",
+                           " To:",
+                           "\tTo:",
+                           "T o:",
+                           "To :",
+                           "From ",
+                           "From:",
+                           "Fro m:",
+                           "Subject:",
+                           "Su bject:",
+                           "Date:",
+                           "Dat e:",
+                           "Cc:",
+                           " \x02"
+                           "Cc:",
+                           "Received:",
+                           "Re ply-To:",
+                           "Reply-To:",
+                           "R",
+                           "Message-Id:",
+                           "Bcc:",
+                           "   ",
+                           "\t",
+                           "X-Other:",
+                           "Return-receipt-to:",
+                           "D"};
+  const char* kValues[] = {"a@x",
+                           "J. Doe <b@y>,",
+                           "Mon, 12 Dec 94 10:20 EST",
+                           "jd remote from hub",
+                           "\"Q\" <q@z> (c)",
+                           "x y z",
+                           "",
+                           "12-Dec-94 01:02:03"};
+  uint32_t x = 7;
+  auto rnd = [&](uint32_t n) {
+    x = x * 1664525 + 1013904223;
+    return (x >> 8) % n;
+  };
+  std::string bytes;
+  for (int m = 0; m < 300; ++m) {
+    bytes += "\x01\x01\x01\n";
+    for (uint32_t l = 0, n = rnd(12); l < n; ++l)
+      bytes += std::string(kStarts[rnd(sizeof kStarts / sizeof *kStarts)]) + " " +
+               kValues[rnd(sizeof kValues / sizeof *kValues)] + "\n";
+    bytes += "\nbody\n";
+  }
+  const std::string fmt = "%I|%S|%F0|%F1|%A|%D0|%T1|%L|%l";
+  Read(bytes, fmt);
+  std::vector<std::string> got = IndexTexts();
+
+  // The reference: every header line through ExpandTabs and the parser.
+  std::vector<std::string> want;
+  std::string format = PrepareHeaderFormat(fmt);
+  size_t pos = 0;
+  uint32_t number = 1;
+  while ((pos = bytes.find("\x01\x01\x01\n", pos)) != std::string::npos) {
+    pos += 4;
+    ClearOutgoingHeader();
+    ResetSender();
+    uint32_t lines = 0;
+    for (;;) {
+      size_t nl = bytes.find('\n', pos);
+      std::string line = bytes.substr(pos, nl + 1 - pos);
+      pos = nl + 1;
+      if (ExpandTabs(line) == 0) break;
+      ++lines;
+      ParseHeaderLine(line);
+    }
+    size_t next = bytes.find("\x01\x01\x01\n", pos);
+    std::string body =
+        bytes.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
+    FinishSender();
+    if (gOutgoingHeader.from.empty()) gOutgoingHeader.from = "unknown@unknown.???";
+    SummaryFields f;
+    f.lines = lines + static_cast<uint32_t>(std::count(body.begin(), body.end(), '\n'));
+    f.bytes = body.size();
+    f.number = number++;
+    f.subject = gOutgoingHeader.subject;
+    f.sender = gOutgoingHeader.from;
+    f.fromLine = gOutgoingHeader.fromLine;
+    f.to = gOutgoingHeader.to;
+    f.date = &gHeaderState.date;
+    want.push_back(ExpandHeaderFormat(format, f));
+  }
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace

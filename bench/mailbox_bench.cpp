@@ -1,0 +1,165 @@
+// Speed and memory of the mailbox store on a large generated mailbox
+// (200 000 messages, about 1 GB; KV_BENCH_MESSAGES changes the count):
+//   ReadMailbox (full) against `wc -l` of the same file     target <= 6x
+//   append read of new mail: cost of the new mail only
+//   index memory beyond the index texts (peak RSS growth)   target <= 160 B/message
+//   SaveMailbox, a tenth deleted and a tenth read, against
+//   `cp` + `sync` of the same file                          target <= 2.5x
+// The generated file is kept in KV_BENCH_DIR (default /tmp/kv-bench-mailbox)
+// for later runs.
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "mailbox/mailbox.h"
+#include "mailbox_generator.h"
+#include "shell/program_state.h"
+#include "support/notice.h"
+
+namespace {
+
+double Seconds(const std::function<void()>& run) {
+  auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Best(int times, const std::function<void()>& before, const std::function<void()>& run) {
+  double best = 1e30;
+  for (int i = 0; i < times; ++i) {
+    if (before) before();
+    best = std::min(best, Seconds(run));
+  }
+  return best;
+}
+
+void Shell(const std::string& command) {
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+}
+
+long StatusKb(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+  return 0;
+}
+
+uint64_t FileSize(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+const char* Verdict(bool ok) {
+  return ok ? "ok" : "OVER TARGET";
+}
+
+}  // namespace
+
+int main() {
+  const char* countEnv = std::getenv("KV_BENCH_MESSAGES");
+  const uint64_t count = countEnv ? std::strtoull(countEnv, nullptr, 10) : 200000;
+  const char* dirEnv = std::getenv("KV_BENCH_DIR");
+  const std::string dir = dirEnv ? dirEnv : "/tmp/kv-bench-mailbox";
+  Shell("mkdir -p " + dir + "/mail " + dir + "/u/bench");
+  const std::string source = dir + "/generated-" + std::to_string(count);
+  if (FileSize(source) == 0) {
+    std::printf("generating %llu messages into %s ...\n", static_cast<unsigned long long>(count),
+                source.c_str());
+    std::fflush(stdout);
+    MailboxGenerator gen(42);
+    gen.WriteMailbox(source + ".part", count);
+    std::rename((source + ".part").c_str(), source.c_str());
+  }
+  const uint64_t bytes = FileSize(source);
+  std::printf("mailbox: %llu messages, %.1f MB\n", static_cast<unsigned long long>(count),
+              bytes / 1e6);
+
+  SetNoticeSink([](const std::string&, const std::string&) {});
+  SetMailboxQuestion([](const MessageBoxRequest&) { return BoxAnswer::No; });
+  gState.userName = "bench";
+  gState.userSection = "User:bench";
+  gState.paths.uDir = dir + "/u";
+  gState.user.tabs = 3;
+  gState.config.domain = "bench.example";
+  const std::string mbox = dir + "/mail/bench";
+  Shell("cp " + source + " " + mbox + " && cat " + mbox + " > /dev/null");
+  gState.mailboxPath = mbox;
+
+  // KV_BENCH_PROFILE_READS=N: only N full reads, for a profiler.
+  if (const char* profile = std::getenv("KV_BENCH_PROFILE_READS")) {
+    for (int i = 0, n = std::atoi(profile); i < n; ++i) ReadMailbox(false);
+    return 0;
+  }
+
+  // Memory: peak RSS growth over the first full read, less the index texts.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  long rssBefore = StatusKb("VmRSS:");
+  double firstRead = Seconds([] { ReadMailbox(false); });
+  long peak = StatusKb("VmHWM:");
+  uint64_t textBytes = 0;
+  for (uint32_t i = 0; i < IndexCount(); ++i) textBytes += IndexRecordAt(i)->indexText.size() + 1;
+  double perMessage = ((peak - rssBefore) * 1024.0 - static_cast<double>(textBytes)) / IndexCount();
+  std::printf("indexed %u messages (first read %.3f s); index texts %.1f MB\n", IndexCount(),
+              firstRead, textBytes / 1e6);
+  std::printf("memory: %.0f bytes per message beyond its index text (target 160): %s\n", perMessage,
+              Verdict(perMessage <= 160));
+
+  // Full read against wc -l.
+  double wc = Best(3, nullptr, [&] { Shell("wc -l " + mbox + " > /dev/null"); });
+  double read = Best(3, nullptr, [] { ReadMailbox(false); });
+  std::printf("ReadMailbox %.3f s, wc -l %.3f s: ratio %.2f (target 6): %s\n", read, wc, read / wc,
+              Verdict(read / wc <= 6));
+
+  // Append read: 2000 new messages at the end.
+  const uint64_t newCount = 2000;
+  MailboxGenerator more(7);
+  std::string extra = dir + "/extra";
+  more.WriteMailbox(extra, newCount, count + 1);
+  double append = 0;
+  {
+    Shell("cat " + extra + " >> " + mbox);
+    append = Seconds([] { ReadMailbox(true); });
+  }
+  double perNewMessage = append / newCount, perOldMessage = read / count;
+  std::printf(
+      "append read of %llu new messages: %.4f s (%.2f us/message; full read %.2f us/message)\n",
+      static_cast<unsigned long long>(newCount), append, perNewMessage * 1e6, perOldMessage * 1e6);
+  std::printf("append read against reading the new mail alone: %s\n",
+              Verdict(perNewMessage <= 3 * perOldMessage + 1e-6));
+  Shell("cp " + source + " " + mbox);
+
+  // Save against cp + sync.
+  const std::string copy = dir + "/copy";
+  double cp = Best(
+      2, [&] { Shell("rm -f " + copy + " && sync"); },
+      [&] { Shell("cp " + mbox + " " + copy + " && sync"); });
+  Shell("rm -f " + copy);
+  double save = Best(
+      2,
+      [&] {
+        Shell("cp " + source + " " + mbox + " && rm -f " + dir + "/mail/bench.bak " + dir +
+              "/mail/bench.2nd " + dir + "/u/BENCH/MSGFILE.ML " + dir +
+              "/u/bench/MSGFILE.ML && sync");
+        ReadMailbox(false);
+        for (uint32_t i = 0; i < IndexCount(); ++i) {
+          if (i % 10 == 3) IndexSetStatusAt(i, kStatusFresh | kStatusDeleted);
+          if (i % 10 == 7) IndexSetStatusAt(i, kStatusFresh | kStatusRead);
+        }
+      },
+      [] {
+        if (!SaveMailbox()) std::fprintf(stderr, "save failed\n");
+      });
+  std::printf("SaveMailbox %.3f s, cp + sync %.3f s: ratio %.2f (target 2.5): %s\n", save, cp,
+              save / cp, Verdict(save / cp <= 2.5));
+  std::printf("new mailbox %.1f MB, read file %.1f MB\n", FileSize(mbox) / 1e6,
+              FileSize(dir + "/u/bench/MSGFILE.ML") / 1e6);
+  Shell("rm -f " + dir + "/mail/bench* " + extra);
+  return 0;
+}
