@@ -7,6 +7,7 @@
 //   header_format.h   Headerfmt expansion of the index texts
 //   outgoing_header.h the OutgoingHeader block
 //   password_file.h   the password file: logins, local users, home directory
+//   mail_append.h     appending to shared mail files under their locks
 //   (this file)       reading, the current message, status, save and update
 #pragma once
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "kit/msgbox.h"
 #include "mailbox/header_fields.h"
 #include "mailbox/header_format.h"
+#include "mailbox/mail_append.h"
 #include "mailbox/message_index.h"
 #include "mailbox/outgoing_header.h"
 #include "mailbox/password_file.h"

@@ -73,4 +73,22 @@ TEST_F(LineScannerTest, PiecesEndingExactlyAtTheBufferEdge) {
   EXPECT_EQ(total, 20000u * 64);
 }
 
+TEST_F(LineScannerTest, AFileThatShrinksWhileOpenEndsTheScan) {
+  std::string bytes;
+  for (int i = 0; i < 40000; ++i) bytes += std::string(63, 'b') + "\n";
+  std::string path = dir + "/shrink";
+  WriteFileBytes(path, bytes);
+  FdHolder fd(open(path.c_str(), O_RDONLY));
+  LineScanner scan;
+  scan.Start(fd.fd, 0, bytes.size());
+  LinePiece p;
+  ASSERT_TRUE(scan.Next(p));
+  ASSERT_EQ(truncate(path.c_str(), 1500000), 0);
+  uint32_t pieces = 0;
+  uint64_t total = 0;
+  EXPECT_FALSE(scan.SkipToSeparator(pieces, total));
+  EXPECT_LT(total, bytes.size());
+  EXPECT_FALSE(scan.Next(p));
+}
+
 }  // namespace
