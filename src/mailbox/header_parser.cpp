@@ -110,8 +110,13 @@ void ParseHeaderLine(std::string& line) {
     if (n >= name.size() && std::memcmp(joined, name.data(), name.size()) == 0) known = true;
   if (!known) return;
 
-  std::string value = line.substr(space + 1);
-  TrimBlanks(value);
+  static thread_local std::string value;
+  {
+    size_t b = space + 1, e = line.size();
+    while (b < e && IsBlank(line[b])) ++b;
+    while (e > b && IsBlank(line[e - 1])) --e;
+    value.assign(line, b, e - b);
+  }
   line.resize(space);
   line += value;
   if (value.size() > kMaxValueChars) value.resize(kMaxValueChars);

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "mailbox/header_format.h"
@@ -207,7 +209,10 @@ void ReadMailbox(bool append) {
     inHeader = false;
     lineCount = 0;
     ClearOutgoingHeader();
-    std::snprintf(progress, sizeof progress, "%sProcessing Message #%u", kCentre, number);
+    // Once per message: the text is put together without printf.
+    static constexpr std::string_view kProgressText = "\x1bVProcessing Message #";
+    char* end = std::copy(kProgressText.begin(), kProgressText.end(), progress);
+    *std::to_chars(end, progress + sizeof progress - 1, number).ptr = '\0';
     ProgressBox(progress, 0,
                 static_cast<uint32_t>(std::min<uint64_t>(scan.Position(), UINT32_MAX)));
   }

@@ -1,6 +1,7 @@
 // The message date: parsing a "Date:" value and the display styles.
 // The styles print two-digit fields as "%02.2d" does (the '0' flag has no
-// effect beside a precision): at least two digits, 5 as 05, 101 as 101.
+// effect beside a precision): at least two digits, 5 as 05, 101 as 101,
+// -5 as -05.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,10 +30,24 @@ void SetMonth(const char* name, MessageDate& d) {
   }
 }
 
-std::string Format(const char* fmt, int a, int b, int c) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, fmt, a, b, c);
-  return buf;
+// A number as "%.2d" prints it: at least two digits, the sign in front.
+void PutTwoDigits(std::string& out, int v) {
+  long long a = v < 0 ? -static_cast<long long>(v) : v;
+  if (v < 0) out += '-';
+  if (a < 10) out += '0';
+  out += std::to_string(a);
+}
+
+std::string Join(int a, char sep1, int b, char sep2, int c) {
+  std::string out;
+  PutTwoDigits(out, a);
+  out += sep1;
+  PutTwoDigits(out, b);
+  if (sep2) {
+    out += sep2;
+    PutTwoDigits(out, c);
+  }
+  return out;
 }
 
 }  // namespace
@@ -80,47 +95,50 @@ void ParseDate(std::string value, MessageDate& d) {
 // Two-digit fields show the year within its century (2026 as 26, not 126);
 // the long styles show the whole year. A two-digit year in the message
 // counts from 1950 to 2049, as mail programs read such years.
-int TwoDigitYear(int year) { return ((year % 100) + 100) % 100; }
+namespace {
+int TwoDigitYear(int year) {
+  return ((year % 100) + 100) % 100;
+}
 int FullYear(int year) {
   if (year >= 100) return kCenturyBase + year;
   return year < 50 ? 2000 + year : kCenturyBase + year;
 }
+}  // namespace
 
 std::string DateText(int style, const MessageDate& d) {
   if (!d.known) return std::string();
-  char buf[96];
+  std::string out;
   switch (style) {
     case 0:
-      return Format("%.2d/%.2d/%.2d", d.month, d.day, TwoDigitYear(d.year));
+      return Join(d.month, '/', d.day, '/', TwoDigitYear(d.year));
     case 1:
-      return Format("%.2d/%.2d/%.2d", TwoDigitYear(d.year), d.month, d.day);
+      return Join(TwoDigitYear(d.year), '/', d.month, '/', d.day);
     case 2:
-      std::snprintf(buf, sizeof buf, "%s %.2d, %d", d.monthName.c_str(), d.day, FullYear(d.year));
-      return buf;
+      out = d.monthName + " ";
+      PutTwoDigits(out, d.day);
+      out += ", " + std::to_string(FullYear(d.year));
+      return out;
     case 3:
-      std::snprintf(buf, sizeof buf, "%.2d %s %d", d.day, d.monthName.c_str(), FullYear(d.year));
-      return buf;
+      PutTwoDigits(out, d.day);
+      out += " " + d.monthName + " " + std::to_string(FullYear(d.year));
+      return out;
   }
-  return std::string();
+  return out;
 }
 
 std::string TimeText(int style, const MessageDate& d) {
   if (!d.known) return std::string();
   int hour12 = d.hour > 12 ? d.hour - 12 : d.hour;
   const char* half = d.hour >= 12 ? "PM" : "AM";
-  char buf[96];
   switch (style) {
     case 0:
-      std::snprintf(buf, sizeof buf, "%.2d:%.2d", d.hour, d.minute);
-      return buf;
+      return Join(d.hour, ':', d.minute, 0, 0);
     case 1:
-      return Format("%.2d:%.2d:%.2d", d.hour, d.minute, d.second);
+      return Join(d.hour, ':', d.minute, ':', d.second);
     case 2:
-      std::snprintf(buf, sizeof buf, "%.2d:%.2d%s", hour12, d.minute, half);
-      return buf;
+      return Join(hour12, ':', d.minute, 0, 0) + half;
     case 3:
-      std::snprintf(buf, sizeof buf, "%.2d:%.2d:%.2d%s", hour12, d.minute, d.second, half);
-      return buf;
+      return Join(hour12, ':', d.minute, ':', d.second) + half;
   }
   return std::string();
 }

@@ -102,6 +102,25 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"", 0, "13/00/00", 0, "00:00"},
                       DateCase{"1", 0, "13/01/00", 0, "00:00"}));
 
+TEST(DateTextTest, FieldsPrintAsPercent02Point2d) {
+  MessageDate d;
+  d.known = true;
+  d.month = 5;
+  d.day = -5;
+  d.year = 101;
+  d.monthName = "May";
+  d.hour = 0;
+  d.minute = 7;
+  d.second = 123;
+  EXPECT_EQ(DateText(0, d), "05/-05/01");
+  EXPECT_EQ(DateText(1, d), "01/05/-05");
+  EXPECT_EQ(DateText(2, d), "May -05, 2001");
+  EXPECT_EQ(DateText(3, d), "-05 May 2001");
+  EXPECT_EQ(TimeText(1, d), "00:07:123");
+  EXPECT_EQ(TimeText(3, d), "00:07:123AM");
+  EXPECT_EQ(DateText(4, d), "");
+}
+
 TEST(DateTextTest, UnknownDateShowsNothing) {
   MessageDate d;
   EXPECT_EQ(DateText(0, d), "");
