@@ -13,8 +13,9 @@ constexpr const char* kUnknownSender = "unknown@unknown.???";
 // Widths and precisions past the index text's length only cost time.
 constexpr size_t kMaxFieldWidth = kMaxIndexText;
 
-// The printf-style specification between '%' and the field name, read the
-// way printf reads a sane one; odd ones ("%5-.3.%") never reach printf.
+// The printf-style flags, width and precision between '%' and the field
+// name, read the way printf reads sane ones; odd ones ("%5-.3.%") never reach
+// printf.
 struct FieldSpec {
   bool left = false;
   bool zero = false;
