@@ -15,6 +15,8 @@ trap cleanup EXIT
 install_fixture() {
   INST="$E2E_ROOT/inst"
   cp -R "$KV_SOURCE_DIR/tests/fixtures/$1" "$INST"
+  # git keeps no empty directories: make the installation's own.
+  mkdir -p "$INST/spool" "$INST/users" "$INST/pub" "$INST/bin" "$INST/mail"
 }
 
 # start_mailer [COLS ROWS]: runs build/mailer in a detached tmux session
