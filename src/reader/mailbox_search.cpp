@@ -3,11 +3,11 @@
 // bytes can hold a match at all; only those are then read line by line with
 // the viewer's rules (tab expansion, hidden header lines) to find the hits
 // and their rows. A raw scan cannot miss a hit: expansion only turns tabs
-// into spaces and trimming only cuts text, so a text without a space that
-// matches an expanded line matches its raw bytes; for a text with a space,
-// every message holding a tab is read line by line as well.
+// into spaces and trimming only cuts text, so every run of the text without
+// a space that matches an expanded line matches its raw bytes.
 #include "reader/mailbox_search.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,12 +36,35 @@ void ReportLimit() {
 }
 
 // Scans the file in large blocks for the places where a message may hold a
-// match: raw matches of the text, and tabs when the text holds a space.
+// match: raw matches of the longest run of the text without a space (tab
+// expansion leaves such a run as it is), or, for a text of spaces only,
+// every tab and space.
 struct RawScanner {
   int fd = -1;
   uint64_t fileLength = 0;
-  const NeedleFinder* finder = nullptr;
+  NeedleFinder fragment;
+  const NeedleFinder* finder = &fragment;
   bool tabsMatter = false;
+
+  void Prepare(int descriptor, uint64_t length, const SearchRequest& request) {
+    fd = descriptor;
+    fileLength = length;
+    const std::string& text = request.text;
+    size_t bestStart = 0, bestLength = 0;
+    for (size_t i = 0; i < text.size();) {
+      size_t j = text.find(' ', i);
+      if (j == std::string::npos) j = text.size();
+      if (j - i > bestLength) {
+        bestStart = i;
+        bestLength = j - i;
+      }
+      i = j + 1;
+    }
+    tabsMatter = bestLength == 0;
+    fragment.Prepare(
+        tabsMatter ? std::string_view(" ") : std::string_view(text).substr(bestStart, bestLength),
+        request.caseSensitive);
+  }
   std::vector<char> buf;
   uint64_t bufPos = 0;  // file position of buf[0]
   size_t bufLen = 0;
@@ -107,23 +130,25 @@ void FinishMessage(uint32_t index, uint32_t hits) {
   }
 }
 
-}  // namespace
-
-uint32_t SearchMessageLines(int fd, uint64_t offset, uint64_t limit, uint32_t message,
-                            const SearchRequest& request, const SearchLineRules& rules,
-                            SearchResult& result) {
-  NeedleFinder finder;
-  finder.Prepare(request.text, request.caseSensitive);
+// The lines of one message with the viewer's rules. Once the header is
+// behind, the body is not read line by line: the raw scan says where the
+// next possible match is, and only the lines up to it are counted.
+uint32_t SearchLines(int fd, uint64_t offset, uint64_t limit, uint32_t message,
+                     const SearchRequest& request, const SearchLineRules& rules,
+                     const NeedleFinder& finder, RawScanner& raw, LineScanner& scanner,
+                     SearchResult& result) {
   if (finder.Empty()) return 0;
   HeaderLineFilter filter(rules.filter);
-  LineScanner scanner;
   scanner.Start(fd, offset, limit);
   LinePiece piece;
   std::string line;
   bool inHeader = true;
   int64_t lineNumber = -1;
   uint32_t found = 0;
-  while (scanner.Next(piece)) {
+  bool held = false;  // piece already holds the next line to look at
+  for (;;) {
+    if (!held && !scanner.Next(piece)) break;
+    held = false;
     if (piece.IsSeparator()) break;
     line.assign(piece.data, piece.len);
     ExpandTabs(line, rules.tabs);
@@ -131,22 +156,53 @@ uint32_t SearchMessageLines(int fd, uint64_t offset, uint64_t limit, uint32_t me
     ++lineNumber;
     if (inHeader && line.empty()) {
       inHeader = false;
-      continue;
-    }
-    if (line.empty() || (inHeader && !request.searchHeader)) continue;
-    for (size_t at = finder.Find(line.data(), line.size()); at != std::string::npos;
-         at = finder.Find(line.data(), line.size(), at + 1)) {
-      if (result.hits.size() >= kMaxStoredHits) {
-        result.stopped = true;
-        ReportLimit();
-        return found;
+    } else if (!line.empty() && (!inHeader || request.searchHeader)) {
+      for (size_t at = finder.Find(line.data(), line.size()); at != std::string::npos;
+           at = finder.Find(line.data(), line.size(), at + 1)) {
+        if (result.hits.size() >= kMaxStoredHits) {
+          result.stopped = true;
+          ReportLimit();
+          return found;
+        }
+        result.hits.push_back({message, uint16_t(at), uint32_t(lineNumber)});
+        ++result.hitCount;
+        ++found;
       }
-      result.hits.push_back({message, uint16_t(at), uint32_t(lineNumber)});
-      ++result.hitCount;
-      ++found;
     }
+    if (inHeader || filter.inHeader) continue;
+    // In the body: on to the line that holds the next place worth a look.
+    uint64_t next = raw.Next(scanner.Position(), limit);
+    if (next == UINT64_MAX) break;
+    bool end = false;
+    for (;;) {
+      if (!scanner.Next(piece) || piece.IsSeparator()) {
+        end = true;
+        break;
+      }
+      if (piece.offset + piece.len > next) {
+        held = true;
+        break;
+      }
+      ++lineNumber;
+    }
+    if (end) break;
   }
   return found;
+}
+
+}  // namespace
+
+uint32_t SearchMessageLines(int fd, uint64_t offset, uint64_t limit, uint32_t message,
+                            const SearchRequest& request, const SearchLineRules& rules,
+                            SearchResult& result) {
+  NeedleFinder finder;
+  finder.Prepare(request.text, request.caseSensitive);
+  struct stat st;
+  uint64_t length = fstat(fd, &st) == 0 ? uint64_t(st.st_size) : 0;
+  RawScanner raw;
+  raw.Prepare(fd, std::min(length, limit), request);
+  LineScanner scanner;
+  return SearchLines(fd, offset, limit, message, request, rules, finder, raw, scanner, result);
 }
 
 void SearchWholeMailbox(int fd, uint64_t fileLength, const SearchRequest& request,
@@ -154,10 +210,8 @@ void SearchWholeMailbox(int fd, uint64_t fileLength, const SearchRequest& reques
   NeedleFinder finder;
   finder.Prepare(request.text, request.caseSensitive);
   RawScanner scan;
-  scan.fd = fd;
-  scan.fileLength = fileLength;
-  scan.finder = &finder;
-  scan.tabsMatter = request.text.find(' ') != std::string::npos;
+  scan.Prepare(fd, fileLength, request);
+  LineScanner lines;  // one buffer for every message read line by line
 
   ProgressBox("Search Progress", uint32_t(std::min<uint64_t>(fileLength, UINT32_MAX)), 0);
   uint64_t progressStep = std::max<uint64_t>(1, fileLength / kProgressSteps);
@@ -173,7 +227,7 @@ void SearchWholeMailbox(int fd, uint64_t fileLength, const SearchRequest& reques
     end = std::min(end, fileLength);
     uint32_t hits = 0;
     if (start < end && !finder.Empty() && scan.Next(start, end) < end)
-      hits = SearchMessageLines(fd, start, end, i, request, rules, result);
+      hits = SearchLines(fd, start, end, i, request, rules, finder, scan, lines, result);
     if (hits > 0) ++result.messagesWithHits;
     FinishMessage(i, hits);
     if (end >= nextProgress || i + 1 == count) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "reader/message_layout.h"
 #include "reader/text_search.h"
 #include "reader_fixture.h"
 
@@ -188,4 +189,41 @@ TEST_F(SearchTest, SearchTextOf255Characters) {
   Load(Msg("From: a", text + "\n"));
   EXPECT_EQ(Full(text).hitCount, 0u);  // lines come in pieces of 254
   EXPECT_EQ(Full(text.substr(0, 200)).hitCount, 55u);
+}
+
+TEST_F(SearchTest, EveryHitLandsOnItsTextInTheViewersRows) {
+  rules.filter.hideLines = "Received:;";
+  std::string body;
+  for (int i = 0; i < 400; ++i) {
+    body += "line " + std::to_string(i) + (i % 7 == 0 ? "\tnee\tdle\r\n" : "\n");
+    if (i % 50 == 3) body += std::string(300, 'w') + " needle " + std::string(250, 'v') + "\n";
+    if (i % 90 == 5) body += "\tthe needle, a Needle\n";
+  }
+  std::string header = "Received: by x\n  needle in hiding\nFrom: needle@x\nSubject: s";
+  Load(Msg(header, body));
+  SearchResult r = Full("needle", false, true);
+  ASSERT_GT(r.hitCount, 10u);
+  ViewerSettings vs;
+  vs.filter = rules.filter;
+  vs.tabs = 3;
+  std::string bytes = dir.Read("bob");
+  MessageLayout layout;
+  LayOutMessageText(std::string_view(bytes).substr(IndexRecordAt(0)->offset),
+                    IndexRecordAt(0)->offset, vs, layout);
+  for (const HitRecord& h : r.hits) {
+    size_t row = 0, col = 0;
+    ASSERT_TRUE(layout.Locate(h.line, h.column, row, col));
+    std::string text(layout.RowText(row).substr(col, 6));
+    for (char& c : text) c = char(tolower(c));
+    EXPECT_EQ(text, "needle") << "line " << h.line << " column " << h.column;
+  }
+  // The hidden continuation line is not searched.
+  EXPECT_EQ(r.hits[0].line, 0u);
+}
+
+TEST_F(SearchTest, TextWithSpacesAcrossTabsAndOnlySpaces) {
+  Load(Msg("From: a", "nee\tdle\nab  cd\n"));
+  EXPECT_EQ(Full("nee   dle").hitCount, 1u);  // the tab at column 3 is 3 spaces wide
+  EXPECT_EQ(Full("nee dle").hitCount, 0u);
+  EXPECT_EQ(Full("  ").hitCount, 3u);
 }

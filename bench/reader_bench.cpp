@@ -1,0 +1,240 @@
+// Speed of reading mail:
+//   SearchWholeMailbox of a 200 000-message mailbox (about 1 GB, the mailbox
+//   bench's generated file; KV_BENCH_MESSAGES changes the count) against
+//   `grep -c -F` and `grep -ci -F` of the same file              target <= 2.5x
+//   the layout of a 20 MB message (what ShowMessage reads and builds)
+//   against `wc -l` of the message's bytes                      target <= 25x
+//   one key in the message window of that message: to the end
+//   (Ctrl-PgDn) against one page (PgDn)                         target <= 1x (+ noise)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/event.h"
+#include "kit/screen.h"
+#include "mailbox/mailbox.h"
+#include "mailbox_generator.h"
+#include "reader/mailbox_search.h"
+#include "reader/message_layout.h"
+#include "reader/viewer_state.h"
+#include "resources/commands.h"
+#include "shell/movement.h"
+#include "shell/program_state.h"
+#include "support/notice.h"
+
+namespace {
+
+double Seconds(const std::function<void()>& run) {
+  auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Best(int times, const std::function<void()>& run) {
+  double best = 1e30;
+  for (int i = 0; i < times; ++i) best = std::min(best, Seconds(run));
+  return best;
+}
+
+void Shell(const std::string& command) {
+  if (std::system(command.c_str()) != 0) {
+    // grep -c exits 1 when it counts nothing; that is no failure here.
+  }
+}
+
+uint64_t FileSize(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+const char* Verdict(bool ok) {
+  return ok ? "ok" : "OVER TARGET";
+}
+
+// The index the search walks: one record per separator line (the generator
+// writes every message with a header end, so the reader would find the same).
+void IndexFromSeparators(const std::string& path) {
+  IndexClear();
+  int fd = open(path.c_str(), O_RDONLY);
+  std::vector<char> buf(8 << 20);
+  uint64_t base = 0;
+  bool lineStart = true;
+  uint32_t number = 1;
+  MessageRecord rec;
+  rec.status = kStatusFresh;
+  for (;;) {
+    ssize_t got = pread(fd, buf.data(), buf.size(), off_t(base));
+    if (got <= 0) break;
+    for (ssize_t i = 0; i < got; ++i) {
+      if (lineStart && buf[i] == '\x01') {
+        const char* nl = static_cast<const char*>(memchr(buf.data() + i, '\n', size_t(got - i)));
+        if (!nl) break;
+        rec.offset = base + uint64_t(nl - buf.data()) + 1;
+        rec.number = number++;
+        IndexAppend(rec);
+        i = nl - buf.data();
+        lineStart = true;
+        continue;
+      }
+      const char* nl = static_cast<const char*>(memchr(buf.data() + i, '\n', size_t(got - i)));
+      if (!nl) {
+        lineStart = false;
+        break;
+      }
+      i = nl - buf.data();
+      lineStart = true;
+    }
+    base += uint64_t(got);
+  }
+  close(fd);
+}
+
+SearchLineRules Rules() {
+  SearchLineRules r;
+  r.filter.hideLines = "Received:;";
+  r.filter.highlights = ";From:;To:;Subject:;";
+  r.tabs = 3;
+  return r;
+}
+
+void SearchBench(const std::string& mbox, uint64_t bytes, const char* text, bool exact, bool header,
+                 bool judged = true) {
+  SearchRequest request;
+  request.text = text;
+  request.caseSensitive = exact;
+  request.searchHeader = header;
+  int fd = open(mbox.c_str(), O_RDONLY);
+  SearchResult result;
+  double search = Best(3, [&] {
+    result = SearchResult{};
+    SearchWholeMailbox(fd, bytes, request, Rules(), result);
+  });
+  close(fd);
+  // Not to /dev/null: grep then stops at the first match.
+  std::string grep = std::string("grep -c ") + (exact ? "" : "-i ") + "-F '" + text + "' " + mbox +
+                     " > " + mbox + ".count";
+  double g = Best(3, [&] { Shell(grep); });
+  std::printf("search '%s' (%s%s): %.3f s, %u hits in %u messages; grep -c%s %.3f s: ratio %.2f",
+              text, exact ? "case" : "no case", header ? ", header" : "", search, result.hitCount,
+              result.messagesWithHits, exact ? "" : "i", g, search / g);
+  if (judged)
+    std::printf(" (target 2.5): %s\n", Verdict(search / g <= 2.5));
+  else
+    std::printf(" (not judged: %s)\n",
+                result.stopped ? "stopped at the 100th match" : "worst case");
+}
+
+void ShowBench(const std::string& dir) {
+  // One message of 20 MB: a header and lines of mail text.
+  MailboxGenerator gen(9);
+  std::string text = "From: big@bench.example\nTo: bob\nSubject: twenty megabytes\n\n";
+  while (text.size() < 20000000) text += gen.Sentence(20 + gen.Below(55)) + "\n";
+  const std::string mbox = dir + "/big-message";
+  const std::string body = dir + "/big-message.txt";
+  {
+    FILE* f = std::fopen(mbox.c_str(), "wb");
+    std::fwrite("\x01\x01\x01\n", 1, 4, f);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    f = std::fopen(body.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  Shell("cat " + mbox + " " + body + " > /dev/null");
+  ViewerSettings s;
+  s.filter.hideLines = "Received:;";
+  s.filter.highlights = ";From:;To:;Subject:;";
+  s.digestSeparator = "------------------------------";
+  s.parseHeader = true;
+  int fd = open(mbox.c_str(), O_RDONLY);
+  MessageLayout layout;
+  double show = Best(3, [&] {
+    ResetSender();
+    LayOutMessageFile(fd, 4, s, layout);
+  });
+  close(fd);
+  double wc = Best(5, [&] { Shell("wc -l " + body + " > /dev/null"); });
+  std::printf(
+      "show a %.1f MB message (%zu rows): %.3f s; wc -l %.4f s: ratio %.1f (target 25): %s\n",
+      text.size() / 1e6, layout.rows.size(), show, wc, show / wc, Verdict(show / wc <= 25));
+
+  // Keys in its window, on the memory screen.
+  KitStartOptions o;
+  o.backend = BackendKind::Memory;
+  o.title = "bench";
+  gState = ProgramState{};
+  gState.mainWindow = KitStart(o);
+  RegisterMovementCommands();
+  gViewer.layout = std::move(layout);
+  OpenMessageWindow("bench");
+  constexpr int kRounds = 2000;
+  double page = Seconds([] {
+                  for (int i = 0; i < kRounds; ++i) {
+                    RunCommand(i % 2 ? kCmdPageUp : kCmdPageDown);
+                    RefreshScreen();
+                  }
+                }) /
+                kRounds;
+  double end = Seconds([] {
+                 for (int i = 0; i < kRounds; ++i) {
+                   RunCommand(i % 2 ? kCmdFirstPage : kCmdLastPage);
+                   RefreshScreen();
+                 }
+               }) /
+               kRounds;
+  std::printf("message window key: %.1f us to the end, %.1f us one page (ratio %.2f): %s\n",
+              end * 1e6, page * 1e6, end / page, Verdict(end <= page * 1.5));
+  CloseMessageWindow();
+  KitStop();
+  Shell("rm -f " + mbox + " " + body);
+}
+
+}  // namespace
+
+int main() {
+  const char* countEnv = std::getenv("KV_BENCH_MESSAGES");
+  const uint64_t count = countEnv ? std::strtoull(countEnv, nullptr, 10) : 200000;
+  const char* dirEnv = std::getenv("KV_BENCH_DIR");
+  const std::string dir = dirEnv ? dirEnv : "/tmp/kv-bench-mailbox";
+  Shell("mkdir -p " + dir + "/mail");
+  SetNoticeSink([](const std::string&, const std::string&) {});
+
+  ShowBench(dir);
+  std::fflush(stdout);
+
+  const std::string source = dir + "/generated-" + std::to_string(count);
+  if (FileSize(source) == 0) {
+    std::printf("generating %llu messages into %s ...\n", (unsigned long long)count,
+                source.c_str());
+    std::fflush(stdout);
+    MailboxGenerator gen(42);
+    gen.WriteMailbox(source + ".part", count);
+    std::rename((source + ".part").c_str(), source.c_str());
+  }
+  const uint64_t bytes = FileSize(source);
+  gState = ProgramState{};
+  gState.userName = "bench";
+  gState.userSection = "User:bench";
+  gState.user.tabs = 3;
+  gState.mailboxPath = source;
+  Shell("cat " + source + " > /dev/null");
+  IndexFromSeparators(source);
+  std::printf("mailbox: %u messages, %.1f MB\n", IndexCount(), bytes / 1e6);
+  SearchBench(source, bytes, "xylophone", true, false);
+  SearchBench(source, bytes, "xylophone", false, false);
+  SearchBench(source, bytes, "<123457.", true, true);
+  // A text in every message's hidden Received lines only: every message is
+  // read line by line, and nothing is found.
+  SearchBench(source, bytes, "hub.example.org (Smail", true, false, false);
+  SearchBench(source, bytes, "TOMORROW", false, false, false);
+  IndexClear();
+  return 0;
+}
