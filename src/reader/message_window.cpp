@@ -139,6 +139,23 @@ void MessageWindowClosing() {
   if (!KitStopping() && gState.mainWindow) PostKey(kKeyDown, 0, gState.mainWindow);
 }
 
+void SizePage() {
+  size_t width = std::max(gViewer.layout.width, kMinDisplayWidth);
+  gViewer.horizontalScroll = width > kMinDisplayWidth;
+  gViewer.pageRows = std::max(gViewer.layout.rows.size() + kPageMargin, ViewRowsOf());
+  gViewer.pageCols = std::max(width + kPageMargin, ViewColsOf());
+  gViewer.top = std::min(gViewer.top, MaxTop());
+  gViewer.left = std::min(gViewer.left, MaxLeft());
+}
+
+// The window covers the screen whatever its size.
+void FollowScreenSize() {
+  WinHandle w = gViewer.window;
+  if (!w || !WindowExists(w)) return;
+  MoveWindow(w, kDesktopTop, 0, ScreenRows() - 1, ScreenCols() - 1);
+  SizePage();
+}
+
 }  // namespace
 
 uint8_t NormalTextAttr() {
@@ -166,13 +183,11 @@ void OpenMessageWindow(const std::string& title) {
   gViewer.open = true;
   gViewer.top = gViewer.left = 0;
   gViewer.marks.clear();
-  size_t width = std::max(gViewer.layout.width, kMinDisplayWidth);
-  gViewer.horizontalScroll = width > kMinDisplayWidth;
-  gViewer.pageRows = std::max(gViewer.layout.rows.size() + kPageMargin, ViewRowsOf());
-  gViewer.pageCols = std::max(width + kPageMargin, ViewColsOf());
+  SizePage();
   WindowHooks hooks;
   hooks.onPaint = PaintMessage;
   hooks.onClose = MessageWindowClosing;
+  hooks.onResize = FollowScreenSize;
   SetWindowHooks(w, hooks);
   SetMovementRoutine(w, MoveInMessage);
   SetWindowCursor(w, 0, 0, false);

@@ -86,6 +86,10 @@ void SearchMailbox(const SearchRequest& request) {
     ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
     return;
   }
+  if (MailboxReplaced(fd.fd)) {
+    ReportMailboxReplaced();
+    return;
+  }
   gSearch.result = SearchResult{};
   gSearch.searchedView = false;
   gSearch.messagesFound = 0;
@@ -161,8 +165,11 @@ void ShowButton(int& phase) {
     return;
   }
   gSearch.searchedView = true;
-  if (gSearch.resultScope == SearchScope::Mailbox) {
+  // Search Reset ends the view; a one-message search shown from the main
+  // menu needs it too, or Find would stay off for good.
+  if (gSearch.resultScope == SearchScope::Mailbox || !gViewer.open)
     EnableCommand(kCmdSearchReset, true);
+  if (gSearch.resultScope == SearchScope::Mailbox) {
     gState.currentMessage = 0;
     RedrawList(true);
     SetMainTitle("*Searched* Mailbox: %s");

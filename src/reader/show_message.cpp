@@ -31,16 +31,6 @@ constexpr size_t kDecryptBeginBuffer = 64;  // DeCrypt_beg: up to 63 characters
 constexpr uint16_t kOffWhileShown[] = {kCmdRead,    kCmdSend,   kCmdReply,      kCmdForward,
                                        kCmdMailbox, kCmdStatus, kCmdSearchReset};
 
-// The file no longer is the one the index was read from (replaced, or
-// shorter than at the read): its offsets mean nothing.
-bool MailboxReplaced(int fd) {
-  const MailboxFileIdentity& id = gMailboxFile;
-  if (!id.valid) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0) return true;
-  return st.st_dev != id.dev || st.st_ino != id.ino || uint64_t(st.st_size) < id.size;
-}
-
 ViewerSettings CurrentViewerSettings() {
   ViewerSettings s;
   const UserSettings& u = gState.user;
@@ -60,6 +50,18 @@ ViewerSettings CurrentViewerSettings() {
 }
 
 }  // namespace
+
+bool MailboxReplaced(int fd) {
+  const MailboxFileIdentity& id = gMailboxFile;
+  if (!id.valid) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return true;
+  return st.st_dev != id.dev || st.st_ino != id.ino || uint64_t(st.st_size) < id.size;
+}
+
+void ReportMailboxReplaced() {
+  ErrorNotice(Centred("The mailbox file has changed since it was read.\nRead it again first."));
+}
 
 SearchLineRules CurrentLineRules(bool showAll) {
   SearchLineRules r;
@@ -86,7 +88,7 @@ void ShowMessage() {
   uint32_t index = 0;
   if (!ListedIndex(gState.currentMessage, index) || !IndexFetchAt(index, gCurrentRecord)) return;
   if (MailboxReplaced(fd.fd)) {
-    ErrorNotice(Centred("The mailbox file has changed since it was read.\nRead it again first."));
+    ReportMailboxReplaced();
     return;
   }
   gViewer.record = gCurrentRecord;

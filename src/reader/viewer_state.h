@@ -56,5 +56,9 @@ void OpenMessageWindow(const std::string& title);
 void ScrollRowIntoView(size_t row);
 // Closes the message window (its close routine runs).
 void CloseMessageWindow();
+// The open mailbox file is no longer the one the index was read from
+// (replaced, or shorter than at the read): the offsets mean nothing.
+bool MailboxReplaced(int fd);
+void ReportMailboxReplaced();
 // The line rules of the search as the viewer applies them.
 SearchLineRules CurrentLineRules(bool showAll);

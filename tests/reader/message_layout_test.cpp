@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "mailbox/header_fields.h"
+#include "mailbox/outgoing_header.h"
 #include "reader/content_detect.h"
 
 namespace {
@@ -152,4 +154,18 @@ TEST(MessageLayout, DigestLookupSkipsMarkersWhileLookingForASubject) {
   EXPECT_FALSE(l.findings.encoded);
   EXPECT_FALSE(l.findings.pgp);
   ASSERT_EQ(l.findings.digests.size(), 1u);
+}
+
+TEST(MessageLayout, HiddenHeaderLinesStillReachTheHeaderParser) {
+  ViewerSettings s = Settings();
+  s.filter.hideLines = "Reply-To:;Cc:;";
+  s.parseHeader = true;
+  ClearOutgoingHeader();
+  ResetSender();
+  MessageLayout l = Lay("From: joe@x\nReply-To: list@y\nCc: a@b,\n  c@d\nSubject: s\n\nbody\n", s);
+  EXPECT_EQ(Rows(l), (std::vector<std::string>{"From: joe@x", "Subject: s", "", "body"}));
+  EXPECT_EQ(gOutgoingHeader.replyTo, "list@y");
+  EXPECT_EQ(gOutgoingHeader.cc, "a@b,c@d");
+  EXPECT_EQ(gOutgoingHeader.from, "joe@x");
+  EXPECT_EQ(gOutgoingHeader.subject, "s");
 }

@@ -244,3 +244,32 @@ TEST_F(ViewerScreen, SearchInTheMessageWindowColoursAndResetsOnClose) {
   EXPECT_NE(shots[1].find("Two"), std::string::npos);
   EXPECT_EQ(shots[1].find("ct#"), std::string::npos);
 }
+
+TEST_F(ViewerScreen, MailboxReplacedOnDiskIsNotShownFromStaleOffsets) {
+  Mailbox(Message("alice@x", "One", "first body\n") + Message("carol@x", "Two", "second\n"));
+  extraSetup = [this, inner = extraSetup] {
+    inner();
+    BindKey(kKeyF7, [this] {
+      // Another program rewrites the mailbox: a new file in its place.
+      dir.Write("mail/bob.new", Message("zed@x", "Other", "x\n"));
+      std::rename((dir / "mail/bob.new").c_str(), (dir / "mail/bob").c_str());
+    });
+  };
+  EXPECT_EQ(Run("<F7><A-r><F11><Enter><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_NE(shots[0].find("has changed since it was read"), std::string::npos);
+  EXPECT_EQ(shots[0].find("zed@x"), std::string::npos);
+}
+
+TEST_F(ViewerScreen, MessageStaysReadableWhenTheFileShrinksUnderIt) {
+  Mailbox(Message("alice@x", "One", "first body\n") + Message("carol@x", "Two", "second\n"));
+  extraSetup = [this, inner = extraSetup] {
+    inner();
+    BindKey(kKeyF7, [this] { dir.Write("mail/bob", ""); });
+  };
+  EXPECT_EQ(
+      Run("<A-r><F7><Down><Up><F11><A-e>first<A-s><F11><Enter><Esc><Esc><Enter><Enter><F10>x"), 0);
+  ASSERT_GE(shots.size(), 2u);
+  EXPECT_NE(shots[0].find("first body"), std::string::npos);
+  EXPECT_NE(shots[1].find("has changed since it was read"), std::string::npos);
+}
