@@ -273,3 +273,21 @@ TEST_F(ViewerScreen, MessageStaysReadableWhenTheFileShrinksUnderIt) {
   EXPECT_NE(shots[0].find("first body"), std::string::npos);
   EXPECT_NE(shots[1].find("has changed since it was read"), std::string::npos);
 }
+
+TEST_F(ViewerScreen, ForceMargBreaksLongLinesAndAHitOverTheBreakIsColouredOnBothRows) {
+  std::string line(100, 'q');
+  line.replace(50, 10, "KEYWORDxyz");  // rows break at 55 (no blank within 20)
+  Mailbox(Message("alice@x", "Wrap", line + "\n"), "ForceMarg=1\r\nRightMarg=75\r\n");
+  EXPECT_EQ(Run("<A-r><A-e>keywordxyz<A-s><A-h><F9><F11><Esc><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 1u);
+  std::vector<std::string> rows = Rows(0);
+  EXPECT_EQ(rows[6].substr(1, 56), line.substr(0, 55) + " ");
+  EXPECT_EQ(rows[7].substr(1, 45), line.substr(55));
+  ASSERT_EQ(attrShots.size(), 1u);
+  EXPECT_NE(Attr(0, 6, 1 + 49), 0x71);
+  EXPECT_EQ(Attr(0, 6, 1 + 50), 0x71);
+  EXPECT_EQ(Attr(0, 6, 1 + 54), 0x71);
+  EXPECT_EQ(Attr(0, 7, 1 + 0), 0x71);
+  EXPECT_EQ(Attr(0, 7, 1 + 4), 0x71);
+  EXPECT_NE(Attr(0, 7, 1 + 5), 0x71);
+}
