@@ -43,8 +43,11 @@ struct RawScanner {
   int fd = -1;
   uint64_t fileLength = 0;
   NeedleFinder fragment;
-  const NeedleFinder* finder = &fragment;
   bool tabsMatter = false;
+  std::vector<char> buf;
+  uint64_t bufPos = 0;  // file position of buf[0]
+  size_t bufLen = 0;
+  bool loaded = false;
 
   void Prepare(int descriptor, uint64_t length, const SearchRequest& request) {
     fd = descriptor;
@@ -65,10 +68,6 @@ struct RawScanner {
         tabsMatter ? std::string_view(" ") : std::string_view(text).substr(bestStart, bestLength),
         request.caseSensitive);
   }
-  std::vector<char> buf;
-  uint64_t bufPos = 0;  // file position of buf[0]
-  size_t bufLen = 0;
-  bool loaded = false;
 
   bool Load(uint64_t pos) {
     if (buf.empty()) buf.resize(kScanBlock);
@@ -84,17 +83,18 @@ struct RawScanner {
     return bufLen > 0;
   }
 
-  // The first interesting position p >= from that starts a match ending
-  // before `end` (or a tab before `end`); UINT64_MAX when none.
+  // The first place p >= from worth a look before `end`: the start of a
+  // match of the fragment that ends before `end` (or a tab); UINT64_MAX when
+  // there is none.
   uint64_t Next(uint64_t from, uint64_t end) {
-    size_t n = finder->Size();
+    size_t n = fragment.Size();
     while (from < end) {
       if (!loaded || from < bufPos || from >= bufPos + bufLen) {
         if (!Load(from)) return UINT64_MAX;
       }
       size_t off = size_t(from - bufPos);
       size_t stop = size_t(std::min<uint64_t>(bufLen, end - bufPos));
-      size_t hit = finder->Find(buf.data(), stop, off);
+      size_t hit = fragment.Find(buf.data(), stop, off);
       if (tabsMatter) {
         const char* t = static_cast<const char*>(std::memchr(buf.data() + off, '\t', stop - off));
         if (t && size_t(t - buf.data()) < hit) hit = size_t(t - buf.data());

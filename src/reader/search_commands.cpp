@@ -165,6 +165,7 @@ void ShowButton(int& phase) {
     return;
   }
   gSearch.searchedView = true;
+  gSearch.visited = 0;
   // Search Reset ends the view; a one-message search shown from the main
   // menu needs it too, or Find would stay off for good.
   if (gSearch.resultScope == SearchScope::Mailbox || !gViewer.open)
