@@ -227,3 +227,50 @@ TEST_F(SearchTest, TextWithSpacesAcrossTabsAndOnlySpaces) {
   EXPECT_EQ(Full("nee dle").hitCount, 0u);
   EXPECT_EQ(Full("  ").hitCount, 3u);
 }
+
+TEST_F(SearchTest, RandomMailboxesKeepSearchAndViewerInStep) {
+  // Deterministic random bytes: tabs, CR, control bytes, long lines, stray
+  // Ctrl-A; every hit must land on its text in the viewer's rows.
+  rules.filter.hideLines = "Received:;X-";
+  uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return uint32_t(state >> 33);
+  };
+  const char* pieces[] = {
+      "ab", "AB",        "\t",   " ", "\r\n", "\n",   "\n\n", "Received: x\n",
+      "  ", "X-y: ab\n", "\x1b", "",  "aB",   "\x01", "b"};  // 11, 13: see below
+  size_t checked = 0;
+  for (int round = 0; round < 20; ++round) {
+    std::string text = "\x01\x01\x01\n";
+    for (int i = 0, n = 200 + int(next() % 400); i < n; ++i) {
+      uint32_t k = next() % 16;
+      if (k == 15)
+        text += std::string(200 + next() % 200, 'a');
+      else if (k == 11)
+        text += '\0';
+      else if (k == 13)
+        text += next() % 4 == 0 ? "\n\x01\x01\x01\n" : "\x01";
+      else
+        text += pieces[k];
+    }
+    Load(text);
+    SearchResult r = Full("ab", false, next() % 2 == 0);
+    ViewerSettings vs;
+    vs.filter = rules.filter;
+    vs.tabs = 3;
+    for (const HitRecord& h : r.hits) {
+      const MessageRecord* rec = IndexRecordAt(h.message);
+      ASSERT_NE(rec, nullptr);
+      MessageLayout layout;
+      LayOutMessageText(std::string_view(text).substr(rec->offset), rec->offset, vs, layout);
+      size_t row = 0, col = 0;
+      ASSERT_TRUE(layout.Locate(h.line, h.column, row, col)) << round;
+      std::string found(layout.RowText(row).substr(col, 2));
+      for (char& c : found) c = char(tolower(c));
+      EXPECT_EQ(found, "ab") << "round " << round << " line " << h.line;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 200u);
+}
