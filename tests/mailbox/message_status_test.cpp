@@ -1,5 +1,6 @@
 #include "mailbox_test_support.h"
 #include "shell/shell_hooks.h"
+#include "support/help_context.h"
 
 namespace {
 
@@ -96,6 +97,14 @@ TEST_F(StatusTest, UpdateQuestionOnlyWhenItApplies) {
   EXPECT_EQ(AskUpdate("LogOut"), BoxAnswer::No);
   EXPECT_TRUE(questions.empty());
   SetQuitUpdateEnabled(true);
+  uint16_t helpShown = 0;
+  SetMailboxQuestion([&](const MessageBoxRequest& r) {
+    questions.push_back(r);
+    helpShown = TopHelpContext();
+    BoxAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+  });
   answers = {BoxAnswer::Escape};
   EXPECT_EQ(AskUpdate("LogOut"), BoxAnswer::Cancel);
   ASSERT_EQ(questions.size(), 1u);
@@ -103,6 +112,7 @@ TEST_F(StatusTest, UpdateQuestionOnlyWhenItApplies) {
   EXPECT_EQ(questions[0].body, Centred("Do you want to Update\nthe Message File?"));
   EXPECT_EQ(questions[0].buttons, ButtonSet::YesNoCancel);
   EXPECT_EQ(questions[0].defaultButton, 0);
+  EXPECT_EQ(helpShown, 221);
 
   IndexSetStatusAt(0, kStatusFresh | kStatusDeleted);
   answers = {BoxAnswer::Yes};
