@@ -130,6 +130,14 @@ void ReadMailbox(bool append) {
   LinePiece piece;
   bool have = scan.Next(piece);
   if (!have && append) return;  // nothing new
+  // An append read that starts inside a message (the rest of one that a
+  // writer was still appending at the last read) goes on from the next
+  // separator line, so the rest cannot hide the new mail behind it.
+  if (append && !piece.IsSeparator()) {
+    while ((have = scan.Next(piece)) && !piece.IsSeparator()) {
+    }
+    if (!have) return;
+  }
   if (!have || piece.len < 3 || std::string_view(piece.data, 3) != kSeparatorStart) {
     ProgramNote(Centred(std::string(length == 0 ? "Mailbox is Empty!" : "Mailbox is Invalid!") +
                         "\n" + path));

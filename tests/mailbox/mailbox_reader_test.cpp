@@ -80,6 +80,16 @@ TEST_F(ReaderTest, AppendReadAddsNewMessagesKeepingFlags) {
   EXPECT_EQ(gState.recordedSize, ReadFileBytes(mbox).size());
 }
 
+TEST_F(ReaderTest, AppendReadAfterAHalfWrittenMessageFindsTheNewMail) {
+  Read(Msg("Subject: one") + "\x01\x01\x01\nSubject: two\n\nfirst half ");
+  ASSERT_EQ(IndexCount(), 2u);
+  AppendFileBytes(mbox, "second half\n" + Msg("Subject: three"));
+  ReadMailbox(true);
+  EXPECT_EQ(IndexTexts(),
+            (std::vector<std::string>{"1|one|NONAME@D", "2|two|NONAME@D", "3|three|NONAME@D"}));
+  EXPECT_TRUE(notices.empty());
+}
+
 TEST_F(ReaderTest, AppendReadOfAShrunkOrReplacedFileReadsItWhole) {
   Read(Msg("Subject: one") + Msg("Subject: two") + Msg("Subject: three"));
   IndexSetStatusAt(0, kStatusRead);
