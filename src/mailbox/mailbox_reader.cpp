@@ -107,7 +107,7 @@ void ReadMailbox(bool append) {
   if (append) {
     const MailboxFileIdentity& id = gMailboxFile;
     bool same = id.valid && id.path == path && id.dev == st.st_dev && id.ino == st.st_ino &&
-                static_cast<uint32_t>(id.size) == gState.recordedSize && length >= id.size;
+                id.size == gState.recordedSize && length >= id.size;
     if (!same) append = false;
   }
 
@@ -122,7 +122,7 @@ void ReadMailbox(bool append) {
     gState.messageCount = 0;
     IndexClear();
   }
-  gState.recordedSize = static_cast<uint32_t>(length);
+  gState.recordedSize = length;
   gMailboxFile = {true, path, st.st_dev, st.st_ino, length};
 
   LineScanner scan;

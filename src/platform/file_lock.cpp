@@ -3,7 +3,9 @@
 // Both are taken, in that order, and released together.
 #include "platform/file_lock.h"
 
+#include <cstdlib>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,10 +35,30 @@ void PauseBeforeRetry(Clock::time_point deadline) {
   std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(kRetryMs)));
 }
 
+// The process id a dotlock holds, or 0 when it holds none (another mail
+// program may write nothing, or something else).
+pid_t DotLockOwner(const std::string& dotPath) {
+  char buf[32] = {};
+  int fd = open(dotPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  ssize_t n = read(fd, buf, sizeof buf - 1);
+  close(fd);
+  if (n <= 0) return 0;
+  char* end = nullptr;
+  long pid = strtol(buf, &end, 10);
+  if (pid <= 0 || end == buf || (*end != '\n' && *end != '\0')) return 0;
+  return static_cast<pid_t>(pid);
+}
+
+// A dotlock is stale when it is older than five minutes, or when the process
+// that wrote its id into it is gone (a mailer that crashed must not keep the
+// user from saving for five minutes).
 bool IsStale(const std::string& dotPath) {
   struct stat st;
   if (stat(dotPath.c_str(), &st) != 0) return false;
-  return time(nullptr) - st.st_mtime > kStaleLockSeconds;
+  if (time(nullptr) - st.st_mtime > kStaleLockSeconds) return true;
+  pid_t owner = DotLockOwner(dotPath);
+  return owner > 0 && kill(owner, 0) != 0 && errno == ESRCH;
 }
 
 // Makes the dotlock; false with errno (EWOULDBLOCK when still busy at the

@@ -39,7 +39,7 @@ struct ProgramState {
   uint32_t messageCount = 0;  // counts no file carries may be wider than 16 bits
   uint32_t currentMessage = 0;  // 0-based
   uint8_t statusChanged = 0;
-  uint32_t recordedSize = 0;  // mailbox length at the last read; 0: nothing to compare
+  uint64_t recordedSize = 0;  // mailbox length at the last read; 0: nothing to compare
   uint8_t newMailReentry = 0;
   bool startupPhase = false;
   uint16_t spoolWork = 0;     // set when an outgoing spool job was written this run

@@ -126,16 +126,32 @@ TEST(FileLock, RecordLockOfAnotherProgramCountsAsBusy) {
 TEST(FileLock, StaleDotLockIsBrokenFreshOneIsNot) {
   ScratchDir dir;
   dir.Put("box", "");
-  dir.Put("box.lock", "99999\n");
-  MailLock lock;
-  EXPECT_FALSE(LockMailFile(dir.At("box"), lock, true, 0));
-  EXPECT_EQ(dir.Read("box.lock"), "99999\n");
+  // A fresh lock of a live process (pid 1 is always there) or of a program
+  // that writes no pid stays.
+  for (const char* content : {"1\n", ""}) {
+    dir.Put("box.lock", content);
+    MailLock lock;
+    EXPECT_FALSE(LockMailFile(dir.At("box"), lock, true, 0)) << content;
+    EXPECT_EQ(dir.Read("box.lock"), content);
+  }
 
+  dir.Put("box.lock", "1\n");
   struct utimbuf old {};
   old.actime = old.modtime = time(nullptr) - 6 * 60;
   ASSERT_EQ(utime(dir.At("box.lock").c_str(), &old), 0);
+  {
+    MailLock lock;
+    EXPECT_TRUE(LockMailFile(dir.At("box"), lock, true, 0));
+    EXPECT_EQ(dir.Read("box.lock"), std::to_string(getpid()) + "\n");
+  }
+
+  // The lock of a process that is gone is broken at once.
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  dir.Put("box.lock", std::to_string(child) + "\n");
+  MailLock lock;
   EXPECT_TRUE(LockMailFile(dir.At("box"), lock, true, 0));
-  EXPECT_EQ(dir.Read("box.lock"), std::to_string(getpid()) + "\n");
 }
 
 TEST(FileLock, CreatesOnlyWhenAskedAndReleasesOnScopeEnd) {
