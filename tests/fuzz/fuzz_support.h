@@ -2,6 +2,7 @@
 // directory under /tmp holds the files a target needs.
 #pragma once
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "mailbox/mailbox.h"
@@ -12,6 +13,12 @@ inline const std::string& FuzzScratchDirectory() {
   static const std::string dir = [] {
     char tmpl[] = "/tmp/kv-fuzz-XXXXXX";
     std::string d = mkdtemp(tmpl);
+    // The directory goes when the program ends.
+    static std::string removeAtExit = d;
+    atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(removeAtExit, ec);
+    });
     SetNoticeSink([](const std::string&, const std::string&) {});
     SetMailboxQuestion([](const MessageBoxRequest&) { return BoxAnswer::No; });
     gState.config.domain = "D";
