@@ -1,18 +1,21 @@
 #include "kit/ini.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
 namespace {
 
-// Reads every line of a text file, cut to kIniMaxLine characters. A file
-// holding NUL bytes or other binary data is read as lines all the same.
-bool ReadIniLines(const std::string& dosPath, std::vector<std::string>& lines) {
+// Reads every line of a text file, cut to kIniMaxLine characters unless
+// whole lines are asked for. A file holding NUL bytes or other binary data is
+// read as lines all the same.
+bool ReadIniLines(const std::string& dosPath, std::vector<std::string>& lines, bool cut = true) {
+  const size_t keep = cut ? kIniMaxLine : std::string::npos;
   FilePtr f = DosOpenPtr(dosPath, "r");
   if (!f) return false;
   std::string line;
@@ -22,16 +25,16 @@ bool ReadIniLines(const std::string& dosPath, std::vector<std::string>& lines) {
     any = true;
     if (c == '\n') {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(line.substr(0, kIniMaxLine));
+      lines.push_back(line.substr(0, keep));
       line.clear();
       any = false;
       continue;
     }
-    if (line.size() <= kIniMaxLine) line.push_back(char(c));
+    if (!cut || line.size() <= kIniMaxLine) line.push_back(char(c));
   }
   if (any) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line.substr(0, kIniMaxLine));
+    lines.push_back(line.substr(0, keep));
   }
   return true;
 }
@@ -43,7 +46,9 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool SameName(const std::string& a, const std::string& b) {
+  return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
 
 // The name of a "[Name]" line, or false for any other line.
 bool SectionLineName(const std::string& line, std::string& name) {
@@ -53,7 +58,9 @@ bool SectionLineName(const std::string& line, std::string& name) {
   return true;
 }
 
-bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
+bool IsBlank(const std::string& s) {
+  return s.find_first_not_of(" \t") == std::string::npos;
+}
 
 }  // namespace
 
@@ -98,12 +105,20 @@ void IniSetKey(IniSection& section, const std::string& key, const std::string& v
       return;
     }
   }
-  if (section.lines.size() < kIniMaxSectionLines) section.lines.push_back(line);
+  if (section.lines.size() >= kIniMaxSectionLines) return;
+  // A new key goes after the section's last setting, not after the blank
+  // lines that separate it from the next section.
+  auto end = section.lines.end();
+  while (end != section.lines.begin() && IsBlank(*(end - 1))) --end;
+  section.lines.insert(end, line);
 }
 
 bool IniWriteSection(const std::string& dosPath, const IniSection& section) {
+  // The other sections' lines are copied whole: they may belong to other
+  // programs of the installation. A file that exists but cannot be read is
+  // not replaced by one that holds only this section.
   std::vector<std::string> old;
-  ReadIniLines(dosPath, old);  // a missing file is written afresh
+  if (!ReadIniLines(dosPath, old, false) && DosExists(dosPath)) return false;
 
   std::vector<std::string> out;
   size_t i = 0;
@@ -147,7 +162,8 @@ bool IniWriteSection(const std::string& dosPath, const IniSection& section) {
     for (const std::string& l : out) bytes += l + "\r\n";
     FdHolder f(DosOpenFd(temp, O_WRONLY | O_CREAT | O_TRUNC, 0666));
     if (f.fd < 0) return false;
-    if (!DosWriteAll(f.fd, bytes.data(), bytes.size()) || !DosSync(f.fd) || close(f.release()) != 0) {
+    if (!DosWriteAll(f.fd, bytes.data(), bytes.size()) || !DosSync(f.fd) ||
+        close(f.release()) != 0) {
       DosRemove(temp);
       return false;
     }

@@ -17,9 +17,18 @@
 
 namespace {
 
-bool IsBlankText(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+bool IsBlankText(const std::string& s) {
+  return s.find_first_not_of(' ') == std::string::npos;
+}
 
-uint16_t LoginDialog() { return gState.config.noPassword ? kResLoginDlg2 : kResLoginDlg; }
+// The name that "Accept" matched; the switch to it waits until the dialog
+// has closed, so the new user's mailbox is not read under the dialog.
+std::string gAcceptedName;
+bool gAccepted = false;
+
+uint16_t LoginDialog() {
+  return gState.config.noPassword ? kResLoginDlg2 : kResLoginDlg;
+}
 
 // The switch to the user who just logged in.
 void TakeUser(const std::string& name) {
@@ -37,6 +46,7 @@ void TakeUser(const std::string& name) {
 }
 
 void LoginFill() {
+  gAccepted = false;
   SetDialogText(kItemLoginName, "");
   if (!gState.config.noPassword) SetDialogText(kItemLoginPassword, "");
 }
@@ -61,7 +71,8 @@ void LoginAccept(int& phase) {
       return;
     case LoginCheck::Accepted:
       phase = kPhaseClose;
-      TakeUser(name);
+      gAcceptedName = name;
+      gAccepted = true;
       return;
   }
 }
@@ -100,9 +111,16 @@ void Logout() {
 
 void RegisterLoginCommands() {
   for (uint16_t dlg : {kResLoginDlg, kResLoginDlg2})
-    SetDialogHandlers(dlg, {{kItemAccept, [](int& phase) {
-                               if (phase == kPhaseFill) LoginFill();
-                               else if (phase == kPhaseAccept) LoginAccept(phase);
+    SetDialogHandlers(dlg, {{kItemAccept,
+                             [](int& phase) {
+                               if (phase == kPhaseFill)
+                                 LoginFill();
+                               else if (phase == kPhaseAccept)
+                                 LoginAccept(phase);
+                               else if (phase == kPhaseClosed && gAccepted) {
+                                 gAccepted = false;
+                                 TakeUser(gAcceptedName);
+                               }
                              }},
                             {kItemCancel, CancelHandler}});
   RegisterCommand(kCmdLogin, Relogin);

@@ -1,9 +1,10 @@
 // Opening a file for appending: creates the directories on the way, and cuts
 // off an end-of-file mark (Ctrl-Z) or NUL padding that DOS programs left in
 // the last 128 bytes, so new text follows the old text directly.
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -18,7 +19,8 @@ constexpr char kCtrlZ = 0x1A;
 FILE* OpenAppend(const std::string& path) {
   int fd = DosOpenFd(path, O_RDWR | O_CREAT, 0666);
   if (fd < 0 && errno == ENOENT) {
-    size_t cut = path.find_last_of('\\');
+    // Names from the configuration may be written with '/' as well.
+    size_t cut = path.find_last_of("\\/");
     if (cut != std::string::npos) MakeDirectoryChain(path.substr(0, cut));
     if (errno == EEXIST)
       fd = DosOpenFd(path, O_WRONLY | O_APPEND | O_CREAT, 0666);

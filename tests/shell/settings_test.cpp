@@ -1,9 +1,11 @@
+#include "shell/settings.h"
+
 #include <gtest/gtest.h>
 
+#include "platform/dos_file.h"
 #include "scratch_dir.h"
 #include "shell/program_state.h"
-#include "platform/dos_file.h"
-#include "shell/settings.h"
+#include "shell/shell.h"
 #include "support/notice.h"
 
 namespace {
@@ -51,7 +53,7 @@ TEST_F(SettingsTest, NumbersAreSigned16BitWithLeadingDigits) {
     int16_t dflt;
     int16_t want;
   } cases[] = {{"A", 7, 12}, {"B", 7, 0}, {"C", 7, 0}, {"D", 7, int16_t(40000 - 65536)},
-               {"E", 7, -5}, {"F", 7, 7},  {"G", 7, 7}};
+               {"E", 7, -5}, {"F", 7, 7}, {"G", 7, 7}};
   for (const Case& c : cases) EXPECT_EQ(GetNumber("N", c.key, c.dflt), c.want) << c.key;
 }
 
@@ -73,12 +75,16 @@ TEST_F(SettingsTest, BinaryOrMissingFileGivesDefaults) {
 }
 
 TEST_F(SettingsTest, PutSettingReplacesKeyInPlaceAndKeepsBak) {
-  UseIni("[Paths]\r\nKovalaPath=C:\\KV\r\n\r\n[Config]\r\nUser=bob\r\nSite=here\r\n\r\n[Other]\r\nX=1\r\n");
+  UseIni(
+      "[Paths]\r\nKovalaPath=C:\\KV\r\n\r\n[Config]\r\nUser=bob\r\nSite=here\r\n\r\n[Other]\r\nX="
+      "1\r\n");
   PutSetting("config", "User", "");
   EXPECT_EQ(dir.Read("KOVALA.INI"),
-            "[Paths]\r\nKovalaPath=C:\\KV\r\n\r\n[config]\r\nUser=\r\nSite=here\r\n\r\n[Other]\r\nX=1\r\n");
+            "[Paths]\r\nKovalaPath=C:\\KV\r\n\r\n[config]\r\nUser=\r\nSite=here\r\n\r\n[Other]"
+            "\r\nX=1\r\n");
   EXPECT_EQ(dir.Read("KOVALA.BAK"),
-            "[Paths]\r\nKovalaPath=C:\\KV\r\n\r\n[Config]\r\nUser=bob\r\nSite=here\r\n\r\n[Other]\r\nX=1\r\n");
+            "[Paths]\r\nKovalaPath=C:\\KV\r\n\r\n[Config]\r\nUser=bob\r\nSite=here\r\n\r\n[Other]"
+            "\r\nX=1\r\n");
   EXPECT_EQ(GetSetting("Config", "Site", "", 50), "here");
   // Rewriting again adds no blank lines.
   std::string once = dir.Read("KOVALA.INI");
@@ -89,10 +95,35 @@ TEST_F(SettingsTest, PutSettingReplacesKeyInPlaceAndKeepsBak) {
 TEST_F(SettingsTest, PutSettingAppendsMissingSectionAfterBlankLine) {
   UseIni("[Paths]\r\nKovalaPath=C:\\KV\r\n");
   PutSetting("User:bob", "Name", "Bob B");
-  EXPECT_EQ(dir.Read("KOVALA.INI"), "[Paths]\r\nKovalaPath=C:\\KV\r\n\r\n[User:bob]\r\nName=Bob B\r\n");
+  EXPECT_EQ(dir.Read("KOVALA.INI"),
+            "[Paths]\r\nKovalaPath=C:\\KV\r\n\r\n[User:bob]\r\nName=Bob B\r\n");
   EXPECT_TRUE(dir.Exists("KOVALA.BAK"));
   PutNumber("User:bob", "Tabs", 4);
   EXPECT_EQ(GetNumber("User:bob", "Tabs", 0), 4);
+}
+
+TEST_F(SettingsTest, PutSettingAddsANewKeyBeforeTheBlankLineOfItsSection) {
+  UseIni("[Config]\r\nUser=bob\r\n\r\n[Other]\r\nX=1\r\n");
+  PutSetting("Config", "Site", "here");
+  EXPECT_EQ(dir.Read("KOVALA.INI"), "[Config]\r\nUser=bob\r\nSite=here\r\n\r\n[Other]\r\nX=1\r\n");
+}
+
+TEST_F(SettingsTest, PutSettingCopiesTheOtherSectionsLinesWhole) {
+  // Lines of other programs' sections are not the mailer's to cut.
+  std::string longLine = "Script=" + std::string(150, 's');
+  UseIni("[Engine]\r\n" + longLine + "\r\n\r\n[Config]\r\nUser=bob\r\n\r\n[Modem]\r\n" + longLine +
+         "\r\n");
+  PutSetting("Config", "User", "alice");
+  EXPECT_EQ(dir.Read("KOVALA.INI"), "[Engine]\r\n" + longLine +
+                                        "\r\n\r\n[Config]\r\nUser=alice\r\n\r\n[Modem]\r\n" +
+                                        longLine + "\r\n");
+}
+
+TEST_F(SettingsTest, PutSettingFindsTheSectionWhateverItsCaseAndBlanks) {
+  UseIni("[A]\r\nk=1\r\n[ config ]\r\nUser=bob\r\n[B]\r\nk=2\r\n");
+  PutSetting("Config", "User", "");
+  EXPECT_EQ(dir.Read("KOVALA.INI"), "[A]\r\nk=1\r\n\r\n[Config]\r\nUser=\r\n\r\n[B]\r\nk=2\r\n");
+  EXPECT_EQ(dir.Read("KOVALA.BAK"), "[A]\r\nk=1\r\n[ config ]\r\nUser=bob\r\n[B]\r\nk=2\r\n");
 }
 
 TEST_F(SettingsTest, PaletteDefaultsWithoutColor00AndSharedKeys) {
@@ -112,9 +143,12 @@ TEST_F(SettingsTest, PaletteDefaultsWithoutColor00AndSharedKeys) {
 }
 
 TEST_F(SettingsTest, UserSettingsDefaultsAndLimits) {
-  UseIni("[Paths]\nKovalaPath=K:/kv\nMail=c:/mail\n[Config]\nUser=bob\n[User:bob]\nTabs=12\nHighlights=\n");
+  UseIni(
+      "[Paths]\nKovalaPath=K:/kv\nMail=c:/"
+      "mail\n[Config]\nUser=bob\n[User:bob]\nTabs=12\nHighlights=\n");
   ASSERT_TRUE(LoadPaths());
   EXPECT_EQ(gState.user.tabs, 10);
+  EXPECT_FALSE(gState.user.forceMarg);
   EXPECT_EQ(gState.user.rightMarg, 75);
   EXPECT_EQ(gState.user.highlights, "From:;To:;Subject:;");
   EXPECT_EQ(gState.paths.mail, "c:\\mail");
@@ -123,6 +157,29 @@ TEST_F(SettingsTest, UserSettingsDefaultsAndLimits) {
   EXPECT_EQ(gState.userSection, "User:bob");
   EXPECT_TRUE(gState.config.logoutExit);
   EXPECT_EQ(gState.config.printerPort, "prn");
+}
+
+TEST_F(SettingsTest, UserSettingsWithoutTheirKeys) {
+  UseIni("[Paths]\nKovalaPath=K:/kv\nu_dir=K:/u\n[Config]\nUser=bob\n");
+  ASSERT_TRUE(LoadPaths());
+  EXPECT_EQ(gState.user.tabs, 3);
+  EXPECT_EQ(gState.user.rightMarg, 75);
+  EXPECT_EQ(gState.user.hideLines, "");
+  EXPECT_EQ(gState.userAliasFile, "K:\\u\\bob\\alias");
+  EXPECT_TRUE(gState.config.loginAlways);
+  EXPECT_FALSE(gState.config.noPassword);
+  EXPECT_FALSE(gState.config.addFormFeed);
+}
+
+TEST_F(SettingsTest, KovalaVariableGivesTheIniPath) {
+  struct Case {
+    const char* kovala;
+    const char* path;
+  } cases[] = {{"C:\\KV", "C:\\KV\\KOVALA.INI"},
+               {"C:\\KV\\", "C:\\KV\\KOVALA.INI"},
+               {"C:/KV/", "C:/KV/KOVALA.INI"},
+               {"C:/KV", "C:/KV\\KOVALA.INI"}};
+  for (const Case& c : cases) EXPECT_EQ(ConfigPathFromEnvironment(c.kovala), c.path) << c.kovala;
 }
 
 TEST_F(SettingsTest, EmptyKovalaPathIsReported) {

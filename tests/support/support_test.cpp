@@ -54,6 +54,16 @@ TEST(OpenAppend, CreatesTheDirectoryChainAndAppendsInTextMode) {
   EXPECT_EQ(dir.Read("one/two/out.ml"), "line\r\nmore\r\n");
 }
 
+TEST(OpenAppend, CreatesTheDirectoriesOfAPathWrittenWithSlashes) {
+  ScratchDir dir;
+  std::string path = dir.path + "/mail/out/copy.ml";
+  FILE* f = OpenAppend(path);
+  ASSERT_NE(f, nullptr);
+  fputs("x\n", f);
+  fclose(f);
+  EXPECT_EQ(dir.Read("mail/out/copy.ml"), "x\r\n");
+}
+
 TEST(OpenAppend, ReportsWhatCannotBeOpened) {
   Notices n;
   FILE* f = OpenAppend("Q:\\nowhere\\x");  // a drive that does not exist
@@ -95,6 +105,30 @@ TEST(ProgressBox, SmallTotalsShowNothingAndPercentagesAdvance) {
   EXPECT_NE(ScreenText().find(std::string(20, char(0xB2))), std::string::npos);
   ProgressBox(nullptr, 0, 0);
   EXPECT_FALSE(ProgressBoxOpen());
+  ScreenStop();
+}
+
+TEST(ProgressBox, TheSamePercentageAgainTurnsOnlyTheSpinner) {
+  ASSERT_TRUE(ScreenStart(BackendKind::Memory, 25, 80));
+  ProgressBox("Search Progress", 10000, 0);
+  std::string opened = ScreenText();
+  EXPECT_NE(opened.find(std::string(20, char(0xB0))), std::string::npos);
+  EXPECT_NE(opened.find("0%"), std::string::npos);
+  ProgressBox(nullptr, 0, 1000);  // 10 %
+  std::string first = ScreenText();
+  EXPECT_NE(first.find(" 10% "), std::string::npos);
+  EXPECT_NE(first.find(std::string(2, char(0xB2)) + std::string(18, char(0xB0))),
+            std::string::npos);
+  ProgressBox(nullptr, 0, 1050);  // still 10 %
+  std::string second = ScreenText();
+  ASSERT_EQ(first.size(), second.size());
+  size_t changed = 0;
+  for (size_t i = 0; i < first.size(); ++i) changed += first[i] != second[i];
+  EXPECT_EQ(changed, 1u);  // the spinner: '|' then '/'
+  EXPECT_NE(first.find("|"), std::string::npos);
+  EXPECT_NE(second.find("/"), std::string::npos);
+  ProgressBox(nullptr, 0, 0);
+  EXPECT_EQ(ScreenText().find("Search Progress"), std::string::npos);
   ScreenStop();
 }
 
