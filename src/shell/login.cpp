@@ -4,6 +4,7 @@
 #include "kit/event.h"
 #include "mailbox/list_window.h"
 #include "mailbox/mailbox.h"
+#include "mailbox/message_index.h"
 #include "platform/speaker.h"
 #include "resources/commands.h"
 #include "resources/help_topics.h"
@@ -99,11 +100,17 @@ void Relogin() {
 }
 
 void Logout() {
-  ModalBracketBegin();
-  PushHelpContext(kHelpUpdate);
-  BoxAnswer a = AskUpdate("LogOut");
-  PopHelpContext();
-  ModalBracketEnd();
+  // The bracket (and the new-mail check its end runs) only comes with the
+  // question; a logout without one ends at once.
+  bool asks = gState.statusChanged && IndexCount() != 0 && QuitUpdateEnabled();
+  BoxAnswer a = BoxAnswer::No;
+  if (asks) {
+    ModalBracketBegin();
+    PushHelpContext(kHelpUpdate);
+    a = AskUpdate("LogOut");
+    PopHelpContext();
+    ModalBracketEnd();
+  }
   if (a == BoxAnswer::Cancel || a == BoxAnswer::Escape) return;
   PutSetting("Config", "User", "");
   ExitMailer();

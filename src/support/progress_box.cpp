@@ -27,10 +27,14 @@ constexpr uint8_t kBoxAttr = 0x70;
 
 void DrawInnerFrame(WinHandle w) {
   // Single-line frame from row 2, column 2 to row 4, column 23.
-  WriteText(w, 2, 2, std::string(1, char(0xDA)) + std::string(20, char(0xC4)) + std::string(1, char(0xBF)), kBoxAttr);
+  WriteText(w, 2, 2,
+            std::string(1, char(0xDA)) + std::string(20, char(0xC4)) + std::string(1, char(0xBF)),
+            kBoxAttr);
   WriteText(w, 3, 2, std::string(1, char(0xB3)), kBoxAttr);
   WriteText(w, 3, 23, std::string(1, char(0xB3)), kBoxAttr);
-  WriteText(w, 4, 2, std::string(1, char(0xC0)) + std::string(20, char(0xC4)) + std::string(1, char(0xD9)), kBoxAttr);
+  WriteText(w, 4, 2,
+            std::string(1, char(0xC0)) + std::string(20, char(0xC4)) + std::string(1, char(0xD9)),
+            kBoxAttr);
 }
 
 }  // namespace
@@ -78,7 +82,10 @@ void ProgressBox(const char* text, uint32_t total, uint32_t done) {
     if (screen) RefreshScreen();
     return;
   }
-  uint16_t percent = uint16_t(double(done) / double(p.total) * 100.0);
+  // A file that grew past the total counts as done; the conversion of a
+  // larger quotient would not fit the 16-bit percentage.
+  double share = double(done) / double(p.total) * 100.0;
+  uint16_t percent = share > 100.0 ? 100 : uint16_t(share);
   if (percent == 0 || percent == p.lastPercent) {
     if (screen) RefreshScreen();
     return;
@@ -96,5 +103,9 @@ void ProgressBox(const char* text, uint32_t total, uint32_t done) {
 }
 
 // For tests: whether a box is open and the last percentage it showed.
-bool ProgressBoxOpen() { return gProgress.open; }
-uint16_t ProgressBoxPercent() { return gProgress.lastPercent; }
+bool ProgressBoxOpen() {
+  return gProgress.open;
+}
+uint16_t ProgressBoxPercent() {
+  return gProgress.lastPercent;
+}

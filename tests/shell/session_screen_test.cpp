@@ -50,6 +50,14 @@ TEST_F(Session, AMailboxThatShrankIsAnnouncedAndReadAgain) {
   EXPECT_FALSE(Shot(1, "Hello Bob"));
 }
 
+TEST_F(Session, LogoutWithoutTheQuestionEndsAtOnce) {
+  // New mail is waiting, but no question means no bracket and no check.
+  OnF9(std::string(kBobMailbox) + kSecondMessage);
+  EXPECT_EQ(Run("<F9><A-l>o<F11><Enter>"), 0);
+  EXPECT_TRUE(shots.empty());
+  EXPECT_NE(Ini().find("User=\r\n"), std::string::npos);
+}
+
 TEST_F(Session, WrongPasswordIsAnInvalidLogin) {
   WriteIni("User=\r\nLoginAlways=1\r\nLogoutExit=0\r\n");
   EXPECT_EQ(Run("bob<Tab>bob12<Enter><F11><Enter><Esc>"), 0);

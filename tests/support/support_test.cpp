@@ -127,6 +127,10 @@ TEST(ProgressBox, TheSamePercentageAgainTurnsOnlyTheSpinner) {
   EXPECT_EQ(changed, 1u);  // the spinner: '|' then '/'
   EXPECT_NE(first.find("|"), std::string::npos);
   EXPECT_NE(second.find("/"), std::string::npos);
+  ProgressBox(nullptr, 0, 4000000000u);  // the file grew far past the total
+  EXPECT_EQ(ProgressBoxPercent(), 100);
+  EXPECT_NE(ScreenText().find(" 100% "), std::string::npos);
+  EXPECT_NE(ScreenText().find(std::string(20, char(0xB2))), std::string::npos);
   ProgressBox(nullptr, 0, 0);
   EXPECT_EQ(ScreenText().find("Search Progress"), std::string::npos);
   ScreenStop();
