@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "kit/dialog.h"
 #include "kit/event.h"
 #include "kit/keys.h"
+#include "kit/menu.h"
 #include "kit/window.h"
 #include "mailbox/mailbox.h"
 #include "platform/speaker.h"
@@ -77,24 +79,35 @@ void RebuildListed() {
   }
 }
 
+// The moves keep the last page full; a list that became shorter or a window
+// that became taller must not leave the view hanging past the last entry.
 void KeepCurrentInView() {
   uint32_t page = PageEntries();
+  uint32_t count = ListedCount();
   uint32_t cur = gState.currentMessage;
+  uint32_t lastTop = count > page ? count - page : 0;
+  if (gView.top > lastTop) gView.top = lastTop;
   if (cur < gView.top) gView.top = cur;
   if (cur >= gView.top + page) gView.top = cur - page + 1;
 }
 
-// The two lines of an index text.
+// The two display lines of an index text (a format with more line breaks
+// gives more lines; the entry has room for two).
 void SplitIndexText(const std::string& text, std::string& first, std::string& second) {
   size_t nl = text.find('\n');
   first = text.substr(0, nl);
-  second = nl == std::string::npos ? "" : text.substr(nl + 1);
-  if (!second.empty() && second.back() == '\n') second.pop_back();
+  if (nl == std::string::npos) {
+    second.clear();
+    return;
+  }
+  size_t end = text.find('\n', nl + 1);
+  second = text.substr(nl + 1, end == std::string::npos ? std::string::npos : end - nl - 1);
 }
 
 void PaintList() {
   WinHandle w = gState.mainWindow;
   if (!w || !WindowExists(w)) return;
+  KeepCurrentInView();  // the window may have changed size since the last move
   int rows = ViewRows(w), cols = ViewCols(w);
   int marksCol = ScreenCols() - kMarksFromRight;
   uint32_t count = ListedCount();
@@ -136,7 +149,13 @@ void AfterMove() {
   StatusLineRefresh();
 }
 
+// While a menu or dialog is open the list takes no clicks and no Enter.
+bool KitBusy() {
+  return MenuActive() || DialogActive();
+}
+
 bool ListMouse(const Event& ev, int row, int col) {
+  if (KitBusy()) return false;
   if (row < 0 || col < 0 || row >= ViewRows(gState.mainWindow)) return false;
   uint32_t entry = gView.top + uint32_t(row / kEntryRows);
   if (entry >= ListedCount()) return true;
@@ -149,20 +168,23 @@ bool ListMouse(const Event& ev, int row, int col) {
 }
 
 bool ListKey(uint16_t key, uint16_t shift) {
-  if (key != kKeyEnter) return false;
+  if (key != kKeyEnter || KitBusy()) return false;
   PostKey(AltKey('m'), 0, gState.mainWindow);
   return true;
 }
 
 }  // namespace
 
+// A read that empties the index without redrawing the list (an empty or
+// invalid file) leaves the rows of a searched view behind; they list nothing.
 uint32_t ListedCount() {
+  if (IndexCount() == 0) return 0;
   return gView.narrowed ? uint32_t(gView.listed.size()) : IndexCount();
 }
 
 bool ListedIndex(uint32_t row, uint32_t& index) {
   if (gView.narrowed) {
-    if (row >= gView.listed.size()) return false;
+    if (row >= gView.listed.size() || gView.listed[row] >= IndexCount()) return false;
     index = gView.listed[row];
     return true;
   }
@@ -255,7 +277,10 @@ void InstallListHandlers() {
   h.onMouse = ListMouse;
   h.onKey = ListKey;
   SetMovementRoutine(w, MoveSelection);
-  gMailboxListHooks.afterRead = [] { RedrawList(true); };
+  gMailboxListHooks.afterRead = [] {
+    FollowMailDirectory();
+    RedrawList(true);
+  };
   gMailboxListHooks.redrawMarks = [](uint32_t index) {
     if (const MessageRecord* r = IndexRecordAt(index)) MarksForDrawing(r->status);
     RefreshScreen();

@@ -27,8 +27,25 @@ uint32_t ListTopEntry();
 // Mail > Mailbox, Mail > Toggle Mbox and the commands of the list window.
 void RegisterListCommands();
 // Accepts the path as the new open mailbox when it is a mailbox this user
-// may open.
+// may open: refuses (with its notice) another user's mailbox in the mail
+// directory to everyone but root, a file that cannot be opened and a file
+// that does not start with three Ctrl-A. Sets gState.mailboxPath.
 bool SelectMailboxFile(const std::string& path);
+
+// Where a path lies against the mail directory (Paths: Mail): inside it or
+// below it by its full DOS form (drive, '.' and '..' resolved, case ignored),
+// and by the host file it names (other drives and links resolved).
+struct MailDirectoryPlace {
+  bool dosInside = false;
+  std::string dosName;  // file name of the full DOS form, up to its first '.'
+  bool hostInside = false;
+  std::string hostName;  // the same of the host file
+};
+MailDirectoryPlace PlaceInMailDirectory(const std::string& path);
+// Enables "&Quit (Update)" (and the update of Toggle Mbox and of the update
+// question) only while the open mailbox lies in the mail directory and has
+// messages.
+void FollowMailDirectory();
 // Toggle Mbox: the second-file switch (off at start).
 extern bool gSecondFileSwitch;
 void ToggleMbox();

@@ -6,6 +6,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "kit/dialog.h"
 #include "kit/event.h"
@@ -36,20 +39,27 @@ constexpr char kCtrlA = 0x01;
 bool gNewMailboxChosen = false;
 std::string gListPattern;
 
-// A DOS path in its full form: drive, and '.' and '..' resolved.
+// A DOS path in its full form: drive, and '.' and '..' resolved, upper-cased
+// (DOS names do not tell case apart, and the current directory comes from the
+// host as it is spelt there). A relative path on the current drive starts at
+// the current directory, on another drive at that drive's root.
 std::string FullDosPath(const std::string& path) {
   std::string p = path;
-  std::string drive = "C:";
+  std::string cwd = CurrentDosDirectory();
+  std::string cwdDrive = cwd.size() >= 2 && cwd[1] == ':' ? cwd.substr(0, 2) : "C:";
+  for (char& c : cwdDrive) c = char(toupper((unsigned char)c));
+  std::string drive = cwdDrive;
   if (p.size() >= 2 && p[1] == ':') {
     drive = p.substr(0, 2);
+    for (char& c : drive) c = char(toupper((unsigned char)c));
     p = p.substr(2);
   }
-  std::vector<std::string> parts;
   if (p.empty() || p[0] != '\\') {
-    std::string cwd = CurrentDosDirectory();
-    if (cwd.size() >= 2 && cwd[1] == ':') cwd = cwd.substr(2);
-    p = cwd + "\\" + p;
+    std::string base =
+        drive == cwdDrive ? cwd.substr(cwd.size() >= 2 && cwd[1] == ':' ? 2 : 0) : "";
+    p = base + "\\" + p;
   }
+  std::vector<std::string> parts;
   size_t start = 0;
   while (start <= p.size()) {
     size_t bs = p.find('\\', start);
@@ -63,10 +73,26 @@ std::string FullDosPath(const std::string& path) {
     start = bs + 1;
   }
   std::string out = drive;
-  for (char& c : out) c = char(toupper((unsigned char)c));
   for (const std::string& part : parts) out += "\\" + part;
   if (parts.empty()) out += "\\";
+  for (char& c : out) c = char(toupper((unsigned char)c));
   return out;
+}
+
+// The host file a DOS path names, with links, '.' and '..' resolved; empty
+// when the drive does not exist.
+std::string CanonicalHostPath(const std::string& dosPath) {
+  std::string host = HostPath(dosPath);
+  if (host.empty()) return "";
+  std::error_code ec;
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(host, ec);
+  return ec ? std::string() : canonical.lexically_normal().string();
+}
+
+// The file name up to its first '.'.
+std::string BaseName(const std::string& path, char separator) {
+  std::string name = path.substr(path.find_last_of(separator) + 1);
+  return name.substr(0, name.find('.'));
 }
 
 bool HasWildcard(const std::string& s) {
@@ -89,7 +115,11 @@ void NewMailFill() {
 
 void NewMailAccept(int& phase) {
   std::string text = DialogText(kItemNewMailbox);
-  if (!NormalizePath(text)) text = gState.paths.uDir + "\\" + text;
+  if (!NormalizePath(text)) {
+    std::string dir = gState.paths.uDir;
+    if (dir.empty() || dir.back() != '\\') dir += '\\';
+    text = dir + text;
+  }
   SetDialogText(kItemNewMailbox, text);
   if (HasWildcard(text)) {
     if (FindFiles(text).empty()) {
@@ -111,14 +141,12 @@ void NewMailAccept(int& phase) {
 }
 
 void NewMailClosed() {
-  if (gNewMailboxChosen) ReadMailbox(false);
-  std::string mailDir = gState.paths.mail;
-  std::string path = gState.mailboxPath;
-  NormalizePath(mailDir);
-  NormalizePath(path);
-  bool inMailDir = !mailDir.empty() && path.find(mailDir) != std::string::npos;
-  SetQuitUpdateEnabled(inMailDir);
-  EnableCommand(kCmdQuitUpdate, inMailDir && gState.messageCount > 0);
+  if (gNewMailboxChosen) {
+    ReadMailbox(false);
+    // A read that found the file emptied since it was chosen leaves no list.
+    if (IndexCount() == 0) RedrawList(true);
+  }
+  FollowMailDirectory();
   StatusLineRefresh();
 }
 
@@ -150,21 +178,45 @@ void ChooseMailbox() {
 
 }  // namespace
 
-bool SelectMailboxFile(const std::string& path) {
+MailDirectoryPlace PlaceInMailDirectory(const std::string& path) {
+  MailDirectoryPlace place;
   std::string mailDir = gState.paths.mail;
   std::string p = path;
   NormalizePath(mailDir);
   NormalizePath(p);
+  if (mailDir.empty()) return place;
   std::string fullMail = FullDosPath(mailDir), fullPath = FullDosPath(p);
-  if (!fullMail.empty() && fullMail.back() != '\\') fullMail += '\\';
-  if (!mailDir.empty() && fullPath.compare(0, fullMail.size(), fullMail) == 0) {
-    std::string name = fullPath.substr(fullPath.find_last_of('\\') + 1);
-    name = name.substr(0, name.find('.'));
-    if (strcasecmp(name.c_str(), gState.userName.c_str()) != 0 &&
-        strcasecmp(gState.userName.c_str(), "ROOT") != 0) {
-      ErrorNotice(MessageCatalogue(kOtherUsersMailbox));
-      return false;
-    }
+  if (fullMail.back() != '\\') fullMail += '\\';
+  place.dosInside =
+      fullPath.size() > fullMail.size() && fullPath.compare(0, fullMail.size(), fullMail) == 0;
+  place.dosName = BaseName(fullPath, '\\');
+  // The same file is reached through other drives and links too.
+  std::string hostMail = CanonicalHostPath(mailDir), hostPath = CanonicalHostPath(p);
+  if (!hostMail.empty() && !hostPath.empty()) {
+    if (hostMail.back() != '/') hostMail += '/';
+    place.hostInside =
+        hostPath.size() > hostMail.size() && hostPath.compare(0, hostMail.size(), hostMail) == 0;
+    place.hostName = BaseName(hostPath, '/');
+  }
+  return place;
+}
+
+void FollowMailDirectory() {
+  MailDirectoryPlace place = PlaceInMailDirectory(gState.mailboxPath);
+  bool inMailDir = place.dosInside || place.hostInside;
+  SetQuitUpdateEnabled(inMailDir);
+  EnableCommand(kCmdQuitUpdate, inMailDir && IndexCount() > 0);
+}
+
+bool SelectMailboxFile(const std::string& path) {
+  MailDirectoryPlace place = PlaceInMailDirectory(path);
+  const char* user = gState.userName.c_str();
+  bool root = strcasecmp(user, "ROOT") == 0;
+  bool othersByName = place.dosInside && strcasecmp(place.dosName.c_str(), user) != 0;
+  bool othersByFile = place.hostInside && strcasecmp(place.hostName.c_str(), user) != 0;
+  if (!root && (othersByName || othersByFile)) {
+    ErrorNotice(MessageCatalogue(kOtherUsersMailbox));
+    return false;
   }
   FilePtr f = DosOpenPtr(path, "rb");
   if (!f) {
@@ -182,15 +234,16 @@ bool SelectMailboxFile(const std::string& path) {
 }
 
 void ToggleMbox() {
-  if (gState.statusChanged && gState.messageCount > 0 && QuitUpdateEnabled()) SaveMailbox();
+  if (gState.statusChanged && IndexCount() > 0 && QuitUpdateEnabled()) SaveMailbox();
   gSecondFileSwitch = !gSecondFileSwitch;
   IndexClear();
   gState.messageCount = 0;
   gState.currentMessage = 0;
   SetMailboxCommands(false);
   RedrawList(true);
-  gState.mailboxPath =
-      gState.paths.mail + "\\" + gState.userName + (gSecondFileSwitch ? ".2nd" : "");
+  std::string dir = gState.paths.mail;
+  if (dir.empty() || dir.back() != '\\') dir += '\\';
+  gState.mailboxPath = dir + gState.userName + (gSecondFileSwitch ? ".2nd" : "");
   ReadMailbox(false);
   gState.statusChanged = 0;
   EnableCommand(kCmdMoveBar, !gSecondFileSwitch);
