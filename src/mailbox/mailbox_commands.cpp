@@ -1,6 +1,7 @@
 // The mailbox commands of the main menu: choosing another mailbox, the
 // second file, and the status commands that move on to the next message.
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cctype>
 #include <climits>
@@ -93,6 +94,12 @@ std::string CanonicalHostPath(const std::string& dosPath) {
 std::string BaseName(const std::string& path, char separator) {
   std::string name = path.substr(path.find_last_of(separator) + 1);
   return name.substr(0, name.find('.'));
+}
+
+bool IsPlainFile(const std::string& dosPath) {
+  std::string host = HostPath(dosPath);
+  struct stat st;
+  return !host.empty() && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool HasWildcard(const std::string& s) {
@@ -216,6 +223,12 @@ bool SelectMailboxFile(const std::string& path) {
   bool othersByFile = place.hostInside && strcasecmp(place.hostName.c_str(), user) != 0;
   if (!root && (othersByName || othersByFile)) {
     ErrorNotice(MessageCatalogue(kOtherUsersMailbox));
+    return false;
+  }
+  // A device (CON reads the keyboard) or a pipe would hold the program in
+  // the open or the read; only a plain file can be a mailbox.
+  if (DeviceOf(path) != DosDevice::None || (DosExists(path) && !IsPlainFile(path))) {
+    ErrorNotice("File: " + path + "\n is not a Mailbox.");
     return false;
   }
   FilePtr f = DosOpenPtr(path, "rb");

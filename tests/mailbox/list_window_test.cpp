@@ -1,5 +1,7 @@
 // The mailbox list in the main window, driven through the whole mailer on
 // the memory screen.
+#include <sys/stat.h>
+
 #include "mailbox/mailbox.h"
 #include "shell/mailer_run.h"
 
@@ -384,6 +386,24 @@ TEST_F(ListWindowMore, QuitUpdateFollowsTheMailDirectoryAcrossToggles) {
   EXPECT_TRUE(std::filesystem::exists(dir / "mail/bob.bak"));
   EXPECT_EQ(dir.Read("mail/bob").find("Message number 1"), std::string::npos);
   EXPECT_NE(dir.Read("mail/bob").find("Message number 2"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Opening a device or a pipe would wait for input that never comes.
+TEST_F(ListWindowMore, DevicesAndPipesAreNotMailboxes) {
+  UseMailbox(1);
+  std::filesystem::create_directories(dir / "pub");
+  ASSERT_EQ(mkfifo((dir / "pub/pipe").c_str(), 0600), 0);
+  EXPECT_EQ(Run("<A-m>mK:\\pub\\pipe<Enter><F11><Enter>" + Erase() +
+                "CON<Enter><F11><Enter><Esc><F11><F10>x"),
+            0);
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_TRUE(Shot(0, "is not a Mailbox."));
+  EXPECT_TRUE(Shot(1, "is not a Mailbox."));
+  EXPECT_TRUE(Shot(2, "Mbox: K:\\mail\\bob"));
 }
 
 }  // namespace
