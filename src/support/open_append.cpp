@@ -40,11 +40,13 @@ FILE* OpenAppend(const std::string& path) {
       if (size > kTailScan) {
         char tail[kTailScan];
         if (pread(h.fd, tail, kTailScan, size - kTailScan) == kTailScan) {
-          for (off_t i = 0; i < kTailScan; ++i) {
-            if (tail[i] == 0 || tail[i] == kCtrlZ) {
-              if (ftruncate(h.fd, size - kTailScan + i) != 0) break;
-              break;
-            }
+          // Only the mark and padding at the very end go: a NUL or Ctrl-Z
+          // inside the last message kept (binary junk in mail) is followed
+          // by text of that message, which must not be cut off with it.
+          off_t keep = kTailScan;
+          while (keep > 0 && (tail[keep - 1] == 0 || tail[keep - 1] == kCtrlZ)) --keep;
+          if (keep < kTailScan && ftruncate(h.fd, size - kTailScan + keep) != 0) {
+            // The old end stays; the new text follows it all the same.
           }
         }
       }

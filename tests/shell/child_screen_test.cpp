@@ -27,6 +27,23 @@ TEST_F(ChildRuns, InstallByRootShowsTheReportForAMissingProgramAndComesBack) {
   EXPECT_FALSE(Shot(1, "syserr"));
 }
 
+TEST_F(ChildRuns, InstallRunsSysinstWithNoShellAndNewsRunsGazetteWithoutArguments) {
+  WriteIni("User=ROOT\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+  dir.Write("mail/ROOT", kBobMailbox);
+  const char* script = "#!/bin/sh\necho \"$0 $# [$*]\" >> \"$KOVALA_DRIVE_K/ran\"\n";
+  dir.Write("bin/sysinst.exe", script);
+  dir.Write("bin/gazette.exe", script);
+  for (const char* p : {"bin/sysinst.exe", "bin/gazette.exe"})
+    std::filesystem::permissions(dir / p, std::filesystem::perms::owner_all);
+  EXPECT_EQ(Run("<A-i><A-n><F11><F10>x"), 0);
+  std::string ran = dir.Read("ran");
+  EXPECT_NE(ran.find("sysinst.exe 1 [-noshell]\n"), std::string::npos) << ran;
+  EXPECT_NE(ran.find("gazette.exe 0 []\n"), std::string::npos) << ran;
+  EXPECT_TRUE(Shot(0, "Hello Bob"));
+  // The swap file of the news reader is gone again.
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "spool"));
+}
+
 TEST_F(ChildRuns, NewsWithoutItsProgramIsReported) {
   WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
   EXPECT_EQ(Run("<A-n><F11><Enter><F10>x"), 0);

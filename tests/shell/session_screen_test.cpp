@@ -1,6 +1,7 @@
 // Whole sessions on the memory screen: saving or not at the end, new mail
 // arriving while a message is read, a login that switches the mailbox.
 #include "shell/mailer_run.h"
+#include "support/help_context.h"
 
 namespace {
 
@@ -56,6 +57,19 @@ TEST_F(Session, LogoutWithoutTheQuestionEndsAtOnce) {
   EXPECT_EQ(Run("<F9><A-l>o<F11><Enter>"), 0);
   EXPECT_TRUE(shots.empty());
   EXPECT_NE(Ini().find("User=\r\n"), std::string::npos);
+}
+
+TEST_F(Session, EveryShellDialogPushesItsHelpScreenAndPopsIt) {
+  EXPECT_EQ(Run("<A-m>c<F12><F11><Esc><Esc><A-m>p<F12><F11><Esc><Esc><A-h>s<F12><F11><Esc><Enter>"
+                "<A-l>i<F12><F11><Esc><Esc><F12><F11><Esc><F10>x"),
+            0);
+  ASSERT_EQ(shots.size(), 5u);
+  EXPECT_TRUE(Shot(0, "Screen #225"));
+  EXPECT_TRUE(Shot(1, "Screen #225"));
+  EXPECT_TRUE(Shot(2, "Screen #235"));
+  EXPECT_TRUE(Shot(3, "Screen #220"));
+  EXPECT_TRUE(Shot(4, "Screen #100"));
+  EXPECT_EQ(HelpContextDepth(), 1);
 }
 
 TEST_F(Session, WrongPasswordIsAnInvalidLogin) {

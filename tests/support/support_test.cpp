@@ -40,6 +40,17 @@ TEST(OpenAppend, CutsCtrlZAndNulPaddingInTheLast128Bytes) {
   EXPECT_EQ(dir.Read("b.txt"), std::string(99, 'y') + "\x1a");
 }
 
+TEST(OpenAppend, KeepsTextThatFollowsANulOrCtrlZ) {
+  // A stored message whose last lines hold a NUL or Ctrl-Z keeps those lines.
+  ScratchDir dir;
+  std::string body = std::string(200, 'x') + "a\x1a" + "b" + std::string(1, '\0') + "end\r\n";
+  dir.Write("c.txt", body + "\x1a");
+  FILE* f = OpenAppend(dir / "c.txt");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  EXPECT_EQ(dir.Read("c.txt"), body);
+}
+
 TEST(OpenAppend, CreatesTheDirectoryChainAndAppendsInTextMode) {
   ScratchDir dir;
   std::string path = dir.path + "\\one\\two\\out.ml";
