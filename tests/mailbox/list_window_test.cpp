@@ -407,3 +407,16 @@ TEST_F(ListWindowMore, DevicesAndPipesAreNotMailboxes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListWindowMore, EnterOpensTheMailMenuAndAClickOnAnEntrysSecondRowSelectsIt) {
+  UseMailbox(3);
+  EXPECT_EQ(Run("<Click 5 40><F11><Enter><F11><Esc><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_NE(Row(0, 24).find("  2/3 "), std::string::npos) << Row(0, 24);
+  EXPECT_FALSE(Shot(0, "Toggle Mbox"));
+  EXPECT_TRUE(Shot(1, "Toggle Mbox"));
+}
+
+}  // namespace
