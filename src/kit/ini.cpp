@@ -135,15 +135,14 @@ bool IniWriteSection(const std::string& dosPath, const IniSection& section) {
   out.push_back("[" + section.name + "]");
   size_t j = i + 1;
   while (had && j < old.size() && (old[j].empty() || old[j][0] != '[')) ++j;
-  bool more = had && j < old.size();
-  // The blank line that separates this section from the next one is written
-  // anew each time, so the section's own trailing blank lines are left out;
-  // otherwise every rewrite would add one more.
+  // A section the file had is followed by a blank line (and the rest of the
+  // file). That blank line is written anew each time, so the section's own
+  // trailing blank lines are left out; otherwise every rewrite would add one.
   size_t keep = section.lines.size();
-  if (more)
+  if (had)
     while (keep > 0 && IsBlank(section.lines[keep - 1])) --keep;
   for (size_t k = 0; k < keep; ++k) out.push_back(section.lines[k]);
-  if (more) {
+  if (had) {
     out.push_back("");
     for (; j < old.size(); ++j) out.push_back(old[j]);
   }

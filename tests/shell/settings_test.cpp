@@ -108,6 +108,18 @@ TEST_F(SettingsTest, PutSettingAddsANewKeyBeforeTheBlankLineOfItsSection) {
   EXPECT_EQ(dir.Read("KOVALA.INI"), "[Config]\r\nUser=bob\r\nSite=here\r\n\r\n[Other]\r\nX=1\r\n");
 }
 
+TEST_F(SettingsTest, RewrittenLastSectionEndsWithOneBlankLine) {
+  UseIni("[Paths]\r\nKovalaPath=C:\\KV\r\n\r\n[Config]\r\nUser=bob\r\n");
+  PutSetting("Config", "User", "");
+  const std::string want = "[Paths]\r\nKovalaPath=C:\\KV\r\n\r\n[Config]\r\nUser=\r\n\r\n";
+  EXPECT_EQ(dir.Read("KOVALA.INI"), want);
+  PutSetting("Config", "User", "");
+  EXPECT_EQ(dir.Read("KOVALA.INI"), want);
+  PutSetting("Config", "Site", "here");
+  EXPECT_EQ(dir.Read("KOVALA.INI"),
+            "[Paths]\r\nKovalaPath=C:\\KV\r\n\r\n[Config]\r\nUser=\r\nSite=here\r\n\r\n");
+}
+
 TEST_F(SettingsTest, PutSettingCopiesTheOtherSectionsLinesWhole) {
   // Lines of other programs' sections are not the mailer's to cut.
   std::string longLine = "Script=" + std::string(150, 's');
@@ -213,7 +225,7 @@ TEST_F(SettingsTest, FailedRewriteKeepsCompleteConfiguration) {
     PutSetting("Config", "User", "alice");
     DisarmWriteFault();
     std::string now = dir.Read("KOVALA.INI");
-    EXPECT_TRUE(now == "[Config]\nUser=bob\n" || now == "[Config]\r\nUser=alice\r\n") << now;
+    EXPECT_TRUE(now == "[Config]\nUser=bob\n" || now == "[Config]\r\nUser=alice\r\n\r\n") << now;
     EXPECT_FALSE(dir.Exists("KOVALA.$$$"));
   }
 }

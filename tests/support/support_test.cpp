@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "kit/screen.h"
 #include "platform/mono_screen.h"
@@ -196,6 +197,24 @@ TEST(ChildFailureReport, NamesTheProgramWhenNotFound) {
   EXPECT_EQ(lines.back(), MessageCatalogue(3105));
   std::vector<std::string> other = ChildFailureReport(EPERM, "x");
   EXPECT_EQ(other[2], std::string(MessageCatalogue(3372)) + " (errno:1)(x)");
+}
+
+TEST(ChildFailureReport, EveryErrorHasItsLinesInOrder) {
+  struct Case {
+    int error;
+    std::string second;
+  } cases[] = {{E2BIG, MessageCatalogue(3368)},
+               {ENOENT, std::string(MessageCatalogue(3369)) + " pgp.exe"},
+               {ENOEXEC, MessageCatalogue(3370)},
+               {ENOMEM, MessageCatalogue(3371)},
+               {EACCES, std::string(MessageCatalogue(3372)) + " (errno:" + std::to_string(EACCES) +
+                            ")(pgp.exe)"}};
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = ChildFailureReport(c.error, "pgp.exe");
+    std::vector<std::string> want = {"syserr: (" + std::string(strerror(c.error)) + ")", "",
+                                     c.second, "(cmd:(pgp.exe))", MessageCatalogue(3105)};
+    EXPECT_EQ(lines, want) << c.error;
+  }
 }
 
 }  // namespace
