@@ -259,6 +259,7 @@ void ToggleMbox() {
   gState.mailboxPath = dir + gState.userName + (gSecondFileSwitch ? ".2nd" : "");
   ReadMailbox(false);
   gState.statusChanged = 0;
+  FollowMailDirectory();  // also when there was nothing to read
   EnableCommand(kCmdMoveBar, !gSecondFileSwitch);
   StatusLineRefresh();
   InstallListHandlers();
