@@ -39,8 +39,9 @@ TEST_F(ShellDialogs, ConfigureRefusesAMissingSignatureFile) {
   dir.Write("users/bob/sig.txt", "-- Bob\n");
   extraSetup = [] {};
   // Focus the signature field by Tab from the name (Name, Organization, Signature).
-  std::string keys = "<A-m>c<Tab><Tab><End>" + Backspaces(80) + "K:\\users\\bob\\nosig<Enter><F11><Enter>" +
-                     "<End>" + Backspaces(40) + "K:\\users\\bob\\sig.txt<Enter><F10>x";
+  std::string keys = "<A-m>c<Tab><Tab><End>" + Backspaces(80) +
+                     "K:\\users\\bob\\nosig<Enter><F11><Enter>" + "<End>" + Backspaces(40) +
+                     "K:\\users\\bob\\sig.txt<Enter><F10>x";
   ClearToneLog();
   EXPECT_EQ(Run(keys), 0);
   EXPECT_TRUE(Shot(0, "Cannot Find Signature File"));
@@ -72,6 +73,23 @@ TEST_F(ShellDialogs, MiscInformationBoxOpensOnceAndShowsTheScreen) {
   EXPECT_TRUE(Shot(0, "Misc. Information")) << (shots.empty() ? "" : shots[0].substr(0, 600));
   EXPECT_TRUE(Shot(0, "Screen #100"));
   EXPECT_FALSE(Shot(1, "Misc. Information"));
+}
+
+TEST_F(ShellDialogs, CancelWritesNothing) {
+  EXPECT_EQ(Run("<A-m>c<Tab>x<Esc><A-m>p<Tab>x<Esc><F10>x"), 0);
+  EXPECT_FALSE(dir.Exists("kovala/KOVALA.BAK"));
+}
+
+TEST_F(ShellDialogs, TheMainWindowIsGreyedWhileADialogRunsAndRestoredAfter) {
+  std::vector<int> seen;  // the attribute of an empty list row at each F9
+  extraSetup = [&] { BindKey(kKeyF9, [&] { seen.push_back(ScreenAttr(22, 2)); }); };
+  EXPECT_EQ(Run("<F9><A-m>p<F9><Esc><F9><A-h>a<F9><Enter><F9><F10>x"), 0);
+  ASSERT_EQ(seen.size(), 5u);
+  EXPECT_EQ(seen[0], 0x1F);  // palette 0 with 1
+  EXPECT_EQ(seen[1], 0x17);  // grey on the base background
+  EXPECT_EQ(seen[2], 0x1F);
+  EXPECT_EQ(seen[3], 0x17);
+  EXPECT_EQ(seen[4], 0x1F);
 }
 
 TEST_F(ShellDialogs, EngineWarningOnlyAfterQueuedWork) {
