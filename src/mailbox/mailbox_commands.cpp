@@ -261,6 +261,9 @@ void ToggleMbox() {
   gState.statusChanged = 0;
   FollowMailDirectory();  // also when there was nothing to read
   EnableCommand(kCmdMoveBar, !gSecondFileSwitch);
+  // Back in the user's own mailbox, Mail > Move (which showing a message of
+  // the second file turned off) is on again.
+  if (!gSecondFileSwitch) EnableCommand(kCmdMove, true);
   StatusLineRefresh();
   InstallListHandlers();
 }
