@@ -69,6 +69,9 @@ TEST_F(Session, EveryShellDialogPushesItsHelpScreenAndPopsIt) {
   EXPECT_TRUE(Shot(2, "Screen #235"));
   EXPECT_TRUE(Shot(3, "Screen #220"));
   EXPECT_TRUE(Shot(4, "Screen #100"));
+  EXPECT_TRUE(Shot(0, "Dialog Item #"));
+  EXPECT_FALSE(Shot(4, "Dialog Item #"));
+  EXPECT_TRUE(Shot(4, "Help Item #201 - C9"));
   EXPECT_EQ(HelpContextDepth(), 1);
 }
 
