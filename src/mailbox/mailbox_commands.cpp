@@ -14,6 +14,7 @@
 #include "kit/dialog.h"
 #include "kit/event.h"
 #include "kit/keys.h"
+#include "kit/window.h"
 #include "mailbox/list_window.h"
 #include "mailbox/mailbox.h"
 #include "platform/dir_search.h"
@@ -147,8 +148,18 @@ void NewMailAccept(int& phase) {
   }
 }
 
+// A searched view belongs to the mailbox it was made of: a change of mailbox
+// ends it first. True when there was one.
+bool EndSearchedView() {
+  if (!gShellHooks.searchedViewActive || !gShellHooks.searchedViewActive() || !gShellHooks.searchReset)
+    return false;
+  gShellHooks.searchReset();
+  return true;
+}
+
 void NewMailClosed() {
   if (gNewMailboxChosen) {
+    EndSearchedView();
     ReadMailbox(false);
     // A read that found the file emptied since it was chosen leaves no list.
     if (IndexCount() == 0) RedrawList(true);
@@ -248,6 +259,7 @@ bool SelectMailboxFile(const std::string& path) {
 
 void ToggleMbox() {
   if (gState.statusChanged && IndexCount() > 0 && QuitUpdateEnabled()) SaveMailbox();
+  bool searched = EndSearchedView();
   gSecondFileSwitch = !gSecondFileSwitch;
   IndexClear();
   gState.messageCount = 0;
@@ -257,6 +269,7 @@ void ToggleMbox() {
   std::string dir = gState.paths.mail;
   if (dir.empty() || dir.back() != '\\') dir += '\\';
   gState.mailboxPath = dir + gState.userName + (gSecondFileSwitch ? ".2nd" : "");
+  if (searched) SetWindowTitle(gState.mainWindow, "Mailbox: " + gState.mailboxPath);
   ReadMailbox(false);
   gState.statusChanged = 0;
   FollowMailDirectory();  // also when there was nothing to read

@@ -10,6 +10,7 @@
 #include "kit/widgets.h"
 #include "kit/screen.h"
 #include "kit/window.h"
+#include "mailbox/list_window.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "resources/help_topics.h"
@@ -75,6 +76,7 @@ int RunMailer(const MailerRunOptions& options) {
     gCursorResetRegistered = true;
   }
   gState = ProgramState{};
+  gSecondFileSwitch = false;
 
   // 2. Help context and the keys bound everywhere.
   ResetHelpContexts();

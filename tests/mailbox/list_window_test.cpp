@@ -420,3 +420,19 @@ TEST_F(ListWindowMore, EnterOpensTheMailMenuAndAClickOnAnEntrysSecondRowSelectsI
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ListWindow, ToggleMboxEndsASearchedView) {
+  UseMailbox(3);
+  dir.Write("mail/bob.2nd", Mailbox(2, "second"));
+  // Find "Body 2" in the whole mailbox, Show, then Toggle Mbox.
+  EXPECT_EQ(Run("<F10>fBody 2<Enter><A-h><F11><A-m>x<F11><F10>x"), 0);
+  EXPECT_TRUE(Shot(0, "*Searched* Mailbox"));
+  EXPECT_FALSE(Shot(1, "*Searched*"));
+  EXPECT_FALSE(Shot(1, "ct#"));
+  EXPECT_TRUE(Shot(1, "Mailbox: K:\\mail\\bob.2nd"));
+  EXPECT_TRUE(Shot(1, "second@far.example"));
+}
+
+}  // namespace
