@@ -28,7 +28,8 @@ struct IniLookup {
 };
 IniLookup IniFindKey(const IniSection& section, const std::string& key);
 
-// Replaces the value of the first line with the key, or appends key=value.
+// Replaces the value of the first line with the key, or adds key=value after
+// the section's last setting (before its trailing blank lines).
 void IniSetKey(IniSection& section, const std::string& key, const std::string& value);
 
 // Rewrites the file with the section: the lines before the section's "[...]"
