@@ -39,7 +39,7 @@
 #include "platform/file_lock.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
-#include "support/directory_chain.h"
+#include "spool/spool.h"
 #include "support/notice.h"
 
 namespace {
@@ -129,7 +129,7 @@ void SyncDirectory(const std::string& dosPath) {
 bool OpenAppendTarget(SaveTarget& t) {
   t.opened = true;
   std::string dir = DirectoryOf(t.path);
-  if (!dir.empty() && !DosExists(dir)) MakeDirectoryChain(dir);
+  if (!dir.empty() && !DosExists(dir)) MakeDirectoryTree(dir);
   t.fd = FdHolder(DosOpenFd(t.path, O_WRONLY | O_CREAT | O_APPEND, 0600));
   if (t.fd.fd < 0) {
     FileErrorNotice(t.path);

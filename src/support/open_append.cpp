@@ -8,7 +8,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
-#include "support/directory_chain.h"
+#include "spool/spool.h"
 #include "support/notice.h"
 
 namespace {
@@ -21,7 +21,7 @@ FILE* OpenAppend(const std::string& path) {
   if (fd < 0 && errno == ENOENT) {
     // Names from the configuration may be written with '/' as well.
     size_t cut = path.find_last_of("\\/");
-    if (cut != std::string::npos) MakeDirectoryChain(path.substr(0, cut));
+    if (cut != std::string::npos) MakeDirectoryTree(path.substr(0, cut));
     if (errno == EEXIST)
       fd = DosOpenFd(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
     else
