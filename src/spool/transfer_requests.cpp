@@ -45,9 +45,11 @@ std::string Trimmed(const std::string& text) {
   return text.substr(start, end - start + 1);
 }
 
-// Writes one command file with a fresh job number. False after the notice
-// "Can't open Call file: %s\n" (the path) when it cannot be written.
-bool WriteSendCommandFile(const std::string& system, const std::string& lines) {
+// Writes one command file of `lines` with a fresh job number. When it cannot
+// be written, reports the notice `refusal` makes of the file's path and
+// returns false.
+bool WriteCommandFile(const std::string& system, const std::string& lines,
+                      std::string (*refusal)(const std::string& path)) {
   uint16_t number = 0;
   if (!DrawSequenceNumber(number)) return false;
   std::string path = SpoolPath(SpoolName('C', system, number), system);
@@ -59,11 +61,19 @@ bool WriteSendCommandFile(const std::string& system, const std::string& lines) {
     ok = CommitSpoolFile(call);
   }
   if (!ok) {
-    ErrorNotice("Can't open Call file: " + path + "\n");
+    ErrorNotice(refusal(path));
     return false;
   }
   SyncSpoolDirectory(path);
   return true;
+}
+
+std::string SendRefusal(const std::string& path) {
+  return "Can't open Call file: " + path + "\n";
+}
+
+std::string ReceiveRefusal(const std::string&) {
+  return "\nCan't open outgoing.";
 }
 
 }  // namespace
@@ -92,12 +102,12 @@ bool WriteSendRequests(const std::string& system, const std::string& remoteDir,
     }
     lines += FormatSendLine(file, remoteDir, SpoolUser());
     if (++count == kMaxSendLinesPerFile) {
-      if (!WriteSendCommandFile(system, lines)) return false;
+      if (!WriteCommandFile(system, lines, SendRefusal)) return false;
       lines.clear();
       count = 0;
     }
   }
-  if (count > 0 && !WriteSendCommandFile(system, lines)) return false;
+  if (count > 0 && !WriteCommandFile(system, lines, SendRefusal)) return false;
   return all && !files.empty();
 }
 
@@ -120,22 +130,7 @@ bool WriteReceiveRequests(const std::string& system, const std::vector<ReceiveRe
     }
     lines += FormatReceiveLine(r, SpoolUser());
   }
-  uint16_t number = 0;
-  if (!DrawSequenceNumber(number)) return false;
-  std::string path = SpoolPath(SpoolName('C', system, number), system);
-  SpoolFileWriter call;
-  bool ok = BeginSpoolFile(call, path);
-  if (ok) {
-    AppendSpoolFile(call, lines);
-    SyncSequenceFile();
-    ok = CommitSpoolFile(call);
-  }
-  if (!ok) {
-    ErrorNotice("\nCan't open outgoing.");
-    return false;
-  }
-  SyncSpoolDirectory(path);
-  return true;
+  return WriteCommandFile(system, lines, ReceiveRefusal);
 }
 
 bool WritePollRequest(const std::string& system) {
