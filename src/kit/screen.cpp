@@ -17,17 +17,21 @@ ScreenState& TheScreen() {
   return gScreen;
 }
 
+void ResizeCellGrid(std::vector<Cell>& cells, int oldRows, int oldCols, int rows, int cols,
+                    Cell blank) {
+  std::vector<Cell> resized(static_cast<size_t>(rows) * cols, blank);
+  for (int r = 0; r < std::min(rows, oldRows); ++r) {
+    for (int c = 0; c < std::min(cols, oldCols); ++c) {
+      resized[static_cast<size_t>(r) * cols + c] = cells[static_cast<size_t>(r) * oldCols + c];
+    }
+  }
+  cells.swap(resized);
+}
+
 void ResizeScreenGrid(int rows, int cols) {
   rows = std::max(rows, 1);
   cols = std::max(cols, 1);
-  std::vector<Cell> cells(static_cast<size_t>(rows) * cols);
-  for (int r = 0; r < std::min(rows, gScreen.rows); ++r) {
-    for (int c = 0; c < std::min(cols, gScreen.cols); ++c) {
-      cells[static_cast<size_t>(r) * cols + c] =
-          gScreen.cells[static_cast<size_t>(r) * gScreen.cols + c];
-    }
-  }
-  gScreen.cells.swap(cells);
+  ResizeCellGrid(gScreen.cells, gScreen.rows, gScreen.cols, rows, cols, Cell{});
   gScreen.rows = rows;
   gScreen.cols = cols;
 }

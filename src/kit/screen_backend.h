@@ -20,6 +20,11 @@ struct ScreenState {
 ScreenState& TheScreen();
 // Changes the grid size, keeping what fits; new cells are blank.
 void ResizeScreenGrid(int rows, int cols);
+// Resizes the row-major grid `cells` of oldRows by oldCols to rows by cols,
+// keeping each cell that fits in its place; new cells are `blank`. Shared by
+// the screen grid and the window pages.
+void ResizeCellGrid(std::vector<Cell>& cells, int oldRows, int oldCols, int rows, int cols,
+                    Cell blank);
 // The window code registers its painter here so that reading the screen in a
 // test (ScreenLines, ScreenText, ScreenAttr) shows what has been written.
 void SetScreenComposer(std::function<void()> composer);

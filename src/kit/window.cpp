@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "kit/event.h"
+#include "kit/screen_backend.h"
 #include "kit/window_internal.h"
 
 namespace {
@@ -29,14 +30,7 @@ Cell Blank(const Window& win) {
 void ResizePageCells(Window& win, int rows, int cols) {
   rows = std::max(rows, 0);
   cols = std::max(cols, 0);
-  std::vector<Cell> cells(static_cast<size_t>(rows) * cols, Blank(win));
-  for (int r = 0; r < std::min(rows, win.pageRows); ++r) {
-    for (int c = 0; c < std::min(cols, win.pageCols); ++c) {
-      cells[static_cast<size_t>(r) * cols + c] =
-          win.page[static_cast<size_t>(r) * win.pageCols + c];
-    }
-  }
-  win.page.swap(cells);
+  ResizeCellGrid(win.page, win.pageRows, win.pageCols, rows, cols, Blank(win));
   win.pageRows = rows;
   win.pageCols = cols;
 }
