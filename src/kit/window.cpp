@@ -35,6 +35,13 @@ void ResizePageCells(Window& win, int rows, int cols) {
   win.pageCols = cols;
 }
 
+// A number read off window w by `read`, 0 when there is no such window.
+template <typename Read>
+int ReadWindow(WinHandle w, Read read) {
+  const Window* win = FindWindow(w);
+  return win ? read(*win) : 0;
+}
+
 void ClampScroll(Window& win) {
   win.pageTop = std::clamp(win.pageTop, 0, std::max(0, win.pageRows - InsideRows(win)));
   win.pageLeft = std::clamp(win.pageLeft, 0, std::max(0, win.pageCols - InsideCols(win)));
@@ -338,23 +345,19 @@ void ResizePage(WinHandle w, int rows, int cols) {
 }
 
 int PageRows(WinHandle w) {
-  Window* win = FindWindow(w);
-  return win ? win->pageRows : 0;
+  return ReadWindow(w, [](const Window& win) { return win.pageRows; });
 }
 
 int PageCols(WinHandle w) {
-  Window* win = FindWindow(w);
-  return win ? win->pageCols : 0;
+  return ReadWindow(w, [](const Window& win) { return win.pageCols; });
 }
 
 int ViewRows(WinHandle w) {
-  Window* win = FindWindow(w);
-  return win ? InsideRows(*win) : 0;
+  return ReadWindow(w, [](const Window& win) { return InsideRows(win); });
 }
 
 int ViewCols(WinHandle w) {
-  Window* win = FindWindow(w);
-  return win ? InsideCols(*win) : 0;
+  return ReadWindow(w, [](const Window& win) { return InsideCols(win); });
 }
 
 void ScrollPageTo(WinHandle w, int topRow, int leftCol) {
@@ -366,13 +369,11 @@ void ScrollPageTo(WinHandle w, int topRow, int leftCol) {
 }
 
 int PageTop(WinHandle w) {
-  Window* win = FindWindow(w);
-  return win ? win->pageTop : 0;
+  return ReadWindow(w, [](const Window& win) { return win.pageTop; });
 }
 
 int PageLeft(WinHandle w) {
-  Window* win = FindWindow(w);
-  return win ? win->pageLeft : 0;
+  return ReadWindow(w, [](const Window& win) { return win.pageLeft; });
 }
 
 void MoveWindow(WinHandle w, int top, int left, int bottom, int right) {
