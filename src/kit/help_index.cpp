@@ -101,17 +101,9 @@ void ShowHelpIndex() {
   v.cols = std::min(longest, ScreenCols() - 4);
   int maxRows = ScreenRows() - 2 * kIndexMarginRows - 2;
   v.viewRows = std::max(1, std::min(static_cast<int>(v.topics.size()), maxRows));
-  WindowOptions o;
-  int height = v.viewRows + 2, width = v.cols + 2;
-  o.top = (ScreenRows() - height) / 2;
-  o.left = (ScreenCols() - width) / 2;
-  o.bottom = o.top + height - 1;
-  o.right = o.left + width - 1;
-  o.frame = true;
-  o.frameAttr = KitColour(kPalHelpFrame);
-  o.textAttr = KitColour(kPalHelpText);
+  WindowOptions o = CentredBoxOptions(v.viewRows + 2, v.cols + 2, KitColour(kPalHelpFrame),
+                                      KitColour(kPalHelpText));
   o.title = kIndexTitle;
-  o.shadow = true;
   v.win = OpenWindow(o);
   if (!v.win) return;
   WindowHooks hooks;

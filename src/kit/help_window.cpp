@@ -152,16 +152,8 @@ void ShowHelp(uint16_t topic) {
   v.width = width;
   v.textCols = width - 4;  // frame and a blank either side
   v.maxRows = height - 2;
-  WindowOptions o;
-  o.top = (ScreenRows() - height) / 2;
-  o.left = (ScreenCols() - width) / 2;
-  o.bottom = o.top + height - 1;
-  o.right = o.left + width - 1;
-  o.frame = true;
-  o.frameAttr = KitColour(kPalHelpFrame);
-  o.textAttr = KitColour(kPalHelpText);
-  o.shadow = true;
-  v.win = OpenWindow(o);
+  v.win = OpenWindow(
+      CentredBoxOptions(height, width, KitColour(kPalHelpFrame), KitColour(kPalHelpText)));
   if (!v.win) return;
   Load(v, topic);
   WindowHooks hooks;

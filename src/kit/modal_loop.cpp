@@ -23,3 +23,16 @@ void CloseModalWindow(WinHandle w) {
   if (WindowExists(w)) CloseWindow(w);
   RedrawScreen();
 }
+
+WindowOptions CentredBoxOptions(int height, int width, uint8_t frameAttr, uint8_t textAttr) {
+  WindowOptions o;
+  o.top = (ScreenRows() - height) / 2;
+  o.left = (ScreenCols() - width) / 2;
+  o.bottom = o.top + height - 1;
+  o.right = o.left + width - 1;
+  o.frame = true;
+  o.frameAttr = frameAttr;
+  o.textAttr = textAttr;
+  o.shadow = true;
+  return o;
+}

@@ -1,5 +1,5 @@
 // Nested modal loops of the kit's own widgets (pull-downs, dialogs, message
-// boxes, help windows) on the one event queue.
+// boxes, help windows) on the one event queue, and the box they open in.
 #pragma once
 #include "kit/window.h"
 
@@ -10,3 +10,6 @@
 bool RunModalLoop(WinHandle w, const bool& done);
 // Closes a widget's window (when it still exists) and repaints the screen.
 void CloseModalWindow(WinHandle w);
+// The options of a framed, shadowed box `height` rows by `width` columns
+// (frame included) in the middle of the screen, in the given colours.
+WindowOptions CentredBoxOptions(int height, int width, uint8_t frameAttr, uint8_t textAttr);

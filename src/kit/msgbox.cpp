@@ -179,16 +179,8 @@ BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
   insideRows = std::min(insideRows, ScreenRows() - 2);
   int height = insideRows + 2, width = inside + 2;
 
-  WindowOptions o;
-  o.top = (ScreenRows() - height) / 2;
-  o.left = (ScreenCols() - width) / 2;
-  o.bottom = o.top + height - 1;
-  o.right = o.left + width - 1;
-  o.frame = true;
-  o.frameAttr = KitColour(kPalBoxFrame);
-  o.textAttr = textAttr;
+  WindowOptions o = CentredBoxOptions(height, width, KitColour(kPalBoxFrame), textAttr);
   o.title = request.title;
-  o.shadow = true;
   b.win = OpenWindow(o);
   if (!b.win) return EscapeAnswer(b);
   ClearWindow(b.win);
