@@ -7,6 +7,7 @@
 #include "kit/dialog_state.h"
 #include "kit/keys.h"
 #include "kit/kit_colours.h"
+#include "kit/scroll_keys.h"
 
 namespace {
 
@@ -131,33 +132,12 @@ bool ListKey(DialogItemState& item, uint16_t key) {
            key == kKeyHome || key == kKeyEnd || key == kKeySpace;
   int sel = std::max(0, item.selection);
   switch (key) {
-    case kKeyUp:
-      sel -= 1;
-      break;
-    case kKeyDown:
-      sel += 1;
-      break;
-    case kKeyPgUp:
-      sel -= page;
-      break;
-    case kKeyPgDn:
-      sel += page;
-      break;
-    case kKeyHome:
-    case kKeyCtrlPgUp:
-    case kKeyCtrlHome:
-      sel = 0;
-      break;
-    case kKeyEnd:
-    case kKeyCtrlPgDn:
-    case kKeyCtrlEnd:
-      sel = count - 1;
-      break;
     case kKeySpace:
       if (item.res.kind != DialogItemKind::MarkListBox) return false;
       item.marks[sel] = !item.marks[sel];
       break;
     default: {
+      if (MoveByScrollKey(key, page, count - 1, true, sel)) break;
       char letter = KeyLetter(key, false);
       if (!letter) return false;
       for (int k = 1; k <= count; ++k) {

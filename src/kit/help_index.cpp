@@ -9,6 +9,7 @@
 #include "kit/keys.h"
 #include "kit/kit_colours.h"
 #include "kit/modal_loop.h"
+#include "kit/scroll_keys.h"
 
 namespace {
 
@@ -45,30 +46,11 @@ bool OnKey(IndexView& v, uint16_t key, uint16_t shift) {
     case kKeyEsc:
       v.done = true;
       return true;
-    case kKeyUp:
-      v.selection -= 1;
-      break;
-    case kKeyDown:
-      v.selection += 1;
-      break;
-    case kKeyPgUp:
-      v.selection -= v.viewRows;
-      break;
-    case kKeyPgDn:
-      v.selection += v.viewRows;
-      break;
-    case kKeyHome:
-    case kKeyCtrlPgUp:
-      v.selection = 0;
-      break;
-    case kKeyEnd:
-    case kKeyCtrlPgDn:
-      v.selection = count - 1;
-      break;
     case kKeyEnter:
       if (count) ShowHelp(v.topics[v.selection]->number);
       break;
     default: {
+      if (MoveByScrollKey(key, v.viewRows, count - 1, false, v.selection)) break;
       char letter = static_cast<char>(std::toupper(key & 0xFF));
       if (!std::isalnum(static_cast<unsigned char>(letter))) return !IsPassedOn(key);
       for (int k = 1; k <= count; ++k) {

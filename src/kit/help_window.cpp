@@ -8,6 +8,7 @@
 #include "kit/keys.h"
 #include "kit/kit_colours.h"
 #include "kit/modal_loop.h"
+#include "kit/scroll_keys.h"
 
 namespace {
 
@@ -87,28 +88,6 @@ bool OnKey(HelpView& v, uint16_t key, uint16_t shift) {
     case kKeyEsc:
       v.done = true;
       return true;
-    case kKeyUp:
-      v.top -= 1;
-      break;
-    case kKeyDown:
-      v.top += 1;
-      break;
-    case kKeyPgUp:
-      v.top -= v.viewRows;
-      break;
-    case kKeyPgDn:
-      v.top += v.viewRows;
-      break;
-    case kKeyHome:
-    case kKeyCtrlHome:
-    case kKeyCtrlPgUp:
-      v.top = 0;
-      break;
-    case kKeyEnd:
-    case kKeyCtrlEnd:
-    case kKeyCtrlPgDn:
-      v.top = MaxTop(v);
-      break;
     case kKeyTab:
       if (links) v.link = (v.link + 1) % links;
       ShowLink(v);
@@ -131,7 +110,7 @@ bool OnKey(HelpView& v, uint16_t key, uint16_t shift) {
       }
       break;
     default:
-      return !IsPassedOn(key);
+      if (!MoveByScrollKey(key, v.viewRows, MaxTop(v), true, v.top)) return !IsPassedOn(key);
   }
   v.top = std::clamp(v.top, 0, MaxTop(v));
   Paint(v);
