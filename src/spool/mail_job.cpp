@@ -17,7 +17,6 @@
 namespace {
 
 constexpr size_t kCopyChunk = 16 * 1024;
-constexpr const char* kTokenSeparators = " ,\t";
 
 // Appends a file read in text mode (CR LF arrives as LF). False when it
 // cannot be opened or read to its end.
@@ -36,20 +35,6 @@ bool CopyTextFile(const std::string& path, SpoolFileWriter& out, bool endWithLin
   // separates it from the body.
   if (endWithLineFeed && last != '\n') AppendSpoolFile(out, "\n");
   return true;
-}
-
-std::vector<std::string> SplitTokens(const std::string& list) {
-  std::vector<std::string> tokens;
-  size_t i = 0;
-  while (i < list.size()) {
-    size_t start = list.find_first_not_of(kTokenSeparators, i);
-    if (start == std::string::npos) break;
-    size_t end = list.find_first_of(kTokenSeparators, start);
-    if (end == std::string::npos) end = list.size();
-    tokens.push_back(list.substr(start, end - start));
-    i = end;
-  }
-  return tokens;
 }
 
 // The list without the recipients that must not reach the remote rmail; each

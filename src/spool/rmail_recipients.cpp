@@ -11,7 +11,6 @@ namespace {
 // Characters a shell on the remote side would act on, and the blank, which
 // would split one address into two arguments.
 constexpr const char* kRmailForbidden = ";&|<>`$()'\"\\*?[ ";
-constexpr const char* kTokenSeparators = " ,\t";
 constexpr int16_t kDefaultMailflags = 1;
 constexpr int16_t kKeepAtForm = 0x01;
 
@@ -28,16 +27,7 @@ bool IsSafeRmailAddress(const std::string& address) {
 
 std::string RmailRecipients(const std::string& part, const std::string& dest) {
   // Recipients are never cut to a fixed length: a cut address is a wrong one.
-  std::vector<std::string> tokens;
-  size_t i = 0;
-  while (i < part.size()) {
-    size_t start = part.find_first_not_of(kTokenSeparators, i);
-    if (start == std::string::npos) break;
-    size_t end = part.find_first_of(kTokenSeparators, start);
-    if (end == std::string::npos) end = part.size();
-    tokens.push_back(part.substr(start, end - start));
-    i = end;
-  }
+  std::vector<std::string> tokens = SplitTokens(part);
   if (tokens.empty()) tokens.push_back(part);
 
   std::string result;

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr const char* kTokenSeparators = " ,\t";
+
 void DefaultExit(int status) {
   std::exit(status);
 }
@@ -78,6 +80,20 @@ size_t FindNoCase(const std::string& hay, const std::string& needle) {
     if (k == needle.size()) return i;
   }
   return std::string::npos;
+}
+
+std::vector<std::string> SplitTokens(const std::string& list) {
+  std::vector<std::string> tokens;
+  size_t i = 0;
+  while (i < list.size()) {
+    size_t start = list.find_first_not_of(kTokenSeparators, i);
+    if (start == std::string::npos) break;
+    size_t end = list.find_first_of(kTokenSeparators, start);
+    if (end == std::string::npos) end = list.size();
+    tokens.push_back(list.substr(start, end - start));
+    i = end;
+  }
+  return tokens;
 }
 
 std::string ForwardSlashes(std::string text) {

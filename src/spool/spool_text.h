@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Lines of the installation's text files are read in pieces of at most this
 // many characters, as the system always read them.
@@ -24,6 +25,8 @@ bool EqualsNoCase(const std::string& a, const std::string& b);
 bool StartsWithNoCase(const std::string& text, const std::string& prefix);
 // Position of needle in hay without regard to case, or npos.
 size_t FindNoCase(const std::string& hay, const std::string& needle);
+// The tokens of a recipient list: the runs between blanks, commas and tabs.
+std::vector<std::string> SplitTokens(const std::string& list);
 // Every '\' turned into '/'.
 std::string ForwardSlashes(std::string text);
 
