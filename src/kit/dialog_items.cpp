@@ -140,14 +140,8 @@ bool ListKey(DialogItemState& item, uint16_t key) {
       if (MoveByScrollKey(key, page, count - 1, true, sel)) break;
       char letter = KeyLetter(key, false);
       if (!letter) return false;
-      for (int k = 1; k <= count; ++k) {
-        int i = (sel + k) % count;
-        if (!item.entries[i].empty() &&
-            std::toupper(static_cast<unsigned char>(item.entries[i][0])) == letter) {
-          sel = i;
-          break;
-        }
-      }
+      sel = NextByInitial(sel, count, letter,
+                          [&item](int i) -> const std::string& { return item.entries[i]; });
     }
   }
   item.selection = std::clamp(sel, 0, count - 1);

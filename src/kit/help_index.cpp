@@ -53,14 +53,8 @@ bool OnKey(IndexView& v, uint16_t key, uint16_t shift) {
       if (MoveByScrollKey(key, v.viewRows, count - 1, false, v.selection)) break;
       char letter = static_cast<char>(std::toupper(key & 0xFF));
       if (!std::isalnum(static_cast<unsigned char>(letter))) return !IsPassedOn(key);
-      for (int k = 1; k <= count; ++k) {
-        int i = (v.selection + k) % count;
-        if (!v.topics[i]->title.empty() &&
-            std::toupper(static_cast<unsigned char>(v.topics[i]->title[0])) == letter) {
-          v.selection = i;
-          break;
-        }
-      }
+      v.selection = NextByInitial(v.selection, count, letter,
+                                  [&v](int i) -> const std::string& { return v.topics[i]->title; });
     }
   }
   v.selection = std::clamp(v.selection, 0, std::max(0, count - 1));

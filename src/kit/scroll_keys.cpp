@@ -1,5 +1,7 @@
 #include "kit/scroll_keys.h"
 
+#include <cctype>
+
 #include "kit/keys.h"
 
 bool MoveByScrollKey(uint16_t key, int page, int last, bool ctrlHomeEnd, int& position) {
@@ -35,4 +37,14 @@ bool MoveByScrollKey(uint16_t key, int page, int last, bool ctrlHomeEnd, int& po
     default:
       return false;
   }
+}
+
+int NextByInitial(int from, int count, char letter,
+                  const std::function<const std::string&(int)>& textOf) {
+  for (int k = 1; k <= count; ++k) {
+    int i = (from + k) % count;
+    const std::string& text = textOf(i);
+    if (!text.empty() && std::toupper(static_cast<unsigned char>(text[0])) == letter) return i;
+  }
+  return from;
 }
