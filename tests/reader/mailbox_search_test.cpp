@@ -274,3 +274,15 @@ TEST_F(SearchTest, RandomMailboxesKeepSearchAndViewerInStep) {
   }
   EXPECT_GT(checked, 200u);
 }
+
+// The notice of the 100th match: a blank line, then its three lines, each
+// centred.
+TEST_F(SearchTest, HundredthMatchNoticeIsABlankLineAndThreeCentredLines) {
+  Load(Msg("From: m", std::string(120, 'z') + "\n"));
+  SearchResult r = Full("z");
+  EXPECT_TRUE(r.stopped);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].body,
+            "\n\x1bVMaximium Find Count of 100\n\x1bVhas been reached\n\x1bVSearch has been "
+            "stopped!");
+}
