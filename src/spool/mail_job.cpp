@@ -124,17 +124,12 @@ void QueueMailJob(const std::string& messageFile, const std::string& headerFile,
 
     // Execute file: what the remote rmail is to do with the data file.
     std::string execPath = SpoolPath(localExec, dest);
-    SpoolFileWriter exec;
-    bool execOk = BeginSpoolFile(exec, execPath);
-    if (execOk) {
-      AppendSpoolFile(exec, "U rmail " + site + "\n");
-      AppendSpoolFile(exec, "R " + user + "\n");
-      AppendSpoolFile(exec, "F " + remoteData + "\n");
-      AppendSpoolFile(exec, "I " + remoteData + "\n");
-      AppendSpoolFile(exec, "C rmail " + RmailRecipients(part, dest) + "\n");
-      execOk = CommitSpoolFile(exec);
-    }
-    if (!execOk) {
+    std::string execText = "U rmail " + site + "\n";
+    execText += "R " + user + "\n";
+    execText += "F " + remoteData + "\n";
+    execText += "I " + remoteData + "\n";
+    execText += "C rmail " + RmailRecipients(part, dest) + "\n";
+    if (!WriteSpoolFile(execPath, execText)) {
       ErrorNotice("Can't open Work file: " + execPath + "\n");
       EndProgram(1);
       return;
@@ -144,18 +139,13 @@ void QueueMailJob(const std::string& messageFile, const std::string& headerFile,
 
     // Command file last: from now on the engine sees the job.
     std::string callPath = SpoolPath(command, dest);
-    SpoolFileWriter call;
-    bool callOk = BeginSpoolFile(call, callPath);
-    if (callOk) {
-      AppendSpoolFile(call, ForwardSlashes("S " + localData + " " + remoteData + " " + user +
-                                           " - " + remoteData + " 0666 " + user) +
-                                "\n");
-      AppendSpoolFile(call, ForwardSlashes("S " + localExec + " " + remoteExec + " " + user +
-                                           " - " + remoteExec + " 0666 " + user) +
-                                "\n");
-      callOk = CommitSpoolFile(call);
-    }
-    if (!callOk) {
+    std::string callText = ForwardSlashes("S " + localData + " " + remoteData + " " + user + " - " +
+                                          remoteData + " 0666 " + user) +
+                           "\n" +
+                           ForwardSlashes("S " + localExec + " " + remoteExec + " " + user + " - " +
+                                          remoteExec + " 0666 " + user) +
+                           "\n";
+    if (!WriteSpoolFile(callPath, callText)) {
       ErrorNotice("Can't open Call file: " + callPath + "\n");
       EndProgram(1);
       return;

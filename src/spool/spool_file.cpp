@@ -107,6 +107,13 @@ bool CommitSpoolFile(SpoolFileWriter& writer) {
   return true;
 }
 
+bool WriteSpoolFile(const std::string& targetPath, std::string_view bytes) {
+  SpoolFileWriter writer;
+  if (!BeginSpoolFile(writer, targetPath)) return false;
+  AppendSpoolFile(writer, bytes);
+  return CommitSpoolFile(writer);
+}
+
 void AbandonSpoolFile(SpoolFileWriter& writer) {
   if (writer.fd.fd >= 0) close(writer.fd.release());
   if (!writer.tempPath.empty()) {

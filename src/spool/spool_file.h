@@ -33,6 +33,9 @@ void AppendSpoolFile(SpoolFileWriter& writer, std::string_view bytes);
 // False when any step failed; the temporary file is then gone and the target
 // is untouched.
 bool CommitSpoolFile(SpoolFileWriter& writer);
+// Writes the whole file targetPath of `bytes` with one writer: begun,
+// appended and committed. False when any step failed, as CommitSpoolFile.
+bool WriteSpoolFile(const std::string& targetPath, std::string_view bytes);
 // Drops the file being written (the target is untouched).
 void AbandonSpoolFile(SpoolFileWriter& writer);
 // Syncs the directory part of a DOS path, so that renames into it last.

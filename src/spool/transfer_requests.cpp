@@ -137,13 +137,7 @@ bool WritePollRequest(const std::string& system) {
   if (!CheckSystem(system)) return false;
   // The one spool file with a fixed name; its directory is not created.
   std::string path = gState.paths.spool + "\\" + system + "\\C\\C.0";
-  SpoolFileWriter poll;
-  bool ok = BeginSpoolFile(poll, path);
-  if (ok) {
-    AppendSpoolFile(poll, std::string(kPollLine) + "\r\n");
-    ok = CommitSpoolFile(poll);
-  }
-  if (!ok) {
+  if (!WriteSpoolFile(path, std::string(kPollLine) + "\r\n")) {
     ErrorNotice("Can't create poll file");
     return false;
   }
