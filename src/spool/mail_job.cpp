@@ -139,12 +139,8 @@ void QueueMailJob(const std::string& messageFile, const std::string& headerFile,
 
     // Command file last: from now on the engine sees the job.
     std::string callPath = SpoolPath(command, dest);
-    std::string callText = ForwardSlashes("S " + localData + " " + remoteData + " " + user + " - " +
-                                          remoteData + " 0666 " + user) +
-                           "\n" +
-                           ForwardSlashes("S " + localExec + " " + remoteExec + " " + user + " - " +
-                                          remoteExec + " 0666 " + user) +
-                           "\n";
+    std::string callText = SendFileLine(localData, remoteData, remoteData, user) +
+                           SendFileLine(localExec, remoteExec, remoteExec, user);
     if (!WriteSpoolFile(callPath, callText)) {
       ErrorNotice("Can't open Call file: " + callPath + "\n");
       EndProgram(1);

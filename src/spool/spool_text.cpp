@@ -102,6 +102,12 @@ std::string ForwardSlashes(std::string text) {
   return text;
 }
 
+std::string SendFileLine(const std::string& from, const std::string& to,
+                         const std::string& dataName, const std::string& user) {
+  return ForwardSlashes("S " + from + " " + to + " " + user + " - " + dataName + " 0666 " + user) +
+         "\n";
+}
+
 std::string Printable(const std::string& text) {
   std::string out;
   for (char ch : text) {

@@ -29,6 +29,11 @@ size_t FindNoCase(const std::string& hay, const std::string& needle);
 std::vector<std::string> SplitTokens(const std::string& list);
 // Every '\' turned into '/'.
 std::string ForwardSlashes(std::string text);
+// A send line of a command file, line feed included: the file `from` here
+// goes to `to` on the remote side by the name `dataName`, mode 0666, for
+// `user`; every '\' in it turned into '/'.
+std::string SendFileLine(const std::string& from, const std::string& to,
+                         const std::string& dataName, const std::string& user);
 
 // Outside input shown in a notice: control characters (ESC included, which
 // would start one of the kit's in-line escapes) are written as ^X.

@@ -211,13 +211,9 @@ bool WriteRemoteExecutionJob(const std::string& system, uint16_t number,
 
   for (const RemoteFile& f : job.files) {
     if (f.role == RemoteFileRole::Output) continue;
-    AppendSpoolFile(
-        call,
-        ForwardSlashes("S " + f.path + " " + f.path + " " + user + " - D.0 0666 " + user) + "\n");
+    AppendSpoolFile(call, SendFileLine(f.path, f.path, "D.0", user));
   }
-  AppendSpoolFile(call, ForwardSlashes("S " + execName + " " + remoteExec + " " + user + " - " +
-                                       execName + " 0666 " + user) +
-                            "\n");
+  AppendSpoolFile(call, SendFileLine(execName, remoteExec, execName, user));
   SyncSequenceFile();
   if (!CommitSpoolFile(call)) {
     DosRemove(execPath);  // nothing of the job stays behind
