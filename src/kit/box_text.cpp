@@ -25,6 +25,24 @@ void WrapInto(std::vector<BoxLine>& out, BoxLine line, int maxWidth) {
 
 }  // namespace
 
+size_t ApplyStyleEscape(const std::string& text, size_t at, uint8_t& attr, bool& centred) {
+  if (text[at] != kEscape || at + 1 >= text.size()) return 0;
+  char code = text[at + 1];
+  if (code == 'V') {
+    centred = true;
+    return 2;
+  }
+  if (code == 'A' && at + 2 < text.size()) {
+    attr = static_cast<uint8_t>(text[at + 2]);
+    return 3;
+  }
+  if (code == 'L') {
+    attr |= kBlinkBit;
+    return 2;
+  }
+  return 0;
+}
+
 std::vector<BoxLine> LayoutBoxText(const std::string& text, uint8_t baseAttr, int maxWidth) {
   std::vector<BoxLine> out;
   BoxLine line;
@@ -36,23 +54,9 @@ std::vector<BoxLine> LayoutBoxText(const std::string& text, uint8_t baseAttr, in
       line = BoxLine();
       continue;
     }
-    if (c == kEscape && i + 1 < text.size()) {
-      char code = text[i + 1];
-      if (code == 'V') {
-        line.centred = true;
-        ++i;
-        continue;
-      }
-      if (code == 'A' && i + 2 < text.size()) {
-        attr = static_cast<uint8_t>(text[i + 2]);
-        i += 2;
-        continue;
-      }
-      if (code == 'L') {
-        attr |= kBlinkBit;
-        ++i;
-        continue;
-      }
+    if (size_t length = ApplyStyleEscape(text, i, attr, line.centred)) {
+      i += length - 1;
+      continue;
     }
     if (c == '\r') continue;
     line.cells.push_back(Cell{static_cast<uint8_t>(c), attr});

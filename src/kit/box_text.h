@@ -16,6 +16,11 @@ struct BoxLine {
 
 constexpr uint8_t kBlinkBit = 0x80;
 
+// The escape that starts at text[at], if one does: applies it to attr (ESC A,
+// ESC L) or centred (ESC V) and returns how many bytes it takes; 0 when no
+// complete escape starts there (the byte is then plain text).
+size_t ApplyStyleEscape(const std::string& text, size_t at, uint8_t& attr, bool& centred);
+
 // Splits the text at '\n' and resolves the escapes, starting with baseAttr.
 // Lines longer than maxWidth are wrapped at the last blank before the limit
 // (or cut there when there is none); the rest of a centred line stays centred.

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "kit/box_text.h"
 #include "kit/event.h"
 #include "kit/screen_backend.h"
 #include "kit/window_internal.h"
@@ -264,23 +265,11 @@ int WriteStyledText(WinHandle w, int row, int col, const std::string& text, uint
     col = std::max(0, (InsideCols(*win) - StyledTextLength(text.substr(2))) / 2);
     i = 2;
   }
+  bool centred = false;  // only a leading ESC V centres; later ones are dropped
   for (; i < text.size(); ++i) {
-    if (text[i] == '\x1b' && i + 1 < text.size()) {
-      char code = text[i + 1];
-      if (code == 'A' && i + 2 < text.size()) {
-        attr = static_cast<uint8_t>(text[i + 2]);
-        i += 2;
-        continue;
-      }
-      if (code == 'L') {
-        attr |= 0x80;
-        ++i;
-        continue;
-      }
-      if (code == 'V') {
-        ++i;
-        continue;
-      }
+    if (size_t length = ApplyStyleEscape(text, i, attr, centred)) {
+      i += length - 1;
+      continue;
     }
     if (Cell* cell = PageCellPtr(*win, row, col)) *cell = Cell{static_cast<uint8_t>(text[i]), attr};
     ++col;
