@@ -20,7 +20,6 @@ namespace {
 
 constexpr size_t kUserText = 128;
 
-
 constexpr unsigned kSigToneDivisor = 1500;
 
 bool HasVisibleChar(const std::string& s) {
@@ -114,24 +113,31 @@ void RunUnderBracket(uint16_t dialog) {
   ModalBracketEnd();
 }
 
+// The accept item fills the dialog when it opens and takes its entries on
+// Accept; Cancel closes it.
+void SetFillAcceptHandlers(uint16_t dialog, void (*fill)(), void (*accept)(int&)) {
+  SetDialogHandlers(dialog, {{kItemAccept,
+                              [fill, accept](int& phase) {
+                                if (phase == kPhaseFill)
+                                  fill();
+                                else if (phase == kPhaseAccept)
+                                  accept(phase);
+                              }},
+                             {kItemCancel, [](int& phase) {
+                                if (phase == kPhaseAccept) phase = kPhaseClose;
+                              }}});
+}
+
 }  // namespace
 
 void RegisterConfigDialogHandlers() {
-  SetDialogHandlers(kResMailCfgDlg, {{kItemAccept, [](int& phase) {
-                                     if (phase == kPhaseFill) FillMailConfig();
-                                     else if (phase == kPhaseAccept) AcceptMailConfig(phase);
-                                   }},
-                                  {kItemCancel, [](int& phase) {
-                                     if (phase == kPhaseAccept) phase = kPhaseClose;
-                                   }}});
-  SetDialogHandlers(kResMailOptDlg, {{kItemAccept, [](int& phase) {
-                                     if (phase == kPhaseFill) FillMailOptions();
-                                     else if (phase == kPhaseAccept) AcceptMailOptions(phase);
-                                   }},
-                                  {kItemCancel, [](int& phase) {
-                                     if (phase == kPhaseAccept) phase = kPhaseClose;
-                                   }}});
+  SetFillAcceptHandlers(kResMailCfgDlg, FillMailConfig, AcceptMailConfig);
+  SetFillAcceptHandlers(kResMailOptDlg, FillMailOptions, AcceptMailOptions);
 }
 
-void RunMailConfigDialog() { RunUnderBracket(kResMailCfgDlg); }
-void RunMailOptionsDialog() { RunUnderBracket(kResMailOptDlg); }
+void RunMailConfigDialog() {
+  RunUnderBracket(kResMailCfgDlg);
+}
+void RunMailOptionsDialog() {
+  RunUnderBracket(kResMailOptDlg);
+}
