@@ -15,6 +15,7 @@
 #include <cerrno>
 
 #include "logtrim/logtrim.h"
+#include "platform/dir_sync.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
@@ -42,19 +43,6 @@ bool CopyToEnd(int from, int to, const std::string& logPath, bool callHook) {
     if (got == 0) return true;
     if (!DosWriteAll(to, block, static_cast<size_t>(got))) return false;
     if (callHook) CallTrimHook(TrimMoment::BlockCopied, logPath);
-  }
-}
-
-// Makes the rename itself durable; a directory that cannot be synced is no
-// reason to fail, the log is in place either way.
-void SyncDirectoryOf(const std::string& logPath) {
-  std::string host = HostPath(logPath);
-  size_t slash = host.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd >= 0) {
-    fsync(fd);
-    close(fd);
   }
 }
 
@@ -119,7 +107,9 @@ TrimOutcome TrimLog(const std::string& configDir, const std::string& name, long 
     return FailTrim("?Can't write tmp file: " + tmpPath + "\n", tmpPath, out);
   if (!DosRename(tmpPath, logPath))
     return FailTrim("?Can't replace log: " + logPath + "\n", tmpPath, out);
-  SyncDirectoryOf(logPath);
+  // Makes the rename itself durable; a directory that cannot be synced is no
+  // reason to fail, the log is in place either way.
+  DosSyncDirectoryOf(logPath);
 
   // A writer that opened the old log before the rename may have appended to
   // it since the last read; those bytes go to the end of the new log.

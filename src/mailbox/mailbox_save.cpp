@@ -34,6 +34,7 @@
 #include "mailbox/line_scanner.h"
 #include "mailbox/mailbox.h"
 #include "mailbox/mailbox_file.h"
+#include "platform/dir_sync.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_lock.h"
@@ -114,15 +115,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   if (stat(ha.c_str(), &sa) == 0 && stat(hb.c_str(), &sb) == 0)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   return ha == hb;
-}
-
-void SyncDirectory(const std::string& dosPath) {
-  std::string dir = DirectoryOf(HostPath(dosPath));
-  if (dir.empty()) dir = ".";
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
 }
 
 // Opens and locks the read file or the second file for appending.
@@ -424,7 +416,7 @@ bool SaveMailbox() {
     AbandonSave(mailbox, readFile, second, "", "Cannot replace the mailbox:\n" + mboxPath);
     return false;
   }
-  SyncDirectory(mboxPath);
+  DosSyncDirectoryOf(mboxPath);
 
   // A writer that took no lock may still have added to the old file in the
   // last moment; what it wrote goes after the new mailbox's messages.

@@ -134,7 +134,7 @@ void QueueMailJob(const std::string& messageFile, const std::string& headerFile,
       EndProgram(1);
       return;
     }
-    SyncSpoolDirectory(execPath);
+    DosSyncDirectoryOf(execPath);
     SyncSequenceFile();
 
     // Command file last: from now on the engine sees the job.
@@ -146,7 +146,7 @@ void QueueMailJob(const std::string& messageFile, const std::string& headerFile,
       EndProgram(1);
       return;
     }
-    SyncSpoolDirectory(callPath);
+    DosSyncDirectoryOf(callPath);
     gState.spoolWork = 1;
   }
 }

@@ -124,10 +124,3 @@ void AbandonSpoolFile(SpoolFileWriter& writer) {
   }
   writer.pending.clear();
 }
-
-void SyncSpoolDirectory(const std::string& path) {
-  const std::string dir = DirectoryOf(path);
-  // Best effort: the files themselves are already synced and in place.
-  FdHolder fd(DosOpenFd(dir.empty() ? std::string(".") : dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.fd >= 0) fsync(fd.fd);
-}

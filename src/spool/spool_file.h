@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dir_sync.h"
 #include "platform/dos_file.h"
 
 struct SpoolFileWriter {
@@ -38,5 +39,3 @@ bool CommitSpoolFile(SpoolFileWriter& writer);
 bool WriteSpoolFile(const std::string& targetPath, std::string_view bytes);
 // Drops the file being written (the target is untouched).
 void AbandonSpoolFile(SpoolFileWriter& writer);
-// Syncs the directory part of a DOS path, so that renames into it last.
-void SyncSpoolDirectory(const std::string& path);

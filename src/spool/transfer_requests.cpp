@@ -64,7 +64,7 @@ bool WriteCommandFile(const std::string& system, const std::string& lines,
     ErrorNotice(refusal(path));
     return false;
   }
-  SyncSpoolDirectory(path);
+  DosSyncDirectoryOf(path);
   return true;
 }
 
@@ -141,7 +141,7 @@ bool WritePollRequest(const std::string& system) {
     ErrorNotice("Can't create poll file");
     return false;
   }
-  SyncSpoolDirectory(path);
+  DosSyncDirectoryOf(path);
   return true;
 }
 
@@ -207,7 +207,7 @@ bool WriteRemoteExecutionJob(const std::string& system, uint16_t number,
     ErrorNotice("\nCan't open outgoing D. File.");
     return false;
   }
-  SyncSpoolDirectory(execPath);
+  DosSyncDirectoryOf(execPath);
 
   for (const RemoteFile& f : job.files) {
     if (f.role == RemoteFileRole::Output) continue;
@@ -220,6 +220,6 @@ bool WriteRemoteExecutionJob(const std::string& system, uint16_t number,
     ErrorNotice("\nCan't open outgoing C. File.");
     return false;
   }
-  SyncSpoolDirectory(callPath);
+  DosSyncDirectoryOf(callPath);
   return true;
 }

@@ -1,0 +1,16 @@
+#include "platform/dir_sync.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+
+void DosSyncDirectoryOf(const std::string& dosPath) {
+  std::string host = HostPath(dosPath);
+  if (host.empty()) return;  // a drive that does not exist
+  size_t slash = host.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+  FdHolder fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.fd >= 0) fsync(fd.fd);
+}
