@@ -32,13 +32,19 @@ class KitCoreTest : public ::testing::Test {
     SetScriptExhaustedHandler(nullptr);
   }
 
-  // A bare window (no frame) of the given screen rectangle.
-  static WinHandle OpenBare(int top, int left, int bottom, int right) {
+  // Window options of the given screen rectangle (frame included).
+  static WindowOptions Rect(int top, int left, int bottom, int right) {
     WindowOptions o;
     o.top = top;
     o.left = left;
     o.bottom = bottom;
     o.right = right;
+    return o;
+  }
+
+  // A bare window (no frame) of the given screen rectangle.
+  static WinHandle OpenBare(int top, int left, int bottom, int right) {
+    WindowOptions o = Rect(top, left, bottom, right);
     o.frame = false;
     return OpenWindow(o);
   }

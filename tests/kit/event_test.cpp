@@ -206,11 +206,7 @@ TEST_F(KitCoreTest, F6AndTheNextWindowCommandFollowTheWindowList) {
 }
 
 TEST_F(KitCoreTest, ClickActivatesTheWindowUnderThePointerWithPageCoordinates) {
-  WindowOptions o;
-  o.top = 4;
-  o.left = 10;
-  o.bottom = 9;
-  o.right = 30;
+  WindowOptions o = Rect(4, 10, 9, 30);
   o.pageRows = 50;
   WinHandle list = OpenWindow(o);
   ScrollPageTo(list, 20, 0);

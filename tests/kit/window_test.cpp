@@ -23,11 +23,7 @@ TEST_F(KitCoreTest, DesktopFillsTheScreenBelowTheMenuBarRowWithItsTitle) {
 }
 
 TEST_F(KitCoreTest, FramesTitlesAndFrameText) {
-  WindowOptions o;
-  o.top = 3;
-  o.left = 10;
-  o.bottom = 6;
-  o.right = 21;
+  WindowOptions o = Rect(3, 10, 6, 21);
   o.title = " Box ";
   o.frameAttr = 0x4E;
   o.textAttr = 0x4F;
@@ -57,11 +53,7 @@ TEST_F(KitCoreTest, FramesTitlesAndFrameText) {
 }
 
 TEST_F(KitCoreTest, ALongTitleIsCutToTheFrame) {
-  WindowOptions o;
-  o.top = 3;
-  o.left = 0;
-  o.bottom = 5;
-  o.right = 7;
+  WindowOptions o = Rect(3, 0, 5, 7);
   o.title = "A very long title";
   OpenWindow(o);
   EXPECT_EQ(Row(3, 0, 7),
@@ -93,11 +85,7 @@ TEST_F(KitCoreTest, WritesAreClippedToThePage) {
 }
 
 TEST_F(KitCoreTest, VirtualPageScrollsThroughTheView) {
-  WindowOptions o;
-  o.top = 5;
-  o.left = 0;
-  o.bottom = 9;
-  o.right = 11;  // inside: 3 rows of 10 columns
+  WindowOptions o = Rect(5, 0, 9, 11);  // inside: 3 rows of 10 columns
   o.pageRows = 10;
   o.pageCols = 40;
   WinHandle w = OpenWindow(o);
@@ -191,11 +179,7 @@ TEST_F(KitCoreTest, LaterWindowsCoverEarlierOnesUntilActivated) {
 
 TEST_F(KitCoreTest, OwnerDrawnListStoresOnlyTheVisibleRows) {
   constexpr int kEntries = 200000;
-  WindowOptions o;
-  o.top = 2;
-  o.left = 0;
-  o.bottom = 6;
-  o.right = 19;
+  WindowOptions o = Rect(2, 0, 6, 19);
   o.frame = false;
   WinHandle w = OpenWindow(o);
   int first = 199990;
@@ -262,11 +246,7 @@ TEST_F(KitCoreTest, MaximiseCommandTogglesAndReportsTheFrameChange) {
 TEST_F(KitCoreTest, ShadowDarkensWhatLiesBesideAndBelow) {
   WinHandle under = OpenBare(2, 0, 12, 40);
   WriteText(under, 6, 0, Repeat('x', 40), 0x1F);
-  WindowOptions o;
-  o.top = 3;
-  o.left = 5;
-  o.bottom = 7;
-  o.right = 15;
+  WindowOptions o = Rect(3, 5, 7, 15);
   o.shadow = true;
   OpenWindow(o);
   EXPECT_EQ(ScreenAttr(8, 7), 0x08);
