@@ -12,9 +12,7 @@
 #include "spool/spool.h"
 
 bool AppendToMailFile(const std::string& dosPath, const std::string& bytes, int waitMs) {
-  size_t cut = dosPath.find_last_of("\\/");
-  if (cut != std::string::npos && cut > 0 && !DosExists(dosPath.substr(0, cut)))
-    MakeDirectoryTree(dosPath.substr(0, cut));
+  MakeParentDirectory(dosPath);
   FdHolder fd(DosOpenFd(dosPath, O_WRONLY | O_CREAT | O_APPEND, 0600));
   if (fd.fd < 0) return false;
   MailLock lock;

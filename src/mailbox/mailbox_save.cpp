@@ -104,11 +104,6 @@ struct SaveTarget {
   }
 };
 
-std::string DirectoryOf(const std::string& path) {
-  size_t cut = path.find_last_of("\\/");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
   std::string ha = HostPath(a), hb = HostPath(b);
   struct stat sa, sb;
@@ -120,8 +115,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 // Opens and locks the read file or the second file for appending.
 bool OpenAppendTarget(SaveTarget& t) {
   t.opened = true;
-  std::string dir = DirectoryOf(t.path);
-  if (!dir.empty() && !DosExists(dir)) MakeDirectoryTree(dir);
+  MakeParentDirectory(t.path);
   t.fd = FdHolder(DosOpenFd(t.path, O_WRONLY | O_CREAT | O_APPEND, 0600));
   if (t.fd.fd < 0) {
     FileErrorNotice(t.path);

@@ -55,6 +55,10 @@ std::string SpoolPath(const std::string& spoolName, const std::string& system);
 // both separate). Reports nothing: a directory that could not be made shows
 // up as the failure to create a file inside it.
 void MakeDirectoryTree(const std::string& path);
+// Creates the directory the file at filePath goes in (and every missing one
+// above it) when it does not exist yet; a name without a directory part, or
+// one in the root, needs none. Reports nothing, as MakeDirectoryTree.
+void MakeParentDirectory(const std::string& filePath);
 
 // Whether a system name may stand in a spool path and in the fields of a
 // spool file: letters, digits, '-', '_' and '.', beginning with a letter or

@@ -40,6 +40,13 @@ void MakeDirectoryTree(const std::string& path) {
   if (!copy.empty()) DosMakeDirectory(copy);
 }
 
+void MakeParentDirectory(const std::string& filePath) {
+  size_t cut = filePath.find_last_of("\\/");
+  if (cut == std::string::npos || cut == 0) return;
+  std::string dir = filePath.substr(0, cut);
+  if (!DosExists(dir)) MakeDirectoryTree(dir);
+}
+
 std::string SpoolPath(const std::string& spoolName, const std::string& system) {
   if (spoolName.size() < 3 || spoolName[1] != '.') return "";
   char kind = spoolName[0];
