@@ -22,10 +22,6 @@ void TrimBlanks(std::string& s) {
   if (b > 0 || e < s.size()) s = s.substr(b, e - b);
 }
 
-bool StartsWith(const std::string& s, std::string_view prefix) {
-  return s.size() >= prefix.size() && std::memcmp(s.data(), prefix.data(), prefix.size()) == 0;
-}
-
 void SetCapped(std::string& field, const std::string& value) {
   field.assign(value, 0, kHeaderBufferSize - 1);
 }
@@ -122,29 +118,29 @@ void ParseHeaderLine(std::string& line) {
   if (value.size() > kMaxValueChars) value.resize(kMaxValueChars);
 
   OutgoingHeader& h = gOutgoingHeader;
-  if (StartsWith(line, "Date:")) {
+  if (line.starts_with("Date:")) {
     ParseDate(value, st.date);
-  } else if (StartsWith(line, "To:")) {
+  } else if (line.starts_with("To:")) {
     AppendToList(h.to, value);
     st.target = ContinuationTarget::To;
-  } else if (StartsWith(line, "From:")) {
+  } else if (line.starts_with("From:")) {
     st.fromText.assign(value, 0, kMaxFromTextChars);
     st.target = ContinuationTarget::FromText;
-  } else if (StartsWith(line, "From")) {
+  } else if (line.starts_with("From")) {
     ReadFromLine(line.substr(4, kMaxValueChars));
-  } else if (StartsWith(line, "Subject:")) {
+  } else if (line.starts_with("Subject:")) {
     SetCapped(h.subject, value);
-  } else if (StartsWith(line, "Cc:")) {
+  } else if (line.starts_with("Cc:")) {
     AppendToList(h.cc, value);
     st.target = ContinuationTarget::Cc;
-  } else if (StartsWith(line, "Bcc:")) {
+  } else if (line.starts_with("Bcc:")) {
     SetCapped(h.bcc, value);
     st.target = ContinuationTarget::Bcc;
-  } else if (StartsWith(line, "Return-receipt-to:")) {
+  } else if (line.starts_with("Return-receipt-to:")) {
     SetCapped(h.returnReceiptTo, value);
-  } else if (StartsWith(line, "Reply-To:")) {
+  } else if (line.starts_with("Reply-To:")) {
     SetCapped(h.replyTo, value);
-  } else if (StartsWith(line, "Message-Id:")) {
+  } else if (line.starts_with("Message-Id:")) {
     SetCapped(h.inReplyTo, value);
   }
 }

@@ -1,15 +1,9 @@
 #include "reader/content_detect.h"
 
-#include <cstring>
-
 namespace {
 
 unsigned char Lower(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? c | 0x20 : c;
-}
-
-bool StartsWith(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && std::memcmp(s.data(), prefix.data(), prefix.size()) == 0;
 }
 
 bool IsDigit(char c) {
@@ -32,7 +26,7 @@ bool StartsPgpBlock(std::string_view line, std::string_view marker) {
 
 bool IsSectionLine(std::string_view line) {
   constexpr std::string_view kSection = "section ";
-  if (!StartsWith(line, kSection)) return false;
+  if (!line.starts_with(kSection)) return false;
   size_t i = kSection.size();
   while (i < line.size() && IsBlank(line[i])) ++i;
   if (i < line.size() && (line[i] == '+' || line[i] == '-')) ++i;
@@ -45,17 +39,17 @@ bool IsSectionLine(std::string_view line) {
 }
 
 bool IsBeginLine(std::string_view line) {
-  return line.size() >= 10 && StartsWith(line, "begin ") && IsDigit(line[6]) && IsDigit(line[7]) &&
+  return line.size() >= 10 && line.starts_with("begin ") && IsDigit(line[6]) && IsDigit(line[7]) &&
          IsDigit(line[8]) && IsBlank(line[9]);
 }
 
 bool StartsDigestSeparator(std::string_view line, std::string_view separator) {
-  return !separator.empty() && StartsWith(line, separator);
+  return !separator.empty() && line.starts_with(separator);
 }
 
 std::string DigestSubject(std::string_view line) {
   constexpr std::string_view kSubject = "Subject:";
-  if (!StartsWith(line, kSubject)) return {};
+  if (!line.starts_with(kSubject)) return {};
   std::string_view rest = line.substr(kSubject.size());
   size_t b = 0, e = rest.size();
   while (b < e && static_cast<unsigned char>(rest[b]) <= 32) ++b;
