@@ -212,18 +212,18 @@ bool OpenDialogWindow(DialogRun& run) {
   FitSize(run, rows, cols);
   int height = std::min(rows + 2, ScreenRows());
   int width = std::min(cols + 2, ScreenCols());
-  int top = res.top >= 0 ? res.top : (ScreenRows() - height) / 2;
-  int left = res.left >= 0 ? res.left : (ScreenCols() - width) / 2;
-  WindowOptions o;
-  o.top = top;
-  o.left = left;
-  o.bottom = top + height - 1;
-  o.right = left + width - 1;
-  o.frame = true;
-  o.frameAttr = KitColour(kPalDialogFrame);
-  o.textAttr = KitColour(kPalDialogText);
+  WindowOptions o =
+      CentredBoxOptions(height, width, KitColour(kPalDialogFrame), KitColour(kPalDialogText));
+  // A dialog placed by its resource stands there instead of in the middle.
+  if (res.top >= 0) {
+    o.top = res.top;
+    o.bottom = res.top + height - 1;
+  }
+  if (res.left >= 0) {
+    o.left = res.left;
+    o.right = res.left + width - 1;
+  }
   o.title = res.title;
-  o.shadow = true;
   run.win = OpenWindow(o);
   if (!run.win) return false;
   WindowHooks hooks;
