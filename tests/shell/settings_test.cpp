@@ -58,7 +58,8 @@ TEST_F(SettingsTest, NumbersAreSigned16BitWithLeadingDigits) {
 }
 
 TEST_F(SettingsTest, LongLinesAreCutAndSectionsHoldAtMost255Lines) {
-  std::string text = "[S]\nK=" + std::string(200, 'x') + "\n";
+  std::string text = "[S]\nK=";
+  text.append(200, 'x').append("\n");
   for (int i = 0; i < 300; ++i) text += "L" + std::to_string(i) + "=v\n";
   UseIni(text);
   EXPECT_EQ(GetSetting("S", "K", "", 512).size(), 97u);  // 99 characters with "K="
