@@ -11,7 +11,9 @@ TEST(Keys, AltLettersAndDigitsFollowTheUsLayout) {
                {'0', 0x8100}, {'-', 0},      {' ', 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(AltKey(c.ch), c.code) << c.ch;
-    if (c.code != 0) EXPECT_EQ(AltKeyLetter(c.code), std::toupper(c.ch)) << c.ch;
+    if (c.code != 0) {
+      EXPECT_EQ(AltKeyLetter(c.code), std::toupper(c.ch)) << c.ch;
+    }
   }
   EXPECT_EQ(AltKeyLetter(0x1E01), 0);  // Ctrl-A is no Alt key
   EXPECT_EQ(AltKeyLetter(kKeyF1), 0);

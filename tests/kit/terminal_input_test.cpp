@@ -176,6 +176,8 @@ TEST(Cp437, GlyphTable) {
     EXPECT_TRUE(cp >= 0x20 && cp != 0x7F && !(cp >= 0x80 && cp < 0xA0)) << b;
     char ascii = Cp437ToAscii(static_cast<uint8_t>(b));
     EXPECT_TRUE(ascii >= 0x20 && ascii < 0x7F) << b;
-    if (b >= 0x20) EXPECT_EQ(UnicodeToCp437(cp), b == 0xFF ? 0xFF : b) << b;
+    if (b >= 0x20) {
+      EXPECT_EQ(UnicodeToCp437(cp), b == 0xFF ? 0xFF : b) << b;
+    }
   }
 }

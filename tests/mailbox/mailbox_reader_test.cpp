@@ -144,8 +144,9 @@ TEST_P(BadInputTest, ReadsWithoutCrashOrHang) {
   WriteIni("");
   WriteFileBytes(mbox, GetParam().bytes);
   ReadMailbox(false);
-  if (GetParam().messages != kAnyCount)
+  if (GetParam().messages != kAnyCount) {
     EXPECT_EQ(IndexCount(), GetParam().messages) << GetParam().name;
+  }
 }
 
 std::string Garbage() {
