@@ -49,16 +49,23 @@ inline DialogItemRes Radio(uint16_t id, std::string text, int row, int col, int 
   return item;
 }
 
-inline DialogItemRes Button(uint16_t id, std::string text, int row, int col, int width,
-                            int height = 1, bool enabled = true) {
+// An item of a kind at a place with a size; the builders below start here.
+inline DialogItemRes Placed(DialogItemKind kind, uint16_t id, std::string text, int row, int col,
+                            int width, int height) {
   DialogItemRes item;
   item.id = id;
-  item.kind = DialogItemKind::Button;
+  item.kind = kind;
   item.text = std::move(text);
   item.row = row;
   item.col = col;
   item.width = width;
   item.height = height;
+  return item;
+}
+
+inline DialogItemRes Button(uint16_t id, std::string text, int row, int col, int width,
+                            int height = 1, bool enabled = true) {
+  DialogItemRes item = Placed(DialogItemKind::Button, id, std::move(text), row, col, width, height);
   item.enabled = enabled;
   return item;
 }
@@ -66,15 +73,7 @@ inline DialogItemRes Button(uint16_t id, std::string text, int row, int col, int
 // A list; a title, when given, stands on the row above its first entry.
 inline DialogItemRes List(uint16_t id, int row, int col, int width, int height,
                           std::string title = "") {
-  DialogItemRes item;
-  item.id = id;
-  item.kind = DialogItemKind::ListBox;
-  item.text = std::move(title);
-  item.row = row;
-  item.col = col;
-  item.width = width;
-  item.height = height;
-  return item;
+  return Placed(DialogItemKind::ListBox, id, std::move(title), row, col, width, height);
 }
 
 inline DialogItemRes MarkList(uint16_t id, int row, int col, int width, int height,

@@ -138,9 +138,6 @@ TEST_F(ListWindow, RootMayOpenAnotherUsersMailbox) {
   EXPECT_TRUE(Shot(0, "Mbox: K:\\MAIL\\ALICE"));
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(ListWindow, MailArrivingWhileADialogIsOpenIsAppendedWhenTheListIsBack) {
   UseMailbox(2);
@@ -168,9 +165,6 @@ TEST_F(ListWindow, MailboxThatShrankIsReadAgainWhole) {
   EXPECT_FALSE(Shot(1, "Message number 3"));
 }
 
-}  // namespace
-
-namespace {
 
 // What the list looks like beyond its text: colours of cells and the
 // enabling of commands, taken with F9.
@@ -388,9 +382,6 @@ TEST_F(ListWindowMore, QuitUpdateFollowsTheMailDirectoryAcrossToggles) {
   EXPECT_NE(dir.Read("mail/bob").find("Message number 2"), std::string::npos);
 }
 
-}  // namespace
-
-namespace {
 
 // Opening a device or a pipe would wait for input that never comes.
 TEST_F(ListWindowMore, DevicesAndPipesAreNotMailboxes) {
@@ -406,9 +397,6 @@ TEST_F(ListWindowMore, DevicesAndPipesAreNotMailboxes) {
   EXPECT_TRUE(Shot(2, "Mbox: K:\\mail\\bob"));
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(ListWindowMore, EnterOpensTheMailMenuAndAClickOnAnEntrysSecondRowSelectsIt) {
   UseMailbox(3);
@@ -419,9 +407,6 @@ TEST_F(ListWindowMore, EnterOpensTheMailMenuAndAClickOnAnEntrysSecondRowSelectsI
   EXPECT_TRUE(Shot(1, "Toggle Mbox"));
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(ListWindow, ToggleMboxEndsASearchedView) {
   UseMailbox(3);
