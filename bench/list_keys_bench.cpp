@@ -22,16 +22,17 @@ double PerKeyMicroseconds(uint32_t messages) {
   IndexClear();
   MessageRecord rec;
   for (uint32_t i = 0; i < messages; ++i) {
-    rec.indexText = "   " + std::to_string(i + 1) +
-                    "  12/21/26 10:00  From: someone@far.example\n      Subj: a message of the bench";
+    rec.indexText =
+        "   " + std::to_string(i + 1) +
+        "  12/21/26 10:00  From: someone@far.example\n      Subj: a message of the bench";
     rec.number = i + 1;
     rec.status = kStatusFresh;
     IndexAppend(rec);
   }
   InstallListHandlers();
   RedrawList(true);
-  constexpr uint16_t kKeys[] = {kCmdLineDown, kCmdPageDown, kCmdLineUp, kCmdPageUp,
-                                kCmdLastPage, kCmdFirstPage};
+  constexpr uint16_t kKeys[] = {kCmdLineDown, kCmdPageDown, kCmdLineUp,
+                                kCmdPageUp,   kCmdLastPage, kCmdFirstPage};
   constexpr int kRounds = 2000;
   auto start = std::chrono::steady_clock::now();
   for (int r = 0; r < kRounds; ++r)
@@ -40,7 +41,8 @@ double PerKeyMicroseconds(uint32_t messages) {
       RefreshScreen();
     }
   auto end = std::chrono::steady_clock::now();
-  double us = std::chrono::duration<double, std::micro>(end - start).count() / (kRounds * std::size(kKeys));
+  double us =
+      std::chrono::duration<double, std::micro>(end - start).count() / (kRounds * std::size(kKeys));
   IndexClear();
   KitStop();
   return us;
@@ -51,7 +53,7 @@ double PerKeyMicroseconds(uint32_t messages) {
 int main() {
   double small = PerKeyMicroseconds(20);
   double large = PerKeyMicroseconds(200000);
-  printf("list movement key: %.2f us per key with 20 messages, %.2f us with 200000 (ratio %.2f)\n", small,
-         large, large / small);
+  printf("list movement key: %.2f us per key with 20 messages, %.2f us with 200000 (ratio %.2f)\n",
+         small, large, large / small);
   return 0;
 }

@@ -79,8 +79,8 @@ struct KitStartOptions {
   std::string title;
   uint16_t menuBar = 0;              // main menu bar resource number
   const uint8_t* palette = nullptr;  // the colour scheme (55 entries)
-  uint16_t mainKeyTable = 0;   // key table of the main (desktop) window
-  uint16_t mainWindowMenu = 0; // window menu of the main window
+  uint16_t mainKeyTable = 0;         // key table of the main (desktop) window
+  uint16_t mainWindowMenu = 0;       // window menu of the main window
 };
 WinHandle KitStart(const KitStartOptions& options);
 void KitStop();

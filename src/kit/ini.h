@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-constexpr size_t kIniMaxLine = 99;          // longest line kept (longer ones are cut)
-constexpr size_t kIniMaxSectionLines = 255; // further lines of a section are ignored
+constexpr size_t kIniMaxLine = 99;           // longest line kept (longer ones are cut)
+constexpr size_t kIniMaxSectionLines = 255;  // further lines of a section are ignored
 
 struct IniSection {
-  std::string name;                 // as the caller gave it
-  std::vector<std::string> lines;   // the section's lines without the "[...]" line
+  std::string name;                // as the caller gave it
+  std::vector<std::string> lines;  // the section's lines without the "[...]" line
 };
 
 // Loads the section from the file. False when the file cannot be read or has

@@ -13,11 +13,11 @@ enum class BoxAnswer { Ok, Cancel, Yes, No, Retry, Abort, Ignore, Escape };
 
 struct MessageBoxRequest {
   std::string title;
-  std::string body;          // lines separated by '\n'
+  std::string body;  // lines separated by '\n'
   ButtonSet buttons = ButtonSet::Ok;
-  int defaultButton = 0;     // index into the set
+  int defaultButton = 0;  // index into the set
   bool symbol = false;
-  int symbolKind = 0;        // 1 stop, 2 question, 3 exclamation, 4 information
+  int symbolKind = 0;  // 1 stop, 2 question, 3 exclamation, 4 information
   bool beep = false;
 };
 

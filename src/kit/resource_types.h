@@ -25,7 +25,7 @@ struct MenuRes {
 };
 
 struct KeyBindingRes {
-  uint16_t key = 0;      // PC key code, see keys.h
+  uint16_t key = 0;  // PC key code, see keys.h
   uint16_t command = 0;
 };
 
@@ -36,25 +36,25 @@ struct KeyTableRes {
 };
 
 enum class DialogItemKind {
-  Label,         // static text
-  Group,         // a framed group box with its text as title (height/width give its size)
-  Entry,         // one-line text entry
-  Password,      // entry that does not show what is typed
-  Radio,         // one radio button; radios with the same group number form a set
-  Button,        // push button; text with '&' hot letter
-  ListBox,       // single-choice list
-  MarkListBox,   // list in which several entries can be marked
+  Label,        // static text
+  Group,        // a framed group box with its text as title (height/width give its size)
+  Entry,        // one-line text entry
+  Password,     // entry that does not show what is typed
+  Radio,        // one radio button; radios with the same group number form a set
+  Button,       // push button; text with '&' hot letter
+  ListBox,      // single-choice list
+  MarkListBox,  // list in which several entries can be marked
 };
 
 struct DialogItemRes {
   uint16_t id = 0;
   DialogItemKind kind = DialogItemKind::Label;
-  std::string text;     // label, button text or radio text ('&' marks a hot letter)
-  int row = 0, col = 0; // inside the dialog's frame
-  int width = 0;        // entry / list width in columns (0: from the text)
-  int height = 1;       // list rows; group box height
-  int maxLength = 0;    // entries: longest text kept (0: width)
-  int group = 0;        // radio set number
+  std::string text;      // label, button text or radio text ('&' marks a hot letter)
+  int row = 0, col = 0;  // inside the dialog's frame
+  int width = 0;         // entry / list width in columns (0: from the text)
+  int height = 1;        // list rows; group box height
+  int maxLength = 0;     // entries: longest text kept (0: width)
+  int group = 0;         // radio set number
   bool enabled = true;
 };
 
@@ -62,11 +62,11 @@ struct DialogRes {
   uint16_t number = 0;
   std::string name;
   std::string title;
-  int rows = 0, cols = 0;    // size inside the frame
-  int top = -1, left = -1;   // -1: centred on the screen
+  int rows = 0, cols = 0;   // size inside the frame
+  int top = -1, left = -1;  // -1: centred on the screen
   uint16_t helpTopic = 0;
   std::vector<DialogItemRes> items;
-  uint16_t firstFocus = 0;   // item that has the focus when it opens (0: first focusable)
+  uint16_t firstFocus = 0;  // item that has the focus when it opens (0: first focusable)
 };
 
 // Phase values of the dialog item protocol: the accepting handler is called

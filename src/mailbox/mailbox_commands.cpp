@@ -151,7 +151,8 @@ void NewMailAccept(int& phase) {
 // A searched view belongs to the mailbox it was made of: a change of mailbox
 // ends it first. True when there was one.
 bool EndSearchedView() {
-  if (!gShellHooks.searchedViewActive || !gShellHooks.searchedViewActive() || !gShellHooks.searchReset)
+  if (!gShellHooks.searchedViewActive || !gShellHooks.searchedViewActive() ||
+      !gShellHooks.searchReset)
     return false;
   gShellHooks.searchReset();
   return true;

@@ -33,15 +33,16 @@ struct ChildRedirect {
   std::string stdoutPath;  // DOS path; empty: inherit
   std::string stderrPath;  // DOS path; empty: inherit
   bool appendStdout = false;
-  int stdinFd = -1;        // an open descriptor to use as standard input
+  int stdinFd = -1;  // an open descriptor to use as standard input
   std::vector<std::pair<std::string, std::string>> env;  // extra variables
   std::vector<int> keepFds;  // descriptors the child keeps open (e.g. PGPPASSFD)
-  std::string workDir;     // DOS path of the child's working directory; empty: ours
+  std::string workDir;       // DOS path of the child's working directory; empty: ours
 };
 
 struct ChildResult {
-  int startError = 0;   // errno when the program could not be started (ENOENT, EACCES, ENOEXEC, E2BIG, ENOMEM)
-  int exitStatus = 0;   // the child's exit status when it ran (128 + signal when killed)
+  int startError =
+      0;  // errno when the program could not be started (ENOENT, EACCES, ENOEXEC, E2BIG, ENOMEM)
+  int exitStatus = 0;  // the child's exit status when it ran (128 + signal when killed)
   bool ran = false;
 };
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 struct DosDirEntry {
-  std::string name;      // the host name of the entry
+  std::string name;  // the host name of the entry
   bool isDirectory = false;
   long long size = 0;
-  long long mtime = 0;   // seconds since the epoch
+  long long mtime = 0;  // seconds since the epoch
 };
 
 // True when a name matches a DOS wildcard pattern (no directory part).

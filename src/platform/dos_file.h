@@ -26,13 +26,16 @@
 //   0. DosOpenFd refuses printers (ENODEV): print through DosOpen.
 // - A path on a drive that does not exist fails with ENOENT.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <sys/types.h>
 
 struct FileCloser {
-  void operator()(FILE* f) const { if (f) fclose(f); }
+  void operator()(FILE* f) const {
+    if (f) fclose(f);
+  }
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
@@ -55,7 +58,11 @@ struct FdHolder {
   FdHolder(FdHolder&& o) noexcept : fd(o.fd) { o.fd = -1; }
   FdHolder& operator=(FdHolder&& o) noexcept;
   ~FdHolder();
-  int release() { int f = fd; fd = -1; return f; }
+  int release() {
+    int f = fd;
+    fd = -1;
+    return f;
+  }
 };
 
 // Writes all bytes (retrying short writes); false + errno on failure.
@@ -69,10 +76,10 @@ bool DosSync(int fd);
 // kill -9 would, before the write happens. DisarmWriteFault restores normal
 // writing.
 struct WriteFault {
-  int failAtWrite = 0;   // 0: no fault
-  int error = 5;         // errno to report (EIO by default)
+  int failAtWrite = 0;  // 0: no fault
+  int error = 5;        // errno to report (EIO by default)
   bool stopDead = false;
-  bool sticky = true;    // keep failing every write after the first failure
+  bool sticky = true;  // keep failing every write after the first failure
 };
 void ArmWriteFault(const WriteFault& fault);
 void DisarmWriteFault();

@@ -16,9 +16,9 @@
 enum class DosDevice { None, Nul, Con, Printer };
 
 struct HostPathResult {
-  std::string host;   // host path (empty when the drive does not exist)
+  std::string host;  // host path (empty when the drive does not exist)
   DosDevice device = DosDevice::None;
-  bool ok = false;    // false: unknown drive
+  bool ok = false;  // false: unknown drive
 };
 
 // Maps a DOS path to the host; never fails for paths without a drive.

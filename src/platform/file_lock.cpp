@@ -3,7 +3,6 @@
 // Both are taken, in that order, and released together.
 #include "platform/file_lock.h"
 
-#include <cstdlib>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 

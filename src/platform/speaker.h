@@ -11,7 +11,7 @@ constexpr unsigned kTimerClock = 1193180;
 constexpr unsigned kTickMs = 55;
 
 struct ToneRecord {
-  unsigned divisor = 0;   // 0 for a bell (BIOS teletype output of 07h)
+  unsigned divisor = 0;  // 0 for a bell (BIOS teletype output of 07h)
   unsigned ticks = 0;
   double hz() const { return divisor ? double(kTimerClock) / divisor : 0.0; }
 };

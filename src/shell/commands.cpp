@@ -1,18 +1,20 @@
 // The command table of the shell: the main menu items and keys whose work is
 // done here or in the support services.
-#include <cstdio>
+#include "resources/commands.h"
+
 #include <strings.h>
+
+#include <cstdio>
 
 #include "kit/event.h"
 #include "kit/help.h"
 #include "kit/keys.h"
 #include "kit/msgbox.h"
 #include "kit/window.h"
+#include "mailbox/list_window.h"
 #include "platform/dos_path.h"
 #include "reader/reader.h"
-#include "resources/commands.h"
 #include "resources/help_topics.h"
-#include "mailbox/list_window.h"
 #include "shell/config_dialogs.h"
 #include "shell/login.h"
 #include "shell/movement.h"
@@ -26,14 +28,14 @@
 
 namespace {
 
-
 void AboutBox() {
   ModalBracketBegin();
   MessageBoxRequest r;
   r.title = "About Kovala/uucp";
   char version[32];
   snprintf(version, sizeof version, "Version %d.%02d", kVersionMajor, kVersionMinor);
-  r.body = Centred(std::string("Kovala/uucp\nUUCP mail for the users of one machine\n\n") + version);
+  r.body =
+      Centred(std::string("Kovala/uucp\nUUCP mail for the users of one machine\n\n") + version);
   r.buttons = ButtonSet::Ok;
   r.symbol = true;
   r.symbolKind = 4;

@@ -12,7 +12,9 @@
 #include "support/notice.h"
 #include "support/status_box.h"
 
-void ReadMailboxFromStart() { ReadMailbox(false); }
+void ReadMailboxFromStart() {
+  ReadMailbox(false);
+}
 
 void ShutdownMailboxState() {
   IndexClear();
@@ -21,9 +23,13 @@ void ShutdownMailboxState() {
   gState.currentMessage = 0;
 }
 
-void SaveCurrentMailbox() { SaveMailbox(); }
+void SaveCurrentMailbox() {
+  SaveMailbox();
+}
 
-void InstallListMouseHandler() { InstallListHandlers(); }
+void InstallListMouseHandler() {
+  InstallListHandlers();
+}
 
 void NewMailCheck() {
   if (gState.newMailReentry) return;

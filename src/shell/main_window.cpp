@@ -19,11 +19,13 @@ constexpr int kPositionColumn = 5;
 constexpr int kMailboxColumn = 30;
 
 // The commands that need an open mailbox.
-constexpr uint16_t kMailboxCommands[] = {kCmdFileSave, kCmdFilePipe, kCmdFileRestore, kCmdQuitUpdate,
-                                         kCmdRead,     kCmdReply,    kCmdForward,     kCmdFind,
-                                         kCmdDelete,   kCmdUndelete};
+constexpr uint16_t kMailboxCommands[] = {
+    kCmdFileSave, kCmdFilePipe, kCmdFileRestore, kCmdQuitUpdate, kCmdRead,
+    kCmdReply,    kCmdForward,  kCmdFind,        kCmdDelete,     kCmdUndelete};
 
-uint8_t PaletteOr(int a, int b) { return uint8_t(gState.palette.entry[a] | gState.palette.entry[b]); }
+uint8_t PaletteOr(int a, int b) {
+  return uint8_t(gState.palette.entry[a] | gState.palette.entry[b]);
+}
 
 }  // namespace
 
@@ -80,4 +82,6 @@ void ExitMailer() {
   CloseWindow(w);
 }
 
-bool EngineResident() { return EngineProcessRunning(); }
+bool EngineResident() {
+  return EngineProcessRunning();
+}

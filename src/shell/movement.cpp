@@ -10,13 +10,17 @@ std::map<WinHandle, MovementRoutine>& Routines() {
   static std::map<WinHandle, MovementRoutine> routines;
   return routines;
 }
-constexpr uint16_t kMovementCommands[] = {kCmdLineUp,   kCmdLineDown, kCmdColumnLeft, kCmdColumnRight,
-                                          kCmdPageUp,   kCmdPageDown, kCmdFirstPage,  kCmdLastPage};
+constexpr uint16_t kMovementCommands[] = {kCmdLineUp, kCmdLineDown, kCmdColumnLeft, kCmdColumnRight,
+                                          kCmdPageUp, kCmdPageDown, kCmdFirstPage,  kCmdLastPage};
 }  // namespace
 
-void SetMovementRoutine(WinHandle w, MovementRoutine routine) { Routines()[w] = std::move(routine); }
+void SetMovementRoutine(WinHandle w, MovementRoutine routine) {
+  Routines()[w] = std::move(routine);
+}
 
-void ClearMovementRoutine(WinHandle w) { Routines().erase(w); }
+void ClearMovementRoutine(WinHandle w) {
+  Routines().erase(w);
+}
 
 void RunMovementCommand(uint16_t command) {
   auto it = Routines().find(ActiveWindow());

@@ -34,7 +34,8 @@ int16_t ParseNumber(const std::string& text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   uint32_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + uint32_t(text[i] - '0');
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    value = value * 10 + uint32_t(text[i] - '0');
   if (negative) value = 0u - value;
   return int16_t(uint16_t(value & 0xFFFF));
 }
@@ -46,10 +47,13 @@ void RegisterConfigFile(const std::string& dosPath) {
   gCacheValid = false;
 }
 
-const std::string& ConfigFilePath() { return gConfigFile; }
+const std::string& ConfigFilePath() {
+  return gConfigFile;
+}
 
 void GetSetting(const char* section, const char* key, const char* dflt, char* buf, size_t bufSize) {
-  std::string v = GetSetting(std::string(section), std::string(key), std::string(dflt ? dflt : ""), bufSize);
+  std::string v =
+      GetSetting(std::string(section), std::string(key), std::string(dflt ? dflt : ""), bufSize);
   if (bufSize == 0) return;
   memcpy(buf, v.c_str(), v.size() + 1);
 }

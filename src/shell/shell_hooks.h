@@ -7,8 +7,8 @@
 #include "kit/window.h"
 
 struct ShellHooks {
-  std::function<void()> toggleHeaderHiding;   // Alt-F12
-  std::function<void()> printActiveWindow;    // Ctrl-F12
+  std::function<void()> toggleHeaderHiding;  // Alt-F12
+  std::function<void()> printActiveWindow;   // Ctrl-F12
   std::function<bool()> searchedViewActive;
   std::function<void()> searchReset;
   // The open message window, or 0 (Delete and Move then close it to move on).

@@ -1,14 +1,15 @@
 // Start-up and shutdown of the mailer, in the order the installation's other
 // programs rely on: got_mail is removed and kill_not created once the user is
 // known, kill_not is removed again when the event loop has ended.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "kit/event.h"
-#include "kit/widgets.h"
 #include "kit/screen.h"
+#include "kit/widgets.h"
 #include "kit/window.h"
 #include "mailbox/list_window.h"
 #include "platform/dos_file.h"
@@ -17,11 +18,11 @@
 #include "resources/resource_numbers.h"
 #include "resources/resources.h"
 #include "shell/login.h"
-#include "spool/spool.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/shell_internal.h"
+#include "spool/spool.h"
 #include "support/help_context.h"
 #include "support/notice.h"
 
@@ -36,7 +37,9 @@ void ResetCursorAtExit() {
   if (ScreenStarted()) ScreenStop();
 }
 
-std::string SpoolFile(const char* name) { return gState.paths.spool + "/" + name; }
+std::string SpoolFile(const char* name) {
+  return gState.paths.spool + "/" + name;
+}
 
 void FreeProgramState() {
   ShutdownMailboxState();

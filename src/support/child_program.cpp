@@ -49,12 +49,21 @@ std::vector<std::string> ChildFailureReport(int error, const std::string& progra
   std::string text = "syserr: (" + std::string(strerror(error)) + ")\n";
   char buf[600];
   switch (error) {
-    case E2BIG: snprintf(buf, sizeof buf, "\n%s", MessageCatalogue(3368)); break;
-    case ENOENT: snprintf(buf, sizeof buf, "\n%s %s", MessageCatalogue(3369), program.c_str()); break;
-    case ENOEXEC: snprintf(buf, sizeof buf, "\n%s", MessageCatalogue(3370)); break;
-    case ENOMEM: snprintf(buf, sizeof buf, "\n%s", MessageCatalogue(3371)); break;
+    case E2BIG:
+      snprintf(buf, sizeof buf, "\n%s", MessageCatalogue(3368));
+      break;
+    case ENOENT:
+      snprintf(buf, sizeof buf, "\n%s %s", MessageCatalogue(3369), program.c_str());
+      break;
+    case ENOEXEC:
+      snprintf(buf, sizeof buf, "\n%s", MessageCatalogue(3370));
+      break;
+    case ENOMEM:
+      snprintf(buf, sizeof buf, "\n%s", MessageCatalogue(3371));
+      break;
     default:
-      snprintf(buf, sizeof buf, "\n%s (errno:%d)(%s)", MessageCatalogue(3372), error, program.c_str());
+      snprintf(buf, sizeof buf, "\n%s (errno:%d)(%s)", MessageCatalogue(3372), error,
+               program.c_str());
       break;
   }
   text += buf;
@@ -65,7 +74,8 @@ std::vector<std::string> ChildFailureReport(int error, const std::string& progra
   return lines;
 }
 
-int RunChild(const std::vector<std::string>& argv, ChildScreen mode, const ChildRedirect& redirect) {
+int RunChild(const std::vector<std::string>& argv, ChildScreen mode,
+             const ChildRedirect& redirect) {
   if (argv.empty()) return -1;
   WinHandle w = 0;
   if (mode != ChildScreen::NoScreen) {
@@ -84,7 +94,8 @@ int RunChild(const std::vector<std::string>& argv, ChildScreen mode, const Child
     // and repeat the banner there.
     fputs("\033[H\033[2J", stdout);
     if (mode == ChildScreen::ShellScreen)
-      printf("%s\n%s\n%s\n", MessageCatalogue(3106), MessageCatalogue(3107), MessageCatalogue(3106));
+      printf("%s\n%s\n%s\n", MessageCatalogue(3106), MessageCatalogue(3107),
+             MessageCatalogue(3106));
     fflush(stdout);
   }
   ChildResult r = SpawnChild(argv, redirect);
@@ -93,7 +104,8 @@ int RunChild(const std::vector<std::string>& argv, ChildScreen mode, const Child
   int result = 0;
   if (!r.ran || r.startError != 0) {
     result = -1;
-    std::vector<std::string> report = ChildFailureReport(r.startError ? r.startError : ENOENT, argv[0]);
+    std::vector<std::string> report =
+        ChildFailureReport(r.startError ? r.startError : ENOENT, argv[0]);
     WinHandle rw = w ? w : OpenFullScreen();
     if (rw) {
       ClearWindow(rw);

@@ -16,8 +16,12 @@ void PopHelpContext() {
   if (gDepth > 0) --gDepth;
 }
 
-uint16_t TopHelpContext() { return gSlots[gDepth]; }
-int HelpContextDepth() { return gDepth; }
+uint16_t TopHelpContext() {
+  return gSlots[gDepth];
+}
+int HelpContextDepth() {
+  return gDepth;
+}
 
 void ResetHelpContexts() {
   for (uint16_t& s : gSlots) s = 0;

@@ -40,7 +40,9 @@ uint16_t WaitForAnyKey() {
   }
 }
 
-void SetMainWindowLook(const MainWindowLook& look) { gLook = look; }
+void SetMainWindowLook(const MainWindowLook& look) {
+  gLook = look;
+}
 
 void ModalBracketBegin() {
   WinHandle w = ActiveWindow();

@@ -10,8 +10,8 @@ void ModalBracketEnd();
 
 // The mailbox list window registers how it recolours and redraws itself.
 struct MainWindowLook {
-  std::function<void()> greyOut;   // begin on the main window
-  std::function<void()> restore;   // end on the main window: colours and selection bar
+  std::function<void()> greyOut;  // begin on the main window
+  std::function<void()> restore;  // end on the main window: colours and selection bar
 };
 void SetMainWindowLook(const MainWindowLook& look);
 

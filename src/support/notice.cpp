@@ -58,7 +58,9 @@ constexpr size_t kFatalBuffer = 80;
 
 }  // namespace
 
-void SetNoticeSink(NoticeSink sink) { gSink = std::move(sink); }
+void SetNoticeSink(NoticeSink sink) {
+  gSink = std::move(sink);
+}
 
 std::string Centred(const std::string& text) {
   std::string out = kCentre;
@@ -69,9 +71,13 @@ std::string Centred(const std::string& text) {
   return out;
 }
 
-void ErrorNotice(const std::string& text) { ShowNotice("Error Notice", text, true); }
+void ErrorNotice(const std::string& text) {
+  ShowNotice("Error Notice", text, true);
+}
 
-void ProgramNote(const std::string& text) { ShowNotice("Program Note", text, false); }
+void ProgramNote(const std::string& text) {
+  ShowNotice("Program Note", text, false);
+}
 
 void FileErrorNotice(const std::string& fileName) {
   int error = errno;

@@ -11,7 +11,9 @@
 // The kit's in-line escapes: a line starting with kCentre is centred; kAttr
 // and one byte set the colour attribute; kBlink makes the rest blink.
 inline constexpr const char* kCentre = "\x1bV";
-inline constexpr const char* kAttr = "\x1b" "A";
+inline constexpr const char* kAttr =
+    "\x1b"
+    "A";
 inline constexpr const char* kBlink = "\x1bL";
 
 // Centres every line of text (puts kCentre after each line break too).

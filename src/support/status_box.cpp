@@ -43,8 +43,10 @@ void FillStatus() {
 void SystemStatusBox() {
   PushHelpContext(kHelpSystemStatus);
   SetDialogHandlers(kResKovalaStatusDlg, {{kItemAccept, [](int& phase) {
-                                             if (phase == kPhaseFill) FillStatus();
-                                             else if (phase == kPhaseAccept) phase = kPhaseClose;
+                                             if (phase == kPhaseFill)
+                                               FillStatus();
+                                             else if (phase == kPhaseAccept)
+                                               phase = kPhaseClose;
                                            }}});
   ModalBracketBegin();
   RunDialog(kResKovalaStatusDlg);

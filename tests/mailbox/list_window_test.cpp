@@ -138,7 +138,6 @@ TEST_F(ListWindow, RootMayOpenAnotherUsersMailbox) {
   EXPECT_TRUE(Shot(0, "Mbox: K:\\MAIL\\ALICE"));
 }
 
-
 TEST_F(ListWindow, MailArrivingWhileADialogIsOpenIsAppendedWhenTheListIsBack) {
   UseMailbox(2);
   std::string more = Mailbox(3).substr(Mailbox(2).size());
@@ -164,7 +163,6 @@ TEST_F(ListWindow, MailboxThatShrankIsReadAgainWhole) {
   EXPECT_TRUE(Shot(1, "1/1"));
   EXPECT_FALSE(Shot(1, "Message number 3"));
 }
-
 
 // What the list looks like beyond its text: colours of cells and the
 // enabling of commands, taken with F9.
@@ -382,7 +380,6 @@ TEST_F(ListWindowMore, QuitUpdateFollowsTheMailDirectoryAcrossToggles) {
   EXPECT_NE(dir.Read("mail/bob").find("Message number 2"), std::string::npos);
 }
 
-
 // Opening a device or a pipe would wait for input that never comes.
 TEST_F(ListWindowMore, DevicesAndPipesAreNotMailboxes) {
   UseMailbox(1);
@@ -397,7 +394,6 @@ TEST_F(ListWindowMore, DevicesAndPipesAreNotMailboxes) {
   EXPECT_TRUE(Shot(2, "Mbox: K:\\mail\\bob"));
 }
 
-
 TEST_F(ListWindowMore, EnterOpensTheMailMenuAndAClickOnAnEntrysSecondRowSelectsIt) {
   UseMailbox(3);
   EXPECT_EQ(Run("<Click 5 40><F11><Enter><F11><Esc><F10>x"), 0);
@@ -406,7 +402,6 @@ TEST_F(ListWindowMore, EnterOpensTheMailMenuAndAClickOnAnEntrysSecondRowSelectsI
   EXPECT_FALSE(Shot(0, "Toggle Mbox"));
   EXPECT_TRUE(Shot(1, "Toggle Mbox"));
 }
-
 
 TEST_F(ListWindow, ToggleMboxEndsASearchedView) {
   UseMailbox(3);

@@ -8,8 +8,9 @@ class LoginMenu : public MailerRun {
   void SetUp() override {
     MailerRun::SetUp();
     WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
-    dir.Write("mail/root", "\x01\x01\x01\nFrom admin Mon Dec 21 10:00:00 2026\nFrom: admin@here\n"
-                           "Subject: For root only\n\nBody.\n");
+    dir.Write("mail/root",
+              "\x01\x01\x01\nFrom admin Mon Dec 21 10:00:00 2026\nFrom: admin@here\n"
+              "Subject: For root only\n\nBody.\n");
   }
 };
 

@@ -11,11 +11,10 @@
 #include "kit/keys.h"
 #include "kit/screen.h"
 #include "platform/speaker.h"
+#include "resources/catalogue.h"
 #include "scratch_dir.h"
 #include "shell/program_state.h"
-#include "resources/catalogue.h"
 #include "shell/shell.h"
-
 
 constexpr const char* kIniBase =
     "[Paths]\r\nKovalaPath=K:/kovala\r\nMail=K:/mail\r\nBin=K:/bin\r\nu_dir=K:/users\r\n"
@@ -63,4 +62,3 @@ class MailerRun : public ::testing::Test {
   }
   std::string Ini() const { return dir.Read("kovala/KOVALA.INI"); }
 };
-

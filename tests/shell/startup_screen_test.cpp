@@ -38,9 +38,10 @@ TEST_F(MailerRun, CancelledLoginEndsWithoutMenusAndRemovesKillNot) {
 TEST_F(MailerRun, LoginChecksNameAndPasswordExactly) {
   WriteIni("User=\r\nLoginAlways=1\r\nLogoutExit=0\r\n");
   // Bob with bob's password fails, then bob logs in.
-  EXPECT_EQ(Run("Bob<Tab>bob123<Enter><F11><Enter>"
-                "<S-Tab><End><BS><BS><BS>bob<Tab><End><BS><BS><BS><BS><BS><BS>bob123<Enter><F11><F10>x"),
-            0);
+  EXPECT_EQ(
+      Run("Bob<Tab>bob123<Enter><F11><Enter>"
+          "<S-Tab><End><BS><BS><BS>bob<Tab><End><BS><BS><BS><BS><BS><BS>bob123<Enter><F11><F10>x"),
+      0);
   ASSERT_GE(shots.size(), 1u);
   EXPECT_TRUE(Shot(0, "Invalid Login"));
   ASSERT_EQ(shots.size(), 2u);
