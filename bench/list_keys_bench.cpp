@@ -4,12 +4,12 @@
 #include <chrono>
 #include <cstdio>
 
+#include "config/session.h"
 #include "kit/event.h"
 #include "kit/screen.h"
-#include "mailbox/list_window.h"
 #include "mailbox/message_index.h"
+#include "mailbox_list/list_window.h"
 #include "resources/commands.h"
-#include "shell/program_state.h"
 
 namespace {
 

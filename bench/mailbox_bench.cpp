@@ -17,9 +17,9 @@
 #include <functional>
 #include <string>
 
+#include "config/session.h"
 #include "mailbox/mailbox.h"
 #include "mailbox_generator.h"
-#include "shell/program_state.h"
 #include "support/notice.h"
 
 namespace {

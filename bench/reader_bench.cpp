@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "config/session.h"
 #include "kit/event.h"
 #include "kit/screen.h"
 #include "mailbox/mailbox.h"
@@ -27,7 +28,6 @@
 #include "reader/viewer_state.h"
 #include "resources/commands.h"
 #include "shell/movement.h"
-#include "shell/program_state.h"
 #include "support/notice.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "shell/program_state.h"
+#include "config/session.h"
 #include "spool/spool.h"
 #include "support/notice.h"
 

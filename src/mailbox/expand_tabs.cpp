@@ -1,8 +1,8 @@
 // Tab expansion of text lines.
 #include <cstring>
 
+#include "config/session.h"
 #include "mailbox/header_fields.h"
-#include "shell/program_state.h"
 
 namespace {
 constexpr int kMaxTabWidth = 10;

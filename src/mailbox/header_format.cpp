@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "config/settings.h"
 #include "resources/catalogue.h"
-#include "shell/settings.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "config/session.h"
 #include "mailbox/header_fields.h"
 #include "mailbox/outgoing_header.h"
-#include "shell/program_state.h"
 
 HeaderParseState gHeaderState;
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/dir_tree.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_lock.h"

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "config/session.h"
 #include "mailbox/header_format.h"
 #include "mailbox/line_scanner.h"
 #include "mailbox/mailbox.h"
@@ -14,7 +15,6 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_lock.h"
-#include "shell/program_state.h"
 #include "shell/shell.h"
 #include "support/notice.h"
 

@@ -31,15 +31,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/session.h"
+#include "config/settings.h"
 #include "mailbox/line_scanner.h"
 #include "mailbox/mailbox.h"
 #include "mailbox/mailbox_file.h"
 #include "platform/dir_sync.h"
+#include "platform/dir_tree.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_lock.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
 #include "spool/spool.h"
 #include "support/notice.h"
 

@@ -1,7 +1,7 @@
 // The current message and its status: fetch and store, Delete, Undelete,
 // Move, Restore, the status marks and the update question.
+#include "config/session.h"
 #include "mailbox/mailbox.h"
-#include "shell/program_state.h"
 #include "shell/shell_hooks.h"
 #include "support/help_context.h"
 #include "support/notice.h"

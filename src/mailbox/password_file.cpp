@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/session.h"
 #include "platform/dos_file.h"
-#include "shell/program_state.h"
 #include "support/notice.h"
 
 namespace {

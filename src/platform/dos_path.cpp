@@ -252,3 +252,11 @@ bool DosRemoveDirectory(const std::string& dosPath) {
   std::string host = FileHostPath(dosPath);
   return !host.empty() && rmdir(host.c_str()) == 0;
 }
+
+bool NormalizePath(std::string& path) {
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+    c = char(toupper((unsigned char)c));
+  }
+  return path.find('\\') != std::string::npos;
+}

@@ -46,3 +46,6 @@ bool DosRemove(const std::string& dosPath);
 bool DosRename(const std::string& from, const std::string& to);
 bool DosMakeDirectory(const std::string& dosPath);  // one level; EEXIST when present
 bool DosRemoveDirectory(const std::string& dosPath);
+
+// '/' -> '\', upper-cases; true when the result holds a '\'.
+bool NormalizePath(std::string& path);

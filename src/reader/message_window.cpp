@@ -5,15 +5,15 @@
 // when the message is wider than 78 columns.
 #include <algorithm>
 
+#include "config/session.h"
 #include "kit/event.h"
 #include "kit/keys.h"
-#include "mailbox/list_window.h"
+#include "mailbox_list/list_window.h"
 #include "reader/reader.h"
 #include "reader/viewer_state.h"
 #include "resources/commands.h"
 #include "resources/resource_numbers.h"
 #include "shell/movement.h"
-#include "shell/program_state.h"
 #include "support/help_context.h"
 
 ViewerState gViewer;

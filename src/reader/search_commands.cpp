@@ -7,10 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "config/session.h"
 #include "kit/dialog.h"
 #include "kit/event.h"
-#include "mailbox/list_window.h"
 #include "mailbox/mailbox.h"
+#include "mailbox_list/list_window.h"
 #include "platform/dos_file.h"
 #include "platform/speaker.h"
 #include "reader/reader.h"
@@ -19,7 +20,6 @@
 #include "resources/commands.h"
 #include "resources/help_topics.h"
 #include "resources/resource_numbers.h"
-#include "shell/program_state.h"
 #include "support/help_context.h"
 #include "support/modal_bracket.h"
 #include "support/notice.h"

@@ -7,10 +7,12 @@
 
 #include <cstdio>
 
+#include "config/session.h"
+#include "config/settings.h"
 #include "kit/event.h"
-#include "mailbox/list_window.h"
 #include "mailbox/mailbox.h"
 #include "mailbox/mailbox_file.h"
+#include "mailbox_list/list_window.h"
 #include "platform/dos_file.h"
 #include "reader/content_detect.h"
 #include "reader/reader.h"
@@ -18,8 +20,6 @@
 #include "resources/catalogue.h"
 #include "resources/commands.h"
 #include "resources/help_topics.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
 #include "support/help_context.h"
 #include "support/notice.h"
 

@@ -6,19 +6,19 @@
 
 #include <cstdio>
 
+#include "config/session.h"
 #include "kit/event.h"
 #include "kit/help.h"
 #include "kit/keys.h"
 #include "kit/msgbox.h"
 #include "kit/window.h"
-#include "mailbox/list_window.h"
+#include "mailbox_list/list_window.h"
 #include "platform/dos_path.h"
 #include "reader/reader.h"
 #include "resources/help_topics.h"
 #include "shell/config_dialogs.h"
 #include "shell/login.h"
 #include "shell/movement.h"
-#include "shell/program_state.h"
 #include "shell/shell.h"
 #include "shell/shell_internal.h"
 #include "support/child_program.h"

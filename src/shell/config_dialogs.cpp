@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "config/session.h"
+#include "config/settings.h"
 #include "kit/dialog.h"
 #include "kit/event.h"
 #include "platform/dos_path.h"
@@ -9,8 +11,6 @@
 #include "resources/commands.h"
 #include "resources/help_topics.h"
 #include "resources/resource_numbers.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
 #include "shell/shell_hooks.h"
 #include "support/help_context.h"
 #include "support/modal_bracket.h"

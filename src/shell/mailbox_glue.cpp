@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "mailbox/list_window.h"
+#include "config/session.h"
 #include "mailbox/mailbox.h"
+#include "mailbox_list/list_window.h"
 #include "platform/dos_file.h"
-#include "shell/program_state.h"
 #include "shell/shell.h"
 #include "shell/shell_internal.h"
 #include "support/notice.h"

@@ -2,6 +2,7 @@
 // frame carries the position and the open mailbox on the bottom edge.
 #include <cstdio>
 
+#include "config/session.h"
 #include "kit/event.h"
 #include "kit/keys.h"
 #include "kit/window.h"
@@ -9,7 +10,6 @@
 #include "resources/commands.h"
 #include "resources/help_topics.h"
 #include "resources/resource_numbers.h"
-#include "shell/program_state.h"
 #include "shell/shell.h"
 #include "shell/shell_internal.h"
 

@@ -24,6 +24,9 @@ int RunMailer(const MailerRunOptions& options);
 
 // The KOVALA.INI path built from the KOVALA variable's value.
 std::string ConfigPathFromEnvironment(const std::string& kovala);
+// LoadPaths; when KovalaPath is empty, reports "Cannot Read INI File" and
+// returns false.
+bool ReadConfiguration();
 
 // Writes the position and the mailbox path into the main window's frame.
 void StatusLineRefresh();

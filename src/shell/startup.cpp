@@ -7,19 +7,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "config/session.h"
+#include "config/settings.h"
 #include "kit/event.h"
 #include "kit/screen.h"
 #include "kit/widgets.h"
 #include "kit/window.h"
-#include "mailbox/list_window.h"
+#include "mailbox_list/list_window.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "resources/help_topics.h"
 #include "resources/resource_numbers.h"
 #include "resources/resources.h"
 #include "shell/login.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/shell_internal.h"
 #include "spool/spool.h"
@@ -133,7 +133,7 @@ int RunMailer(const MailerRunOptions& options) {
     return Shutdown();
   }
   // 8. Paths, settings and the remembered user's own settings.
-  if (!LoadPaths()) {
+  if (!ReadConfiguration()) {
     KitStop();
     return 1;
   }

@@ -2,9 +2,9 @@
 // list of addresses in the expanded-recipient buffer.
 #include <string>
 
+#include "config/session.h"
+#include "config/settings.h"
 #include "platform/dos_file.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
 #include "spool/spool.h"
 #include "spool/spool_text.h"
 #include "support/notice.h"

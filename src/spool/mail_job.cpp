@@ -7,8 +7,8 @@
 // job, appears last, after the directory and the job counter are on disk.
 #include <cstdio>
 
+#include "config/session.h"
 #include "platform/dos_file.h"
-#include "shell/program_state.h"
 #include "spool/spool.h"
 #include "spool/spool_file.h"
 #include "spool/spool_text.h"

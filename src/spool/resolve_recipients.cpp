@@ -1,6 +1,6 @@
 // Resolving one recipient list: local recipients are delivered at once,
 // remote ones are routed and collected per destination system.
-#include "shell/program_state.h"
+#include "config/session.h"
 #include "spool/spool.h"
 #include "spool/spool_text.h"
 #include "support/notice.h"

@@ -2,7 +2,7 @@
 // on it at all.
 #include <cstring>
 
-#include "shell/settings.h"
+#include "config/settings.h"
 #include "spool/spool.h"
 #include "spool/spool_text.h"
 

@@ -1,7 +1,7 @@
 // Routing: which neighbour system carries mail for a host, from the systems
 // file and the domain file.
+#include "config/session.h"
 #include "platform/dos_file.h"
-#include "shell/program_state.h"
 #include "spool/spool.h"
 #include "spool/spool_text.h"
 #include "support/notice.h"

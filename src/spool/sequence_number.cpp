@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "config/session.h"
 #include "platform/dos_file.h"
-#include "shell/program_state.h"
 #include "spool/spool.h"
 #include "spool/spool_text.h"
 #include "support/notice.h"

@@ -3,7 +3,7 @@
 //   address resolution  ResolveRecipients, ExpandAliases, LookupAlias,
 //                       ReadMailList, RouteHost, FindSystem, RouteDomain,
 //                       SystemSettings, RewriteAddress, the SystemQueue
-//   spool tree          SpoolPath, SpoolHash, SpoolName, MakeDirectoryTree,
+//   spool tree          SpoolPath, SpoolHash, SpoolName,
 //                       IsValidSystemName
 //   job counter         NextSequenceNumber
 //   mail jobs           QueueMailJob, RmailRecipients, SplitRecipientList
@@ -50,15 +50,6 @@ std::string SpoolHash(const std::string& text);
 // is missing. Returns "" (and creates nothing) for another name or for a
 // system name that IsValidSystemName refuses.
 std::string SpoolPath(const std::string& spoolName, const std::string& system);
-
-// Creates the directory and every missing directory above it ('/' and '\'
-// both separate). Reports nothing: a directory that could not be made shows
-// up as the failure to create a file inside it.
-void MakeDirectoryTree(const std::string& path);
-// Creates the directory the file at filePath goes in (and every missing one
-// above it) when it does not exist yet; a name without a directory part, or
-// one in the root, needs none. Reports nothing, as MakeDirectoryTree.
-void MakeParentDirectory(const std::string& filePath);
 
 // Whether a system name may stand in a spool path and in the fields of a
 // spool file: letters, digits, '-', '_' and '.', beginning with a letter or

@@ -1,8 +1,9 @@
 // Where spool files lie: the tree {Spool}\{system}\{kind}\{hashed name}.
 #include <cstdio>
 
+#include "config/session.h"
+#include "platform/dir_tree.h"
 #include "platform/dos_path.h"
-#include "shell/program_state.h"
 #include "spool/spool.h"
 #include "spool/spool_text.h"
 
@@ -27,24 +28,6 @@ std::string SpoolName(char kind, const std::string& system, uint16_t number) {
   name += system;
   name += digits;
   return name;
-}
-
-void MakeDirectoryTree(const std::string& path) {
-  std::string copy = path;
-  for (char& c : copy)
-    if (c == '/') c = '\\';
-  for (size_t i = 0; i < copy.size(); ++i) {
-    // Leading separators, drives and existing directories simply fail here.
-    if (copy[i] == '\\' && i > 0) DosMakeDirectory(copy.substr(0, i));
-  }
-  if (!copy.empty()) DosMakeDirectory(copy);
-}
-
-void MakeParentDirectory(const std::string& filePath) {
-  size_t cut = filePath.find_last_of("\\/");
-  if (cut == std::string::npos || cut == 0) return;
-  std::string dir = filePath.substr(0, cut);
-  if (!DosExists(dir)) MakeDirectoryTree(dir);
 }
 
 std::string SpoolPath(const std::string& spoolName, const std::string& system) {

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "shell/program_state.h"
+#include "config/session.h"
 #include "spool/spool.h"
 
 namespace {

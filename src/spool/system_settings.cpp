@@ -1,7 +1,7 @@
 // Per-system settings ({KovalaPath}\{system}.cf) and the address rewriting
 // they ask for.
+#include "config/session.h"
 #include "platform/dos_file.h"
-#include "shell/program_state.h"
 #include "spool/spool.h"
 #include "spool/spool_text.h"
 

@@ -2,8 +2,8 @@
 // receive, poll and remote execution. The dialogs collect and check what the
 // user asked for; these writers put it into the spool tree, each file synced
 // and renamed into place, the command file last.
+#include "config/session.h"
 #include "platform/dos_path.h"
-#include "shell/program_state.h"
 #include "spool/spool.h"
 #include "spool/spool_file.h"
 #include "spool/spool_text.h"

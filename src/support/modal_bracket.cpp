@@ -4,11 +4,11 @@
 #include <fstream>
 #include <string>
 
+#include "config/session.h"
 #include "kit/dialog.h"
 #include "kit/event.h"
 #include "kit/event_internal.h"
 #include "kit/window.h"
-#include "shell/program_state.h"
 #include "support/help_context.h"
 
 namespace {

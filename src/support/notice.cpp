@@ -96,11 +96,3 @@ void FatalAllocationError(const char* module, int line) {
   ScreenStop();
   exit(11);
 }
-
-bool NormalizePath(std::string& path) {
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-    c = char(toupper((unsigned char)c));
-  }
-  return path.find('\\') != std::string::npos;
-}

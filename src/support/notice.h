@@ -35,8 +35,6 @@ void ProgressBox(const char* text, uint32_t total, uint32_t done);
 void NotImplementedChirp();
 // One diagnostic line on the monochrome trace screen.
 void MonoTrace(const char* format, const char* text);
-// '/' -> '\', upper-cases; true when the result holds a '\'.
-bool NormalizePath(std::string& path);
 
 // Test seam: when set, ErrorNotice / ProgramNote hand (title, body) to the
 // sink and return at once instead of showing a box.

@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
+#include "config/installation.h"
+#include "config/settings.h"
 #include "kit/dialog.h"
 #include "platform/dos_path.h"
 #include "resources/commands.h"
 #include "resources/help_topics.h"
 #include "resources/resource_numbers.h"
-#include "shell/settings.h"
 #include "support/help_context.h"
 #include "support/modal_bracket.h"
 

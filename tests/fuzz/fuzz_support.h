@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "config/session.h"
 #include "mailbox/mailbox.h"
-#include "shell/program_state.h"
 #include "support/notice.h"
 
 inline const std::string& FuzzScratchDirectory() {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "config/session.h"
+#include "config/settings.h"
 #include "mailbox/mailbox.h"
 #include "platform/dos_file.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
 #include "support/notice.h"
 
 struct Notice {

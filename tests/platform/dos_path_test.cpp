@@ -115,3 +115,12 @@ TEST(DosPath, FileHelpersWorkOnDosPaths) {
   EXPECT_TRUE(DosRemoveDirectory(base + "newdir"));
   EXPECT_FALSE(DosExists(base + "NEWDIR"));
 }
+
+TEST(NormalizePath, TurnsSlashesAndUpperCases) {
+  std::string p = "c:/mail/bob";
+  EXPECT_TRUE(NormalizePath(p));
+  EXPECT_EQ(p, "C:\\MAIL\\BOB");
+  std::string q = "bob.2nd";
+  EXPECT_FALSE(NormalizePath(q));
+  EXPECT_EQ(q, "BOB.2ND");
+}

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "config/session.h"
+#include "config/settings.h"
 #include "mailbox/mailbox.h"
 #include "platform/speaker.h"
 #include "scratch_dir.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
 #include "support/notice.h"
 
 struct CapturedNotice {

@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "config/session.h"
 #include "kit/event.h"
 #include "kit/keys.h"
 #include "kit/screen.h"
 #include "platform/speaker.h"
 #include "resources/catalogue.h"
 #include "scratch_dir.h"
-#include "shell/program_state.h"
 #include "shell/shell.h"
 
 constexpr const char* kIniBase =

@@ -3,7 +3,7 @@
 // queue of remote recipients per system.
 #include <unistd.h>
 
-#include "shell/program_state.h"
+#include "config/session.h"
 #include "spool/spool.h"
 #include "spool_test_support.h"
 

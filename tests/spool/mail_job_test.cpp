@@ -6,8 +6,8 @@
 
 #include <regex>
 
+#include "config/session.h"
 #include "platform/dos_file.h"
-#include "shell/program_state.h"
 #include "spool/spool.h"
 #include "spool_test_support.h"
 

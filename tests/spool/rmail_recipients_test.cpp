@@ -1,5 +1,5 @@
 // The recipient list of the remote "C rmail" line.
-#include "shell/settings.h"
+#include "config/settings.h"
 #include "spool/spool.h"
 #include "spool_test_support.h"
 

@@ -5,8 +5,8 @@
 
 #include <set>
 
+#include "config/session.h"
 #include "platform/dos_file.h"
-#include "shell/program_state.h"
 #include "spool/spool.h"
 #include "spool_test_support.h"
 

@@ -2,8 +2,9 @@
 // tree and the directories made on demand.
 #include <gtest/gtest.h>
 
+#include "config/session.h"
+#include "platform/dir_tree.h"
 #include "platform/dos_path.h"
-#include "shell/program_state.h"
 #include "spool/spool.h"
 #include "spool_test_support.h"
 

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "config/session.h"
+#include "config/settings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
 #include "support/notice.h"
 
 std::vector<int> SpoolTest::exits;

@@ -1,7 +1,7 @@
 // Command and execute files of file send, file receive, poll and remote
 // execution requests.
+#include "config/session.h"
 #include "platform/dos_path.h"
-#include "shell/program_state.h"
 #include "spool/spool.h"
 #include "spool_test_support.h"
 

@@ -160,15 +160,6 @@ TEST(HelpContextStack, FullStackOverwritesTopAndEmptyStackStays) {
   ResetHelpContexts();
 }
 
-TEST(NormalizePath, TurnsSlashesAndUpperCases) {
-  std::string p = "c:/mail/bob";
-  EXPECT_TRUE(NormalizePath(p));
-  EXPECT_EQ(p, "C:\\MAIL\\BOB");
-  std::string q = "bob.2nd";
-  EXPECT_FALSE(NormalizePath(q));
-  EXPECT_EQ(q, "BOB.2ND");
-}
-
 TEST(NotImplementedChirp, PlaysTwoShortTones) {
   SetRealWaits(false);
   ClearToneLog();

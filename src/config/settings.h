@@ -21,17 +21,3 @@ int16_t GetNumber(const std::string& section, const std::string& key, int16_t df
 // Sets the key and writes the section back at once, keeping KOVALA.BAK.
 void PutSetting(const std::string& section, const std::string& key, const std::string& text);
 void PutNumber(const std::string& section, const std::string& key, int value);
-
-// Path of one of the user's mail files: "outfile", "savfile", "msgfile", "sigfile".
-std::string UserMailFile(const std::string& key);
-
-// Reads Paths and Config, builds the derived names, loads the user's settings.
-// Returns false (after ErrorNotice "Cannot Read INI File") when KovalaPath is empty.
-bool LoadPaths();
-void LoadUserSettings();
-
-constexpr int kPaletteSize = 55;
-struct Palette {
-  uint8_t entry[kPaletteSize] = {};
-};
-Palette LoadPalette();

@@ -1,14 +1,12 @@
 // The configuration access layer over the kit's INI routines, with the
 // one-section cache: consecutive lookups in one section read the file once.
-#include "shell/settings.h"
+#include "config/settings.h"
 
 #include <cstdlib>
 #include <cstring>
 
 #include "kit/ini.h"
 #include "platform/dos_path.h"
-#include "shell/program_state.h"
-#include "support/notice.h"
 
 namespace {
 

@@ -1,8 +1,7 @@
 #include <algorithm>
 
-#include "shell/program_state.h"
-#include "shell/settings.h"
-#include "support/notice.h"
+#include "config/session.h"
+#include "config/settings.h"
 
 namespace {
 
@@ -21,10 +20,7 @@ std::string ReadPath(const char* key) {
 bool LoadPaths() {
   PathSettings& p = gState.paths;
   p.kovalaPath = GetSetting("Paths", "KovalaPath", "", kPathBuffer);
-  if (p.kovalaPath.empty()) {
-    ErrorNotice("Cannot Read INI File");
-    return false;
-  }
+  if (p.kovalaPath.empty()) return false;
   p.systemsFile = p.kovalaPath + "/systems";
   p.domainFile = p.kovalaPath + "/domain";
   p.permsFile = p.kovalaPath + "/perms";

@@ -1,4 +1,5 @@
-#include "shell/settings.h"
+#include "config/installation.h"
+#include "config/settings.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 #include <cctype>
 
+#include "config/session.h"
+#include "config/settings.h"
 #include "platform/dos_path.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
-#include "support/notice.h"
 
 namespace {
 constexpr size_t kMailFileBuffer = 128;

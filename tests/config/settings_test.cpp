@@ -1,12 +1,11 @@
-#include "shell/settings.h"
+#include "config/settings.h"
 
 #include <gtest/gtest.h>
 
+#include "config/installation.h"
+#include "config/session.h"
 #include "platform/dos_file.h"
 #include "scratch_dir.h"
-#include "shell/program_state.h"
-#include "shell/shell.h"
-#include "support/notice.h"
 
 namespace {
 
@@ -16,13 +15,9 @@ class SettingsTest : public ::testing::Test {
   std::string ini;
   void SetUp() override {
     ini = dir / "KOVALA.INI";
-    SetNoticeSink([](const std::string&, const std::string&) {});
     gState = ProgramState{};
   }
-  void TearDown() override {
-    RegisterConfigFile("");
-    SetNoticeSink(nullptr);
-  }
+  void TearDown() override { RegisterConfigFile(""); }
   void UseIni(const std::string& text) {
     dir.Write("KOVALA.INI", text);
     RegisterConfigFile(ini);
@@ -182,25 +177,6 @@ TEST_F(SettingsTest, UserSettingsWithoutTheirKeys) {
   EXPECT_TRUE(gState.config.loginAlways);
   EXPECT_FALSE(gState.config.noPassword);
   EXPECT_FALSE(gState.config.addFormFeed);
-}
-
-TEST_F(SettingsTest, KovalaVariableGivesTheIniPath) {
-  struct Case {
-    const char* kovala;
-    const char* path;
-  } cases[] = {{"C:\\KV", "C:\\KV\\KOVALA.INI"},
-               {"C:\\KV\\", "C:\\KV\\KOVALA.INI"},
-               {"C:/KV/", "C:/KV/KOVALA.INI"},
-               {"C:/KV", "C:/KV\\KOVALA.INI"}};
-  for (const Case& c : cases) EXPECT_EQ(ConfigPathFromEnvironment(c.kovala), c.path) << c.kovala;
-}
-
-TEST_F(SettingsTest, EmptyKovalaPathIsReported) {
-  std::string seen;
-  SetNoticeSink([&](const std::string&, const std::string& body) { seen = body; });
-  UseIni("[Paths]\nKovalaPath=\n");
-  EXPECT_FALSE(LoadPaths());
-  EXPECT_EQ(seen, "Cannot Read INI File");
 }
 
 TEST_F(SettingsTest, UserMailFileRules) {

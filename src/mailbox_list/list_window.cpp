@@ -3,12 +3,13 @@
 // composed, from the first entry in view (top) on. Entry i of the list takes
 // the rows 2i and 2i+1 of the list; only messages with the shown flag are
 // listed (all of them, unless a search has narrowed the view).
-#include "mailbox/list_window.h"
+#include "mailbox_list/list_window.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "config/session.h"
 #include "kit/dialog.h"
 #include "kit/event.h"
 #include "kit/keys.h"
@@ -19,7 +20,6 @@
 #include "resources/commands.h"
 #include "resources/resource_numbers.h"
 #include "shell/movement.h"
-#include "shell/program_state.h"
 #include "shell/shell.h"
 #include "shell/shell_hooks.h"
 #include "support/modal_bracket.h"

@@ -1,34 +1,11 @@
-// Program-wide state of the mailer: one instance, lives for the whole run.
+// The session: what changes while the mailer runs (the user, the open
+// mailbox, the position in it). One instance, lives for the whole run; it
+// also carries the installation's configuration as LoadPaths read it.
 #pragma once
 #include <cstdint>
 #include <string>
 
-#include "shell/settings.h"
-
-struct PathSettings {
-  std::string kovalaPath;                      // configuration directory
-  std::string mail, bin, uDir, spool, pubDir;  // '/' turned into '\'
-  // Derived file names: KovalaPath joined with '/'.
-  std::string systemsFile, domainFile, permsFile, sequenceFile, passwordFile, aliasFile;
-};
-
-struct ConfigSettings {
-  std::string user, site, domain, printerPort, printerInit;
-  bool addFormFeed = false;
-  bool logoutExit = true;
-  bool loginAlways = true;
-  bool noPassword = false;
-};
-
-struct UserSettings {
-  bool forceMarg = false;
-  bool hideAll = false;
-  std::string highlights;  // "From:;To:;Subject:;" by default
-  std::string hideLines;
-  bool useSig = false;
-  uint8_t tabs = 3;  // 1..10
-  uint8_t rightMarg = 75;
-};
+#include "config/installation.h"
 
 struct ProgramState {
   std::string configPath;       // the KOVALA.INI path

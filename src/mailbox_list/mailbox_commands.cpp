@@ -11,12 +11,13 @@
 #include <system_error>
 #include <vector>
 
+#include "config/session.h"
 #include "kit/dialog.h"
 #include "kit/event.h"
 #include "kit/keys.h"
 #include "kit/window.h"
-#include "mailbox/list_window.h"
 #include "mailbox/mailbox.h"
+#include "mailbox_list/list_window.h"
 #include "platform/dir_search.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -24,7 +25,6 @@
 #include "resources/commands.h"
 #include "resources/help_topics.h"
 #include "resources/resource_numbers.h"
-#include "shell/program_state.h"
 #include "shell/shell.h"
 #include "shell/shell_hooks.h"
 #include "support/help_context.h"
