@@ -27,7 +27,6 @@
 #include "reader/message_layout.h"
 #include "reader/viewer_state.h"
 #include "resources/commands.h"
-#include "shell/movement.h"
 #include "support/notice.h"
 
 namespace {
@@ -172,7 +171,6 @@ void ShowBench(const std::string& dir) {
   o.title = "bench";
   gState = ProgramState{};
   gState.mainWindow = KitStart(o);
-  RegisterMovementCommands();
   gViewer.layout = std::move(layout);
   OpenMessageWindow("bench");
   constexpr int kRounds = 2000;

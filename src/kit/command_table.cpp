@@ -4,6 +4,7 @@
 
 #include "kit/event.h"
 #include "kit/event_internal.h"
+#include "kit/window.h"
 
 namespace {
 
@@ -121,6 +122,11 @@ void RunCommand(uint16_t command) {
     }
     RunKitCommand(command, target);
     return;
+  }
+  if (WinHandle active = ActiveWindow()) {
+    // A copy: the hook may close its window while it runs.
+    std::function<bool(uint16_t)> own = WindowHooksOf(active).onCommand;
+    if (own && own(command)) return;
   }
   auto it = gCommands.find(command);
   if (it == gCommands.end()) return;  // a number without a handler does nothing

@@ -42,7 +42,9 @@ const KeyTableRes* FindKeyTable(uint16_t number);
 void SetProgramKeys(uint16_t keyTableNumber);
 void BindKey(uint16_t key, CommandHandler handler);
 
-// Runs the handler of a command number (nothing for an unbound number).
+// Runs a command number: the active window's onCommand hook (WindowHooks)
+// gets it first; unless that used it, the registered handler runs (nothing
+// for an unbound number).
 void RunCommand(uint16_t command);
 bool CommandBound(uint16_t command);
 

@@ -51,6 +51,12 @@ struct WindowHooks {
   std::function<void()> onPaint;
   // Called after the screen size changed.
   std::function<void()> onResize;
+  // The window's own commands: while the window is the active one,
+  // RunCommand offers it every command number first; return true when the
+  // window used it, false to let the command table run it. A window that
+  // takes the movement commands (Up, PgDn, ...) routes them this way, so the
+  // same key table serves every such window.
+  std::function<bool(uint16_t command)> onCommand;
 };
 
 WinHandle OpenWindow(const WindowOptions& options);

@@ -19,7 +19,6 @@
 #include "platform/speaker.h"
 #include "resources/commands.h"
 #include "resources/resource_numbers.h"
-#include "shell/movement.h"
 #include "shell/shell.h"
 #include "shell/shell_hooks.h"
 #include "support/modal_bracket.h"
@@ -276,7 +275,11 @@ void InstallListHandlers() {
   h.onPaint = PaintList;
   h.onMouse = ListMouse;
   h.onKey = ListKey;
-  SetMovementRoutine(w, MoveSelection);
+  h.onCommand = [](uint16_t command) {
+    if (!IsMovementCommand(command)) return false;
+    MoveSelection(command);
+    return true;
+  };
   gMailboxListHooks.afterRead = [] {
     FollowMailDirectory();
     RedrawList(true);

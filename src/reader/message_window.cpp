@@ -13,7 +13,6 @@
 #include "reader/viewer_state.h"
 #include "resources/commands.h"
 #include "resources/resource_numbers.h"
-#include "shell/movement.h"
 #include "support/help_context.h"
 
 ViewerState gViewer;
@@ -120,7 +119,6 @@ void MoveInMessage(uint16_t command) {
 // window and moves the list on to the next message.
 void MessageWindowClosing() {
   WinHandle w = gViewer.window;
-  ClearMovementRoutine(w);
   gViewer.layout = MessageLayout{};  // the digest list goes with it
   gViewer.marks.clear();
   if (!KitStopping()) {
@@ -188,8 +186,12 @@ void OpenMessageWindow(const std::string& title) {
   hooks.onPaint = PaintMessage;
   hooks.onClose = MessageWindowClosing;
   hooks.onResize = FollowScreenSize;
+  hooks.onCommand = [](uint16_t command) {
+    if (!IsMovementCommand(command)) return false;
+    MoveInMessage(command);
+    return true;
+  };
   SetWindowHooks(w, hooks);
-  SetMovementRoutine(w, MoveInMessage);
   SetWindowCursor(w, 0, 0, false);
   ActivateWindow(w);
 }

@@ -86,8 +86,14 @@ constexpr uint16_t kCmdColumnLeft = 1003;
 constexpr uint16_t kCmdColumnRight = 1004;
 constexpr uint16_t kCmdPageUp = 1005;
 constexpr uint16_t kCmdPageDown = 1006;
-constexpr uint16_t kCmdFirstPage = 1011;     // Home, Ctrl-PgUp
-constexpr uint16_t kCmdLastPage = 1012;      // End, Ctrl-PgDn
+constexpr uint16_t kCmdFirstPage = 1011;  // Home, Ctrl-PgUp
+constexpr uint16_t kCmdLastPage = 1012;   // End, Ctrl-PgDn
+// The movement commands, which the windows that show a scrolling text take
+// through their own command hook.
+constexpr bool IsMovementCommand(uint16_t command) {
+  return (command >= kCmdLineUp && command <= kCmdPageDown) || command == kCmdFirstPage ||
+         command == kCmdLastPage;
+}
 constexpr uint16_t kCmdListClose = 1013;     // Alt-F4 in the mailbox list: as File > Exit
 constexpr uint16_t kCmdMessageClose = 1014;  // Esc, Alt-F4 in the message window
 constexpr uint16_t kCmdNextWindow = 1015;    // F6

@@ -18,7 +18,6 @@
 #include "resources/help_topics.h"
 #include "shell/config_dialogs.h"
 #include "shell/login.h"
-#include "shell/movement.h"
 #include "shell/shell.h"
 #include "shell/shell_internal.h"
 #include "support/child_program.h"
@@ -114,6 +113,5 @@ void RegisterShellCommands() {
   RegisterConfigDialogHandlers();
   RegisterLoginCommands();
   RegisterListCommands();
-  RegisterMovementCommands();
   RegisterReaderCommands();
 }

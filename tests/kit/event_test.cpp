@@ -98,6 +98,28 @@ TEST_F(KitCoreTest, UnboundCommandDoesNothing) {
   EXPECT_EQ(bound, 1);
 }
 
+TEST_F(KitCoreTest, ActiveWindowsCommandHookGetsCommandsFirst) {
+  std::vector<std::string> ran;
+  RegisterCommands(
+      {{5, [&] { ran.push_back("table 5"); }}, {6, [&] { ran.push_back("table 6"); }}});
+  WinHandle a = OpenWindow(Rect(2, 2, 10, 40));
+  WindowHooksOf(a).onCommand = [&](uint16_t c) {
+    ran.push_back("a " + std::to_string(c));
+    return c == 5;
+  };
+  WinHandle b = OpenWindow(Rect(4, 4, 12, 42));
+  RunCommand(5);  // b is active and has no hook
+  ActivateWindow(a);
+  RunCommand(5);    // used by a's hook
+  RunCommand(6);    // offered to a, then the table
+  RunCommand(777);  // offered to a, unbound in the table
+  CloseWindow(b);
+  CloseWindow(a);
+  RunCommand(5);
+  EXPECT_EQ(ran,
+            (std::vector<std::string>{"table 5", "a 5", "a 6", "table 6", "a 777", "table 5"}));
+}
+
 TEST_F(KitCoreTest, EnableCommandSwitchesMenuItemsAndKeys) {
   MenuRes menu{
       10, "KovalaMainMenu", {{"&Mail", 0, true, false, {{"&Read\tAlt-R", 201}, {"&Send", 202}}}}};
