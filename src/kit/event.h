@@ -141,3 +141,11 @@ void SetHelpHandler(std::function<void(uint16_t helpItem)> handler);
 bool KitStopping();
 // The desktop (main) window opened by KitStart, or 0.
 WinHandle DesktopWindow();
+
+// ---- waiting ----
+// A hook that runs while the program waits for input: before every wait
+// and, on a terminal, at least every kWaitHookPeriodMs while the wait goes
+// on (also when a signal interrupted it). It must not wait for input or
+// draw. Returns the hook it replaces, so that a caller can put it back.
+constexpr int kWaitHookPeriodMs = 250;
+std::function<void()> SetWaitHook(std::function<void()> hook);

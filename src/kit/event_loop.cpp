@@ -5,6 +5,8 @@
 // go to the menu bar, then to a modal window on top, else to the window
 // under the pointer (activated first). Loops nest: dialogs and windows with
 // keys of their own run RunEventLoop on the same queue.
+#include <algorithm>
+
 #include "kit/event.h"
 #include "kit/event_internal.h"
 #include "kit/keys.h"
@@ -15,6 +17,18 @@ namespace {
 MenuBarDriver gMenuBarDriver;
 uint16_t gHelpItem = 0;
 std::function<void(uint16_t)> gHelpHandler;
+std::function<void()> gWaitHook;
+bool gInWaitHook = false;
+
+// The hook never runs inside itself (it may take a while; a wait it causes
+// must not call it again).
+void RunWaitHook() {
+  if (!gWaitHook || gInWaitHook) return;
+  gInWaitHook = true;
+  std::function<void()> hook = gWaitHook;
+  hook();
+  gInWaitHook = false;
+}
 
 void RunDueReactivation() {
   WinHandle w = TakePendingReactivation();
@@ -118,10 +132,30 @@ bool NextEvent(Event& ev, int timeoutMs) {
   if (TakeQueuedEvent(ev)) return true;
   if (!ScreenStarted()) return false;
   RefreshScreen();
-  return ScreenReadEvent(ev, timeoutMs);
+  if (!gWaitHook) return ScreenReadEvent(ev, timeoutMs);
+  RunWaitHook();
+  if (ScreenBackend() != BackendKind::Terminal) return ScreenReadEvent(ev, timeoutMs);
+  // Wait in slices so that the hook keeps running while nothing comes.
+  uint32_t start = ScreenNow();
+  for (;;) {
+    int slice = kWaitHookPeriodMs;
+    if (timeoutMs >= 0) {
+      uint32_t spent = ScreenNow() - start;
+      if (spent >= uint32_t(timeoutMs)) return false;
+      slice = std::min(slice, timeoutMs - int(spent));
+    }
+    if (ScreenReadEvent(ev, slice)) return true;
+    RunWaitHook();
+  }
 }
 
 }  // namespace
+
+std::function<void()> SetWaitHook(std::function<void()> hook) {
+  std::function<void()> old = std::move(gWaitHook);
+  gWaitHook = std::move(hook);
+  return old;
+}
 
 void SetMenuBarDriver(const MenuBarDriver& driver) {
   gMenuBarDriver = driver;

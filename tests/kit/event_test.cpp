@@ -363,3 +363,23 @@ TEST_F(KitCoreTest, MouseWaitingPointerAndStopClosesEveryWindow) {
   EXPECT_FALSE(WindowExists(desktop));
   EXPECT_FALSE(ScreenStarted());
 }
+
+TEST_F(KitCoreTest, WaitHookRunsBeforeEveryWaitButNotForPostedKeysNorInsideItself) {
+  int runs = 0, keys = 0;
+  BindKey(CharKey('a'), [&] { ++keys; });
+  std::function<void()> old = SetWaitHook([&] {
+    ++runs;
+    DispatchNextEvent(0);  // a wait inside the hook does not run it again
+  });
+  EXPECT_FALSE(old);
+  PostKey(CharKey('a'), 0, 0);
+  DispatchNextEvent(0);  // taken from the queue: no wait
+  EXPECT_EQ(runs, 0);
+  ScriptKeys("aa");
+  DispatchNextEvent(-1);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(keys, 3);  // the posted one, the one the hook took, and this one
+  EXPECT_TRUE(SetWaitHook(nullptr));
+  DispatchNextEvent(0);
+  EXPECT_EQ(runs, 1);
+}

@@ -1,0 +1,108 @@
+// Checkpoints of the message being composed, so that a crash, a killed
+// terminal or a closed ssh session never loses what the user wrote.
+//
+// The promise: while a composition runs, a file in the user's own directory
+// (u_dir\<user>\compose.ckp, mode 0600) holds the header being composed
+// (every field of OutgoingHeader) and the text, at most 30 s older than the
+// last change, and is brought up to date when the program is ended by SIGHUP
+// or SIGTERM. The file is only ever replaced whole (temporary file, fsync,
+// rename, directory sync), so a crash while writing leaves the last good
+// checkpoint. It is removed only when the user sends or abandons the message;
+// the next composition of that user offers to bring it back.
+//
+// The send path uses three calls: OfferCheckpoint before the header dialog,
+// and RunEditor (compose/editor.h) does the rest: it takes a restored text,
+// keeps the checkpoint while the editor runs, and removes it when the user
+// sends or abandons the message.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "mailbox/outgoing_header.h"
+
+// What a checkpoint holds.
+struct CheckpointData {
+  OutgoingHeader header;
+  std::string text;  // the lines of the text, each ended by LF
+};
+
+// ---- for the send path ----
+
+enum class CheckpointChoice {
+  None,      // the user has no checkpoint: go on as usual
+  Restored,  // Yes: the header and the text were brought back
+  Declined,  // No: the checkpoint was removed; go on with a fresh message
+  Cancelled  // Esc or Cancel: the checkpoint stays; end the composition
+};
+
+// Called when the logged-in user starts a composition (Mail > Send or a
+// reply), before the header dialog. When that user has a checkpoint, a box
+// shows its To, Subject and the start of its text and asks whether to bring
+// it back: Yes puts the saved header into gOutgoingHeader (all fields but the
+// title, which the caller has set for this composition) and keeps the text
+// for the next RunEditor, which starts with it instead of an empty text; No
+// removes the checkpoint; Cancel or Esc keeps it (a new composition would
+// overwrite it) and the caller ends the composition. Without a checkpoint it
+// shows nothing and returns None.
+CheckpointChoice OfferCheckpoint();
+
+// ---- for the editor ----
+
+// The text kept by OfferCheckpoint's Yes, taken once (false when none).
+bool TakeRestoredText(std::string& text);
+// Drops a kept text (a composition that ended before its editor ran).
+void DropRestoredText();
+
+// Host path of the logged-in user's checkpoint, "" when there is no user or
+// the user's directory cannot be named (an empty or unusable login name).
+std::string CheckpointPath();
+bool CheckpointExists();
+// Reads the user's checkpoint; false when there is none or it is damaged.
+bool ReadCheckpoint(CheckpointData& data);
+// Removes the user's checkpoint (after any write still under way).
+void RemoveCheckpoint();
+
+// The bytes of a checkpoint file and back. Every field is stored with its
+// length, so any byte of the text or the header survives the round trip;
+// Decode refuses anything incomplete.
+std::string EncodeCheckpoint(const CheckpointData& data);
+bool DecodeCheckpoint(const std::string& bytes, CheckpointData& data);
+// Replaces the file at hostPath with bytes through a temporary file in the
+// same directory (mode 0600, fsync, rename, directory sync). The directory
+// is made (mode 0700) when missing. False, with the old file untouched, when
+// any step fails.
+bool ReplaceFileSafely(const std::string& hostPath, const std::string& bytes);
+
+// ---- the keeper that runs while the editor is open ----
+
+// How often a changed text is written at most and at least.
+constexpr uint32_t kCheckpointMaxAgeMs = 30000;
+
+// Begins keeping checkpoints of the composition: snapshot gives the current
+// text on demand (called on the editor's thread). Installs the handlers of
+// SIGHUP and SIGTERM (which write the checkpoint and end the program) and the
+// kit's wait hook (which writes a changed text within kCheckpointMaxAgeMs,
+// also while the user does nothing). The file is written by a background
+// thread from a copy, so the editor spends only the time of the copy.
+void BeginCheckpoints(std::function<std::string()> snapshot);
+// The text changed (call after every edit).
+void NoteTextChanged();
+// Writes now if the text changed and the last write is kCheckpointMaxAgeMs
+// old, or `force` is set; nowMs is the caller's clock (the kit's ScreenNow).
+void CheckpointTick(uint32_t nowMs, bool force = false);
+// Ends keeping: waits for a write under way, restores the signal handlers
+// and the wait hook. keep: the composition was not finished (the checkpoint
+// stays); otherwise the checkpoint is removed (sent or abandoned).
+void EndCheckpoints(bool keep);
+// Waits until no write is under way (tests, and before removing).
+void WaitForCheckpointWriter();
+// Number of checkpoint files written since the program started (tests).
+unsigned CheckpointWrites();
+
+// What happens after a terminating signal has been handled: by default the
+// signal's own action (the program ends). Tests install a function instead.
+void SetCheckpointSignalExit(std::function<void(int signal)> onSignal);
+// Handles a terminating signal that arrived (normally called by the wait
+// hook); true when one had arrived.
+bool HandlePendingCheckpointSignal();

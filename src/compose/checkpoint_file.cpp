@@ -1,0 +1,190 @@
+// The checkpoint file: its place in the user's directory, its bytes, and the
+// one way it is replaced.
+//
+// Promise: the checkpoint is never replaced by a partial one. A new one is
+// written to a temporary name beside it, synced, renamed over it and the
+// directory synced; any failure on the way removes the temporary file and
+// leaves the old checkpoint as it was.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "compose/checkpoint.h"
+#include "compose/checkpoint_internal.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "shell/program_state.h"
+
+namespace {
+
+constexpr const char* kCheckpointName = "compose.ckp";
+constexpr const char* kTemporaryName = "compose.ck~";
+constexpr const char* kMagic = "Kovala/uucp composition checkpoint 1\n";
+constexpr const char* kEndMark = "end\n";
+constexpr mode_t kFileMode = 0600;
+constexpr mode_t kDirectoryMode = 0700;
+
+// The header fields in file order, by name.
+struct FieldSlot {
+  const char* name;
+  std::string OutgoingHeader::*field;
+};
+constexpr FieldSlot kFields[] = {
+    {"title", &OutgoingHeader::title},
+    {"to", &OutgoingHeader::to},
+    {"from", &OutgoingHeader::from},
+    {"subject", &OutgoingHeader::subject},
+    {"cc", &OutgoingHeader::cc},
+    {"bcc", &OutgoingHeader::bcc},
+    {"return-receipt-to", &OutgoingHeader::returnReceiptTo},
+    {"reply-to", &OutgoingHeader::replyTo},
+    {"from-line", &OutgoingHeader::fromLine},
+    {"organization", &OutgoingHeader::organization},
+    {"in-reply-to", &OutgoingHeader::inReplyTo},
+    {"mailer-line", &OutgoingHeader::mailerLine},
+};
+
+void PutField(std::string& out, const char* name, const std::string& value) {
+  out += name;
+  out += ' ';
+  out += std::to_string(value.size());
+  out += '\n';
+  out += value;
+  out += '\n';
+}
+
+// Reads "name length\n" + length bytes + "\n" at pos.
+bool TakeField(const std::string& in, size_t& pos, const char* name, std::string& value) {
+  size_t nameLen = strlen(name);
+  if (in.compare(pos, nameLen, name) != 0 || pos + nameLen >= in.size() || in[pos + nameLen] != ' ')
+    return false;
+  size_t p = pos + nameLen + 1;
+  size_t len = 0;
+  size_t digits = 0;
+  while (p < in.size() && in[p] >= '0' && in[p] <= '9' && digits < 19) {
+    len = len * 10 + size_t(in[p] - '0');
+    ++p;
+    ++digits;
+  }
+  if (digits == 0 || p >= in.size() || in[p] != '\n') return false;
+  ++p;
+  if (len > in.size() - p || p + len >= in.size() || in[p + len] != '\n') return false;
+  value.assign(in, p, len);
+  pos = p + len + 1;
+  return true;
+}
+
+// A login name that can stand as one directory name.
+bool UsableUserName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name) {
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& hostPath) {
+  size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+bool MakeDirectoryChain(const std::string& dir) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  std::string parent = DirectoryOf(dir);
+  if (parent != dir && !MakeDirectoryChain(parent)) return false;
+  return mkdir(dir.c_str(), kDirectoryMode) == 0 || errno == EEXIST;
+}
+
+void SyncDirectory(const std::string& dir) {
+  FdHolder fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.fd >= 0) fsync(fd.fd);
+}
+
+}  // namespace
+
+std::string CheckpointPath() {
+  if (!UsableUserName(gState.userName) || gState.paths.uDir.empty()) return "";
+  std::string dir = HostPath(gState.paths.uDir + "\\" + gState.userName);
+  if (dir.empty()) return "";
+  return dir + "/" + kCheckpointName;
+}
+
+std::string EncodeCheckpoint(const CheckpointData& data) {
+  std::string out = kMagic;
+  size_t size = data.text.size();
+  for (const FieldSlot& f : kFields) size += (data.header.*f.field).size() + 32;
+  out.reserve(size + 64);
+  for (const FieldSlot& f : kFields) PutField(out, f.name, data.header.*f.field);
+  PutField(out, "text", data.text);
+  out += kEndMark;
+  return out;
+}
+
+bool DecodeCheckpoint(const std::string& bytes, CheckpointData& data) {
+  size_t magicLen = strlen(kMagic);
+  if (bytes.compare(0, magicLen, kMagic) != 0) return false;
+  size_t pos = magicLen;
+  CheckpointData read;
+  for (const FieldSlot& f : kFields) {
+    if (!TakeField(bytes, pos, f.name, read.header.*f.field)) return false;
+  }
+  if (!TakeField(bytes, pos, "text", read.text)) return false;
+  if (bytes.compare(pos, std::string::npos, kEndMark) != 0) return false;
+  data = std::move(read);
+  return true;
+}
+
+bool ReplaceFileSafely(const std::string& hostPath, const std::string& bytes) {
+  std::string dir = DirectoryOf(hostPath);
+  if (!MakeDirectoryChain(dir)) return false;
+  std::string temp = dir + "/" + kTemporaryName;
+  // A temporary file left by a crash is ours; it never holds the last good copy.
+  unlink(temp.c_str());
+  FdHolder fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
+  if (fd.fd < 0) return false;
+  bool ok = DosWriteAll(fd.fd, bytes.data(), bytes.size()) && DosSync(fd.fd);
+  ok = close(fd.release()) == 0 && ok;
+  if (ok) ok = rename(temp.c_str(), hostPath.c_str()) == 0;
+  if (!ok) {
+    int saved = errno;
+    unlink(temp.c_str());
+    errno = saved;
+    return false;
+  }
+  SyncDirectory(dir);
+  return true;
+}
+
+bool CheckpointExists() {
+  std::string path = CheckpointPath();
+  struct stat st;
+  return !path.empty() && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool ReadCheckpoint(CheckpointData& data) {
+  std::string path = CheckpointPath();
+  if (path.empty()) return false;
+  FdHolder fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.fd < 0) return false;
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = read(fd.fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    bytes.append(buf, size_t(n));
+  }
+  return DecodeCheckpoint(bytes, data);
+}
+
+void RemoveCheckpointFile() {
+  std::string path = CheckpointPath();
+  if (path.empty()) return;
+  if (unlink(path.c_str()) == 0) SyncDirectory(DirectoryOf(path));
+}

@@ -1,0 +1,91 @@
+// The compose editor: the full-screen editor in which messages are written,
+// built around the kit's multi-line edit control. A new message has one
+// framed editing window; a reply shows the message being answered read-only
+// in a reference window above it (F9 changes between them, F5 to F8 scroll
+// the reference window while the cursor stays in the text).
+//
+// What the composition (ComposeMessage) does around it:
+//   StartEditorComposition(reply)   when the composition starts
+//   SetEditorHeaderWindow(w)        after opening HeaderWindow
+//   gEditorHooks.editHeader = ...   the " Edit Header" window (optional)
+//   bool send = RunEditor("$$$$.$$$", H/2+1, 0, H-1, W-1);
+//
+// The body file is written by the editor only when the text was changed and
+// the user left through File > Exit (Saves); every other way out (Quit,
+// Alt-X) leaves no body file and returns false. While the editor runs the
+// text and OutgoingHeader are checkpointed (compose/checkpoint.h); the
+// checkpoint is removed when the editor ends normally (sent or abandoned)
+// and kept when the program is ended by a signal or a crash.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "kit/window.h"
+
+// The file names of a composition, in the current directory.
+inline constexpr const char* kBodyFile = "$$$$.$$$";
+inline constexpr const char* kReferenceFile = "$$TMP$$.MSG";  // the message answered
+inline constexpr const char* kImportFile = "$$TMP$$.EDT";     // message imports
+
+// Editor state that lives for one composition.
+struct EditorState {
+  bool reply = false;         // reference window above the editing window
+  bool sendFlag = false;      // set only by File > Exit (Saves)
+  bool switchWindow = false;  // the last run ended through Change Window
+  bool maximised = false;     // the editing window is maximised
+  bool headerShown = false;   // HeaderWindow is shown
+};
+extern EditorState gEditorState;
+
+// Encryption user id picked with an alias in the header dialog; Exit
+// (Saves) encrypts the text for it, and the editor's exit hook clears it.
+extern std::string gAutoEncryptKey;
+
+// Clears the editor state for a new composition (reply: with the reference
+// window on "$$TMP$$.MSG") and forgets the header window.
+void StartEditorComposition(bool reply);
+// The composition's HeaderWindow (rows 3 to 12), which the editor hides when
+// it starts and Windows > Show Header shows and hides; 0 for none.
+void SetEditorHeaderWindow(WinHandle w);
+
+// Commands that later parts of the composition carry out. An empty hook
+// leaves its menu item doing nothing. The import hooks run inside the edit
+// control's insert-file operation and return the name of the file to insert
+// at the cursor, or "" for nothing.
+struct ComposeEditorHooks {
+  // Windows > Edit Header: the "Message Header Edit" window; afterwards the
+  // header file and HeaderWindow are rewritten by the hook itself.
+  std::function<void()> editHeader;
+  // File > Import Cur Msg (number 0) and Import Oth Msg (the number typed).
+  std::function<std::string(int messageNumber)> importMessage;
+  // File > Import File for a file that is not plain text (uuencode or PGP
+  // enclosure); gets the full name, returns the file to insert or "".
+  std::function<std::string(const std::string& binaryFile)> importBinaryFile;
+  // File > Encrypt Message (and Exit (Saves) with gAutoEncryptKey): gets the
+  // recipient ("" to ask) and the text as it stands (the marked block, or
+  // the whole text when nothing is marked); returns the text to put in its
+  // place, or false to leave the text as it is.
+  std::function<bool(const std::string& recipient, const std::string& plain, std::string& armoured)>
+      encryptText;
+  // File > Print Message: prints the lines (already passed through RetabLine).
+  std::function<void(const std::string& text)> printText;
+};
+extern ComposeEditorHooks gEditorHooks;
+
+// Runs the editor on the body file. firstRow, left, bottom and right give
+// the editing window of a reply (it spans rows firstRow - 1 to bottom); a
+// new message uses rows 1 to bottom. Starts with the text kept by
+// OfferCheckpoint when there is one (a restored text counts as changed).
+// Returns the send flag: true only after File > Exit (Saves) with a body
+// file written. Deletes "$$TMP$$.EDT" before it returns.
+bool RunEditor(const std::string& bodyFile, int firstRow, int left, int bottom, int right);
+
+// The same editor in a reduced form for a decrypted text: one framed window
+// at rows firstRow - 1 to bottom on the file, with File > Save Message
+// (writes the text with CR LF line ends to a file the user names) and Quit.
+// The file itself is never written back. Returns the send flag, which is
+// always false.
+bool ViewAndSaveEditor(const std::string& file, int firstRow, int left, int bottom, int right);
+
+// Binds the editor's commands in the kit's command table (at start-up).
+void RegisterComposeEditor();

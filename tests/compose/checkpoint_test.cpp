@@ -1,0 +1,262 @@
+// The composition checkpoint: its bytes, the safe replacement, the keeper's
+// timing and signals, and the offer at the next composition.
+#include "compose/checkpoint.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "kit/event.h"
+#include "kit/keys.h"
+#include "kit/screen.h"
+#include "platform/dos_file.h"
+#include "scratch_dir.h"
+#include "shell/program_state.h"
+
+namespace {
+
+CheckpointData Sample() {
+  CheckpointData d;
+  OutgoingHeader& h = d.header;
+  h.title = "Send Mail Header";
+  h.to = "alice@wonder.example,carol";
+  h.from = "bob@kovala.example   (Bob)";
+  h.subject = "Lunch\non Friday";  // a line break inside a field survives
+  h.cc = "dave";
+  h.bcc = "eve";
+  h.returnReceiptTo = "bob";
+  h.replyTo = "bob@kovala.example";
+  h.fromLine = "alice@wonder.example";
+  h.organization = "Kovala";
+  h.inReplyTo = "<1234@wonder.example>";
+  h.mailerLine = "X-Mailer:  Kovala/uucp Version 1.27";
+  d.text = std::string("Dear Alice,\n\tsee you\r\nbytes: \x01\xff", 33) + std::string(1, '\0') +
+           "\nend\n";
+  return d;
+}
+
+bool SameHeader(const OutgoingHeader& a, const OutgoingHeader& b) {
+  return a.title == b.title && a.to == b.to && a.from == b.from && a.subject == b.subject &&
+         a.cc == b.cc && a.bcc == b.bcc && a.returnReceiptTo == b.returnReceiptTo &&
+         a.replyTo == b.replyTo && a.fromLine == b.fromLine && a.organization == b.organization &&
+         a.inReplyTo == b.inReplyTo && a.mailerLine == b.mailerLine;
+}
+
+TEST(CheckpointBytes, EveryFieldAndEveryByteSurvivesTheRoundTrip) {
+  CheckpointData in = Sample();
+  CheckpointData out;
+  ASSERT_TRUE(DecodeCheckpoint(EncodeCheckpoint(in), out));
+  EXPECT_TRUE(SameHeader(in.header, out.header));
+  EXPECT_EQ(out.text, in.text);
+}
+
+TEST(CheckpointBytes, EveryCutOfTheFileIsRefused) {
+  std::string bytes = EncodeCheckpoint(Sample());
+  CheckpointData out;
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    EXPECT_FALSE(DecodeCheckpoint(bytes.substr(0, n), out)) << "cut at " << n;
+  }
+  EXPECT_FALSE(DecodeCheckpoint(bytes + "x", out));
+}
+
+class CheckpointFiles : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  void SetUp() override {
+    gState = ProgramState();
+    gState.userName = "bob";
+    gState.paths.uDir = dir.path + "/users";
+    gOutgoingHeader = Sample().header;
+  }
+  void TearDown() override {
+    EndCheckpoints(true);
+    DisarmWriteFault();
+    SetCheckpointSignalExit(nullptr);
+  }
+  std::string Path() const { return dir.path + "/users/bob/compose.ckp"; }
+  std::string SavedText() const {
+    CheckpointData d;
+    return DecodeCheckpoint(ScratchDir::ReadFile(Path()), d) ? d.text : "<none>";
+  }
+};
+
+TEST_F(CheckpointFiles, LivesInTheUsersDirectoryReadableByTheOwnerOnly) {
+  EXPECT_EQ(CheckpointPath(), Path());
+  ASSERT_TRUE(ReplaceFileSafely(Path(), EncodeCheckpoint(Sample())));
+  struct stat st;
+  ASSERT_EQ(stat(Path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  CheckpointData back;
+  ASSERT_TRUE(ReadCheckpoint(back));
+  EXPECT_EQ(back.text, Sample().text);
+}
+
+TEST_F(CheckpointFiles, NoUsableUserNoCheckpoint) {
+  for (const char* name : {"", "..", "a/b", "a\\b"}) {
+    gState.userName = name;
+    EXPECT_EQ(CheckpointPath(), "") << name;
+  }
+}
+
+TEST_F(CheckpointFiles, AFailedWriteLeavesTheLastGoodCheckpointWhole) {
+  ASSERT_TRUE(ReplaceFileSafely(Path(), "old checkpoint"));
+  ArmWriteFault(WriteFault{1, ENOSPC});
+  errno = 0;
+  EXPECT_FALSE(ReplaceFileSafely(Path(), std::string(100000, 'n')));
+  EXPECT_EQ(errno, ENOSPC);  // the full disk struck
+  DisarmWriteFault();
+  EXPECT_EQ(dir.Read("users/bob/compose.ckp"), "old checkpoint");
+  EXPECT_FALSE(dir.Exists("users/bob/compose.ck~"));
+}
+
+TEST_F(CheckpointFiles, DyingInTheMiddleOfAWriteLeavesTheLastGoodCheckpoint) {
+  ASSERT_TRUE(ReplaceFileSafely(Path(), "old checkpoint"));
+  pid_t child = fork();
+  if (child == 0) {
+    ArmWriteFault(WriteFault{1, EIO, true});
+    ReplaceFileSafely(Path(), std::string(100000, 'n'));
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 137);  // stopped dead at the write
+  EXPECT_EQ(dir.Read("users/bob/compose.ckp"), "old checkpoint");
+}
+
+TEST_F(CheckpointFiles, FirstChangeIsWrittenAtOnceLaterOnesWithinTheMaximumAge) {
+  std::string text = "a\n";
+  BeginCheckpoints([&] { return text; });
+  EXPECT_FALSE(dir.Exists("users/bob/compose.ckp"));  // nothing typed, nothing kept
+  // Without a screen the first change waits for a tick like the others.
+  NoteTextChanged();
+  CheckpointTick(kCheckpointMaxAgeMs);
+  WaitForCheckpointWriter();
+  EXPECT_EQ(SavedText(), "a\n");
+
+  text = "ab\n";
+  NoteTextChanged();
+  CheckpointTick(kCheckpointMaxAgeMs + 1000);  // too soon after the last write
+  WaitForCheckpointWriter();
+  EXPECT_EQ(SavedText(), "a\n");
+  CheckpointTick(2 * kCheckpointMaxAgeMs - 1);  // within the age every change is in
+  WaitForCheckpointWriter();
+  EXPECT_EQ(SavedText(), "ab\n");
+
+  unsigned writes = CheckpointWrites();
+  CheckpointTick(10 * kCheckpointMaxAgeMs);  // no change: no write
+  WaitForCheckpointWriter();
+  EXPECT_EQ(CheckpointWrites(), writes);
+}
+
+TEST_F(CheckpointFiles, EndingKeepsOrRemovesIt) {
+  std::string text = "unfinished\n";
+  BeginCheckpoints([&] { return text; });
+  NoteTextChanged();
+  EndCheckpoints(true);  // not finished: the latest text is kept
+  EXPECT_EQ(SavedText(), "unfinished\n");
+
+  BeginCheckpoints([&] { return text; });
+  NoteTextChanged();
+  CheckpointTick(kCheckpointMaxAgeMs, true);
+  EndCheckpoints(false);  // sent or abandoned
+  EXPECT_FALSE(dir.Exists("users/bob/compose.ckp"));
+}
+
+TEST_F(CheckpointFiles, TerminatingSignalWritesTheLatestTextBeforeTheProgramEnds) {
+  for (int sig : {SIGHUP, SIGTERM}) {
+    std::string text = "first\n";
+    BeginCheckpoints([&] { return text; });
+    NoteTextChanged();
+    CheckpointTick(kCheckpointMaxAgeMs, true);
+    text = "typed just before the signal\n";
+    NoteTextChanged();
+    int ended = 0;
+    SetCheckpointSignalExit([&](int s) { ended = s; });
+    raise(sig);
+    EXPECT_TRUE(HandlePendingCheckpointSignal());
+    EXPECT_EQ(ended, sig);
+    EXPECT_EQ(SavedText(), "typed just before the signal\n");
+    EXPECT_FALSE(HandlePendingCheckpointSignal());
+    EndCheckpoints(true);
+  }
+}
+
+TEST_F(CheckpointFiles, TheRealSignalEndsTheProgramWithTheCheckpointWritten) {
+  pid_t child = fork();
+  if (child == 0) {
+    std::string text = "killed while typing\n";
+    BeginCheckpoints([&] { return text; });
+    NoteTextChanged();
+    raise(SIGTERM);
+    HandlePendingCheckpointSignal();
+    _exit(0);  // not reached: the signal ends the program
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(SavedText(), "killed while typing\n");
+}
+
+// The offer runs a message box on the memory screen.
+class CheckpointOfferTest : public CheckpointFiles {
+ protected:
+  void SetUp() override {
+    CheckpointFiles::SetUp();
+    KitStartOptions o;
+    o.backend = BackendKind::Memory;
+    KitStart(o);
+    DropRestoredText();
+  }
+  void TearDown() override {
+    KitStop();
+    CheckpointFiles::TearDown();
+  }
+  void Save() { ASSERT_TRUE(ReplaceFileSafely(Path(), EncodeCheckpoint(Sample()))); }
+};
+
+TEST_F(CheckpointOfferTest, NothingSavedNothingAsked) {
+  EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::None);
+  std::string text;
+  EXPECT_FALSE(TakeRestoredText(text));
+}
+
+TEST_F(CheckpointOfferTest, YesBringsBackTheHeaderAndTheText) {
+  Save();
+  ClearOutgoingHeader();
+  gOutgoingHeader.title = "Reply to Mail Message";
+  std::string screen;
+  BindKey(kKeyF11, [&] { screen = ScreenText(); });
+  ScriptKeys("<F11>y");
+  EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::Restored);
+  EXPECT_NE(screen.find("alice@wonder.example,carol"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Lunch"), std::string::npos);
+  EXPECT_NE(screen.find("Dear Alice,"), std::string::npos);
+  OutgoingHeader expected = Sample().header;
+  expected.title = "Reply to Mail Message";  // the new composition's own title stays
+  EXPECT_TRUE(SameHeader(gOutgoingHeader, expected));
+  std::string text;
+  ASSERT_TRUE(TakeRestoredText(text));
+  EXPECT_EQ(text, Sample().text);
+  EXPECT_FALSE(TakeRestoredText(text));              // taken once
+  EXPECT_TRUE(dir.Exists("users/bob/compose.ckp"));  // until sent or dropped
+}
+
+TEST_F(CheckpointOfferTest, NoRemovesItCancelKeepsIt) {
+  Save();
+  ScriptKeys("<Esc>");
+  EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::Cancelled);
+  EXPECT_TRUE(dir.Exists("users/bob/compose.ckp"));
+  ScriptKeys("n");
+  EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::Declined);
+  EXPECT_FALSE(dir.Exists("users/bob/compose.ckp"));
+  std::string text;
+  EXPECT_FALSE(TakeRestoredText(text));
+}
+
+}  // namespace
