@@ -14,9 +14,9 @@
 
 #include "compose/checkpoint.h"
 #include "compose/checkpoint_internal.h"
+#include "config/session.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
-#include "shell/program_state.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include <cerrno>
 
+#include "config/session.h"
 #include "kit/event.h"
 #include "kit/keys.h"
 #include "kit/screen.h"
 #include "platform/dos_file.h"
 #include "scratch_dir.h"
-#include "shell/program_state.h"
 
 namespace {
 
