@@ -63,22 +63,36 @@ std::string JoinHost(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
+// How a component was found in its directory.
+enum class EntryMatch { Missing, Found, Ambiguous };
+
 // The directory entry of dir that stands for name: the exact spelling when it
-// exists, else the byte-wise smallest entry equal to name ignoring case (so
-// the choice does not depend on directory order), else "".
-std::string FindEntry(const std::string& dir, const std::string& name) {
+// exists, else the one entry equal to name ignoring case. Several such
+// entries and no exact one make the name ambiguous: choosing one of them
+// would let whoever can create "BOB" next to "bob" take over bob's files.
+EntryMatch FindEntry(const std::string& dir, const std::string& name, std::string& found) {
   std::string lookIn = dir.empty() ? "." : dir;
   struct stat st;
-  if (lstat(JoinHost(lookIn, name).c_str(), &st) == 0) return name;
+  found.clear();
+  if (lstat(JoinHost(lookIn, name).c_str(), &st) == 0) {
+    found = name;
+    return EntryMatch::Found;
+  }
   DIR* d = opendir(lookIn.c_str());
-  if (!d) return "";
-  std::string best;
+  if (!d) return EntryMatch::Missing;
+  int matches = 0;
   while (dirent* e = readdir(d)) {
     std::string entry = e->d_name;
-    if (EqualIgnoringCase(entry, name) && (best.empty() || entry < best)) best = entry;
+    if (!EqualIgnoringCase(entry, name)) continue;
+    ++matches;
+    found = entry;
   }
   closedir(d);
-  return best;
+  if (matches > 1) {
+    found.clear();
+    return EntryMatch::Ambiguous;
+  }
+  return matches == 1 ? EntryMatch::Found : EntryMatch::Missing;
 }
 
 // The host root of a drive letter, or "" when the drive does not exist.
@@ -142,11 +156,18 @@ HostPathResult MapDosPath(const std::string& dosPath) {
   for (const std::string& part : SplitComponents(rest)) {
     std::string name = part;
     if (part != "." && part != ".." && lookingUp) {
-      std::string found = FindEntry(host, part);
-      if (found.empty())
-        lookingUp = false;
-      else
-        name = found;
+      std::string found;
+      switch (FindEntry(host, part, found)) {
+        case EntryMatch::Found:
+          name = found;
+          break;
+        case EntryMatch::Missing:
+          lookingUp = false;
+          break;
+        case EntryMatch::Ambiguous:
+          result.ambiguous = true;
+          return result;
+      }
     }
     host = JoinHost(host, name);
   }
@@ -158,6 +179,10 @@ HostPathResult MapDosPath(const std::string& dosPath) {
 
 std::string HostPath(const std::string& dosPath) {
   return MapDosPath(dosPath).host;
+}
+
+bool DosPathAmbiguous(const std::string& dosPath) {
+  return MapDosPath(dosPath).ambiguous;
 }
 
 std::string DosPathFromHost(const std::string& hostPath) {
@@ -245,7 +270,7 @@ bool DosRename(const std::string& from, const std::string& to) {
 
 bool DosMakeDirectory(const std::string& dosPath) {
   std::string host = FileHostPath(dosPath);
-  return !host.empty() && mkdir(host.c_str(), 0777) == 0;
+  return !host.empty() && mkdir(host.c_str(), kCreatedDirectoryMode) == 0;
 }
 
 bool DosRemoveDirectory(const std::string& dosPath) {

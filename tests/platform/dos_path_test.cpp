@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "platform/dos_file.h"
 #include "scratch_dir.h"
 
 TEST(DosPath, DriveLettersMapThroughTheirVariables) {
@@ -36,8 +39,36 @@ TEST(DosPath, ExactSpellingWinsOverOtherCases) {
   dir.Put("Abc", "3");
   EXPECT_EQ(HostPath(dir.path + "\\ABC"), dir.At("ABC"));
   EXPECT_EQ(HostPath(dir.path + "\\Abc"), dir.At("Abc"));
-  // No exact match: the same entry every time, whatever the directory order.
-  EXPECT_EQ(HostPath(dir.path + "\\aBC"), dir.At("ABC"));
+  // One entry matching ignoring case stands for the name.
+  dir.Put("Mail/Bob", "b");
+  EXPECT_EQ(HostPath(dir.path + "\\MAIL\\BOB"), dir.At("Mail/Bob"));
+}
+
+// Whoever can create "users/BOB" next to "users/bob" must not capture
+// bob's files: with several spellings and none exact, the path names nothing.
+TEST(DosPath, SeveralSpellingsAndNoExactOneAreRefused) {
+  ScratchDir dir;
+  dir.Put("abc", "1");
+  dir.Put("ABC", "2");
+  dir.Put("users/bob/msgfile.ml", "bob's");
+  dir.Put("users/BOB/MSGFILE.ML", "planted");
+  for (const std::string& path :
+       {dir.path + "\\aBC", dir.path + "\\USERS\\Bob\\MSGFILE.ML", dir.path + "\\users\\Bob"}) {
+    HostPathResult r = MapDosPath(path);
+    EXPECT_FALSE(r.ok) << path;
+    EXPECT_TRUE(r.ambiguous) << path;
+    EXPECT_EQ(r.host, "") << path;
+    EXPECT_TRUE(DosPathAmbiguous(path)) << path;
+    EXPECT_FALSE(DosExists(path)) << path;
+    errno = 0;
+    EXPECT_EQ(DosOpen(path, "ab"), nullptr) << path;
+    EXPECT_EQ(errno, ENOENT) << path;
+  }
+  EXPECT_EQ(dir.Read("users/BOB/MSGFILE.ML"), "planted");
+  EXPECT_EQ(dir.Read("users/bob/msgfile.ml"), "bob's");
+  // The exact spellings still work.
+  EXPECT_EQ(HostPath(dir.path + "\\users\\BOB\\MSGFILE.ML"), dir.At("users/BOB/MSGFILE.ML"));
+  EXPECT_FALSE(DosPathAmbiguous(dir.path + "\\users\\bob\\msgfile.ml"));
 }
 
 TEST(DosPath, EmptyPathNamesNothing) {
