@@ -1,7 +1,7 @@
-// Starting child programs with fork and exec and an argument vector. A
-// shell sees a command line only under the interpreter rule (batch files,
-// redirection characters), and then every word but the redirections is
-// quoted, so names like "$$$$.uue" reach the program as they are.
+// Starting child programs with fork and exec and an argument vector. No
+// argument ever becomes part of a command line a shell parses: batch files
+// get theirs as script parameters, and only the user's own command lines go
+// to the interpreter.
 #include "platform/child_process.h"
 
 #include <fcntl.h>
@@ -19,71 +19,6 @@ extern char** environ;
 
 namespace {
 
-bool IsPosixShell(const std::string& runSwitch) {
-  return runSwitch == "-c";
-}
-
-// Characters a POSIX shell takes literally in a word.
-bool IsShellSafe(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_./:=,+@%-", c) != nullptr;
-}
-
-std::string QuoteForShell(const std::string& word) {
-  bool safe = !word.empty();
-  for (char c : word) safe = safe && IsShellSafe(c);
-  if (safe) return word;
-  std::string quoted = "'";
-  for (char c : word) {
-    if (c == '\'')
-      quoted += "'\\''";
-    else
-      quoted += c;
-  }
-  return quoted + "'";
-}
-
-// Turns one argument into shell words: split at blanks as a DOS command tail
-// is, redirection operators ("<", ">", ">>", "2>", ">&2") left for the
-// shell, every other piece quoted.
-void AppendShellWords(const std::string& arg, std::string& line) {
-  std::string piece;
-  auto flush = [&] {
-    if (!piece.empty()) line += " " + QuoteForShell(piece);
-    piece.clear();
-  };
-  for (size_t i = 0; i < arg.size(); ++i) {
-    char c = arg[i];
-    if (c == ' ' || c == '\t') {
-      flush();
-    } else if (c == '<' || c == '>') {
-      std::string op;
-      // A lone digit just before the operator names the descriptor ("2>").
-      if (piece.size() == 1 && std::isdigit(static_cast<unsigned char>(piece[0]))) {
-        op = piece;
-        piece.clear();
-      }
-      flush();
-      op += c;
-      if (c == '>' && i + 1 < arg.size() && arg[i + 1] == '>') op += arg[++i];
-      if (i + 1 < arg.size() && arg[i + 1] == '&') {
-        op += arg[++i];
-        while (i + 1 < arg.size() && std::isdigit(static_cast<unsigned char>(arg[i + 1])))
-          op += arg[++i];
-      }
-      line += " " + op;
-    } else {
-      piece += c;
-    }
-  }
-  flush();
-}
-
-bool HoldsRedirection(const std::vector<std::string>& argv) {
-  for (const std::string& a : argv)
-    if (a.find_first_of("<>") != std::string::npos) return true;
-  return false;
-}
-
 // Opens a redirection target in the parent, close-on-exec and above the
 // standard descriptors; -1 with errno.
 int OpenTarget(const std::string& dosPath, int flags) {
@@ -92,7 +27,7 @@ int OpenTarget(const std::string& dosPath, int flags) {
     errno = mapped.device == DosDevice::Printer ? ENODEV : ENOENT;
     return -1;
   }
-  int fd = open(mapped.host.c_str(), flags | O_CLOEXEC, 0666);
+  int fd = open(mapped.host.c_str(), flags | O_CLOEXEC, kCreatedFileMode);
   if (fd < 0 || fd > 2) return fd;
   int high = fcntl(fd, F_DUPFD_CLOEXEC, 3);
   int saved = errno;
@@ -260,32 +195,32 @@ ChildResult SpawnChild(const std::vector<std::string>& argv, const ChildRedirect
     result.startError = err;
     return result;
   }
-  if (!viaInterpreter && !HoldsRedirection(argv)) {
-    std::vector<std::string> args = argv;
+  std::vector<std::string> args = argv;
+  if (!viaInterpreter) {
     args[0] = program;
     return RunProgram(program, args, redirect);
   }
+  std::string shellHost;
+  bool nested = false;
+  if (int err = ResolveProgram(BatchShell(), shellHost, nested)) {
+    result.startError = err;
+    return result;
+  }
+  args[0] = program;
+  args.insert(args.begin(), shellHost);
+  return RunProgram(shellHost, args, redirect);
+}
 
-  std::string interpreter, runSwitch;
+ChildResult SpawnCommandLine(const std::string& commandLine, const ChildRedirect& redirect) {
+  ChildResult result;
+  std::string interpreter, runSwitch, interpreterHost;
   CommandInterpreter(interpreter, runSwitch);
-  std::string interpreterHost;
   bool nested = false;
   if (int err = ResolveProgram(interpreter, interpreterHost, nested)) {
     result.startError = err;
     return result;
   }
-  std::string line;
-  if (IsPosixShell(runSwitch)) {
-    // A batch file without the execute bit is read by the shell itself.
-    if (viaInterpreter && access(program.c_str(), X_OK) != 0)
-      line = QuoteForShell(interpreterHost) + " ";
-    line += QuoteForShell(program);
-    for (size_t i = 1; i < argv.size(); ++i) AppendShellWords(argv[i], line);
-  } else {
-    line = program;
-    for (size_t i = 1; i < argv.size(); ++i) line += " " + argv[i];
-  }
-  return RunProgram(interpreterHost, {interpreterHost, runSwitch, line}, redirect);
+  return RunProgram(interpreterHost, {interpreterHost, runSwitch, commandLine}, redirect);
 }
 
 ChildResult SpawnDirect(const std::string& programPath, const std::string& commandTail,

@@ -1,27 +1,29 @@
 // Starting child programs with fork/exec and an argument vector.
 //
 // Name resolution: a name without '.' tries NAME.COM, NAME.EXE, NAME.BTM,
-// NAME.BAT (any case), then the bare name as an executable; a name without a
-// directory is searched along PATH. A batch file (.BTM/.BAT), a bare name
-// that resolves only through the command interpreter, or an argument holding
-// '<' or '>' runs through the command interpreter: COMSPEC when set, else
-// SHELL, else /bin/sh; a POSIX shell gets "-c" where a DOS one gets "/C".
-// Redirection of the child's standard handles happens in the child after
-// fork, so the terminal the kit uses is never touched.
+// NAME.BAT (any case), then the bare name; a name without a directory is
+// searched along PATH. A program, a batch file too, needs its execute bit.
+//
+// What the mailer hands a child (file names, options from the
+// configuration, text from mail) never passes through a command line that
+// an interpreter parses: '<', '>', '$', ';' and the like in an argument are
+// plain characters, and redirection is done by ChildRedirect in the child
+// after fork, so the terminal the kit uses is never touched. A batch file
+// (.BTM/.BAT) is run as "SHELL FILE ARG...", with SHELL the first POSIX
+// shell among COMSPEC, SHELL and /bin/sh: the arguments are the script's
+// parameters, never words of a command line. Only a command line the user
+// typed (SpawnCommandLine) reaches the command interpreter.
 //
 // Details callers rely on:
-// - A name without a directory is searched along PATH only (an empty PATH
-//   entry means the working directory), never in the working directory
-//   first: uudecode writes files from mail there.
-// - Under a POSIX shell the command line is the resolved program followed by
-//   the arguments split at blanks; every word is quoted except the
-//   redirections ("<", ">", ">>", "2>", ">&2"), so "$$$$.uue", '*' or ';'
-//   reach the program unchanged. A DOS interpreter gets "/C" and the line
-//   joined with single spaces, unquoted.
+// - A name without a directory is searched along the absolute entries of
+//   PATH only. An empty, "." or other relative entry would mean the working
+//   directory, which is where uudecode writes the files that mail brings: a
+//   mailed "uudecode.bat" must never run, so such entries are skipped.
 // - stdinPath wins over stdinFd. stdoutPath equal to stderrPath is one open
-//   file (2>&1). Redirection targets are opened before fork; when one cannot
-//   be opened (or workDir does not exist) nothing starts and startError
-//   holds that errno. keepFds lose their close-on-exec mark in the child.
+//   file (2>&1). Redirection targets are opened before fork (new files get
+//   mode 0660); when one cannot be opened (or workDir does not exist)
+//   nothing starts and startError holds that errno. keepFds lose their
+//   close-on-exec mark in the child.
 // - While the child runs, the caller ignores SIGINT and SIGQUIT (as
 //   system() does); the child starts with default signal handling.
 #pragma once
@@ -50,12 +52,22 @@ struct ChildResult {
 // (and viaInterpreter) or an errno (ENOENT).
 int ResolveProgram(const std::string& name, std::string& hostPath, bool& viaInterpreter);
 
-// The interpreter and its "run this" switch.
+// The interpreter for command lines the user types, and its "run this"
+// switch: COMSPEC when set, else SHELL, else /bin/sh; "-c" for a POSIX shell
+// (a name ending in "sh"), "/C" for anything else.
 void CommandInterpreter(std::string& program, std::string& runSwitch);
 
-// Runs argv[0] with the arguments, with name resolution and the interpreter
+// The shell that runs batch files: the first POSIX shell among COMSPEC,
+// SHELL and /bin/sh.
+std::string BatchShell();
+
+// Runs argv[0] with the arguments, with name resolution and the batch-file
 // rule above; waits for it to end.
 ChildResult SpawnChild(const std::vector<std::string>& argv, const ChildRedirect& redirect = {});
+
+// Runs a command line the user typed (a pipe command, say) through the
+// command interpreter, with its switch and the line as one argument.
+ChildResult SpawnCommandLine(const std::string& commandLine, const ChildRedirect& redirect = {});
 
 // Runs the program at the given path with no resolution and no interpreter;
 // the command tail is split at blanks into arguments.

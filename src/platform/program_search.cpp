@@ -33,6 +33,12 @@ bool IsRegularFile(const std::string& host) {
   return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// A POSIX shell (sh, bash, dash, zsh, ...) by its name; anything else is
+// taken for a DOS interpreter.
+bool IsPosixShell(const std::string& program) {
+  return EndsWithIgnoringCase(program, "sh");
+}
+
 struct Search {
   std::string found;     // an executable (or batch) match
   std::string fallback;  // a match that is not executable, used when nothing better turns up
@@ -51,24 +57,37 @@ bool SearchDirectory(const std::string& dir, const std::string& base, Search& s)
   if (!hasDot) {
     for (const char* ext : kProgramExtensions) {
       std::string host = hostOf(base + ext);
-      if (!host.empty() && IsRegularFile(host)) {
+      if (host.empty() || !IsRegularFile(host)) continue;
+      if (access(host.c_str(), X_OK) == 0) {
         s.found = host;
         s.batch = IsBatchName(ext);
         return true;
       }
+      if (s.fallback.empty()) s.fallback = host;
     }
   }
   std::string host = hostOf(base);
   if (host.empty() || !IsRegularFile(host)) return false;
-  // A batch file runs through the interpreter and needs no execute bit; a
-  // program without one is passed over for a later match, as execvp does.
-  if ((hasDot && IsBatchName(base)) || access(host.c_str(), X_OK) == 0) {
+  // A program without the execute bit, a batch file too, is passed over
+  // for a later match, as execvp does; when nothing better turns up, its
+  // start fails with EACCES.
+  if (access(host.c_str(), X_OK) == 0) {
     s.found = host;
     s.batch = hasDot && IsBatchName(base);
     return true;
   }
   if (s.fallback.empty()) s.fallback = host;
   return false;
+}
+
+// Whether a PATH entry names a directory by itself: an empty, "." or other
+// relative entry stands for the working directory, where files from mail
+// land, and is never searched.
+bool IsAbsoluteDirectory(const std::string& dir) {
+  if (dir.empty()) return false;
+  if (dir[0] == '/' || dir[0] == '\\') return true;
+  return dir.size() >= 3 && std::isalpha(static_cast<unsigned char>(dir[0])) && dir[1] == ':' &&
+         (dir[2] == '\\' || dir[2] == '/');
 }
 
 }  // namespace
@@ -85,9 +104,10 @@ int ResolveProgram(const std::string& name, std::string& hostPath, bool& viaInte
     size_t baseAt = cut != std::string::npos ? cut + 1 : 2;
     SearchDirectory(name.substr(0, baseAt), name.substr(baseAt), s);
   } else {
-    // Only PATH is searched, not the working directory first as DOS did:
-    // the working directory is where uudecode writes the files that mail
-    // brings, and a message must not be able to plant a program there.
+    // Only the absolute entries of PATH are searched, never the working
+    // directory as DOS did first: the working directory is where uudecode
+    // writes the files that mail brings, and a message must not be able to
+    // plant a program there.
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
     size_t start = 0;
@@ -95,7 +115,8 @@ int ResolveProgram(const std::string& name, std::string& hostPath, bool& viaInte
       size_t end = dirs.find(':', start);
       std::string dir =
           dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-      if (SearchDirectory(dir, name, s) || end == std::string::npos) break;
+      if (IsAbsoluteDirectory(dir) && SearchDirectory(dir, name, s)) break;
+      if (end == std::string::npos) break;
       start = end + 1;
     }
   }
@@ -114,7 +135,13 @@ void CommandInterpreter(std::string& program, std::string& runSwitch) {
     program = shell;
   else
     program = "/bin/sh";
-  // A POSIX shell (sh, bash, dash, zsh, ...) takes -c; anything else is
-  // treated as a DOS interpreter.
-  runSwitch = EndsWithIgnoringCase(program, "sh") ? "-c" : "/C";
+  runSwitch = IsPosixShell(program) ? "-c" : "/C";
+}
+
+std::string BatchShell() {
+  for (const char* name : {"COMSPEC", "SHELL"}) {
+    const char* value = std::getenv(name);
+    if (value && *value && IsPosixShell(value)) return value;
+  }
+  return "/bin/sh";
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "kit/event.h"
 #include "kit/screen.h"
@@ -74,9 +75,12 @@ std::vector<std::string> ChildFailureReport(int error, const std::string& progra
   return lines;
 }
 
-int RunChild(const std::vector<std::string>& argv, ChildScreen mode,
-             const ChildRedirect& redirect) {
-  if (argv.empty()) return -1;
+namespace {
+
+// The screen work around one run: the full-screen window, the kit
+// suspended while spawn runs, and the failure report naming program.
+int RunWithScreen(const std::function<ChildResult()>& spawn, const std::string& program,
+                  ChildScreen mode) {
   WinHandle w = 0;
   if (mode != ChildScreen::NoScreen) {
     w = OpenFullScreen();
@@ -98,14 +102,14 @@ int RunChild(const std::vector<std::string>& argv, ChildScreen mode,
              MessageCatalogue(3106));
     fflush(stdout);
   }
-  ChildResult r = SpawnChild(argv, redirect);
+  ChildResult r = spawn();
   KitResume();
 
   int result = 0;
   if (!r.ran || r.startError != 0) {
     result = -1;
     std::vector<std::string> report =
-        ChildFailureReport(r.startError ? r.startError : ENOENT, argv[0]);
+        ChildFailureReport(r.startError ? r.startError : ENOENT, program);
     WinHandle rw = w ? w : OpenFullScreen();
     if (rw) {
       ClearWindow(rw);
@@ -120,6 +124,19 @@ int RunChild(const std::vector<std::string>& argv, ChildScreen mode,
   if (w) CloseWindow(w);
   if (ScreenStarted()) RedrawScreen();
   return result;
+}
+
+}  // namespace
+
+int RunChild(const std::vector<std::string>& argv, ChildScreen mode,
+             const ChildRedirect& redirect) {
+  if (argv.empty()) return -1;
+  return RunWithScreen([&] { return SpawnChild(argv, redirect); }, argv[0], mode);
+}
+
+int RunUserCommand(const std::string& commandLine, ChildScreen mode,
+                   const ChildRedirect& redirect) {
+  return RunWithScreen([&] { return SpawnCommandLine(commandLine, redirect); }, commandLine, mode);
 }
 
 void RunProgramDirect(const std::string& programPath, const std::string& commandTail,

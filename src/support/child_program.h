@@ -14,12 +14,21 @@ enum class ChildScreen {
 };
 
 // Runs argv[0] with its arguments (name resolution through .COM, .EXE, .BTM,
-// .BAT; batch files and redirection through the command interpreter). The kit
-// is suspended for the run and resumed after it. A program that cannot be
-// started gets the failure report on the screen and a key wait. Returns 0
-// when the program ran, -1 when it could not be started.
+// .BAT; batch files through a POSIX shell with the arguments as their
+// parameters). No argument is ever parsed as a command line: the standard
+// handles are redirected through redirect, never by '<' or '>' in an
+// argument. The kit is suspended for the run and resumed after it. A
+// program that cannot be started gets the failure report on the screen and
+// a key wait. Returns 0 when the program ran, -1 when it could not be
+// started.
 int RunChild(const std::vector<std::string>& argv, ChildScreen mode,
              const ChildRedirect& redirect = {});
+
+// Runs a command line the user typed (the program a message is piped into)
+// through the command interpreter, as RunChild runs a program. Only text
+// the user typed for this purpose may be passed here.
+int RunUserCommand(const std::string& commandLine, ChildScreen mode,
+                   const ChildRedirect& redirect = {});
 
 // Runs a program by its path, without resolution or interpreter. Nothing is
 // reported; the caller judges success by the program's output files.

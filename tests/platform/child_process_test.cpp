@@ -28,12 +28,13 @@ struct ChildFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(ChildFixture, ResolutionFollowsTheDosOrder) {
-  dir.Put("bin/uudecode.bat", "", 0644);
+  dir.Put("bin/uudecode.bat", "", 0755);
+  dir.Put("bin/noexec.bat", "", 0644);
   dir.Put("bin/TOOL.EXE", "", 0755);
   dir.Put("bin/tool.com", "", 0755);
   dir.Put("bin/pgp.Exe", "", 0755);
   dir.Put("bin/plain", "", 0755);
-  dir.Put("bin/runit.btm", "", 0644);
+  dir.Put("bin/runit.btm", "", 0755);
   dir.Put("bin/data", "", 0644);
   struct Case {
     std::string name;
@@ -47,7 +48,8 @@ TEST_F(ChildFixture, ResolutionFollowsTheDosOrder) {
       {"pgp.exe", 0, bin + "/pgp.Exe", false},
       {"plain", 0, bin + "/plain", false},
       {"RUNIT", 0, bin + "/runit.btm", true},
-      {"data", 0, bin + "/data", false},  // found, but exec will refuse it
+      {"data", 0, bin + "/data", false},          // found, but exec will refuse it
+      {"noexec", 0, bin + "/noexec.bat", false},  // likewise: no execute bit
       {bin + "\\UUDECODE", 0, bin + "/uudecode.bat", true},
       {bin + "/Tool.Exe", 0, bin + "/TOOL.EXE", false},
       {"nosuchprogram", ENOENT, "", false},
@@ -68,6 +70,28 @@ TEST_F(ChildFixture, WorkingDirectoryIsNotSearched) {
   std::string host;
   bool via;
   EXPECT_EQ(ResolveProgram("planted", host, via), ENOENT);
+}
+
+// uudecode writes the files a message brings into the working directory; a
+// mailed "uudecode.bat" there must not run in place of the real tool,
+// whatever PATH entry stands for the working directory.
+TEST_F(ChildFixture, PlantedUudecodeBatNeverRunsThroughARelativePathEntry) {
+  PutArgsScript("uudecode");
+  dir.Put("cwd/uudecode.bat", "#!/bin/sh\ntouch " + dir.At("planted-ran") + "\n", 0755);
+  dir.Put("cwd/sub/uudecode.bat", "#!/bin/sh\ntouch " + dir.At("planted-ran") + "\n", 0755);
+  WorkingDir cwd(dir.At("cwd"));
+  for (std::string path : {":" + bin, "." + std::string(":") + bin, "sub:" + bin,
+                           "/nonexistent::" + bin, bin + ":", "./sub:" + bin}) {
+    EnvSetting p("PATH", path.c_str());
+    dir.Remove("args.out");
+    ChildResult r = SpawnChild({"uudecode", "x.uue"});
+    EXPECT_TRUE(r.ran) << path;
+    EXPECT_EQ(dir.Read("args.out"), "x.uue\n") << path;
+    EXPECT_FALSE(dir.Exists("planted-ran")) << path;
+  }
+  EnvSetting onlyHere("PATH", ":.");
+  EXPECT_EQ(SpawnChild({"uudecode"}).startError, ENOENT);
+  EXPECT_FALSE(dir.Exists("planted-ran"));
 }
 
 TEST(CommandInterpreterChoice, ComspecThenShellThenBinSh) {
@@ -93,38 +117,61 @@ TEST(CommandInterpreterChoice, ComspecThenShellThenBinSh) {
   }
 }
 
-TEST_F(ChildFixture, BatchFileRunsThroughTheInterpreterWithNamesUnexpanded) {
-  PutArgsScript("uudecode.bat", 0644);  // no execute bit: the shell reads it
-  ChildResult r = SpawnChild({"uudecode", "$$$$.uue"});
-  EXPECT_TRUE(r.ran);
-  EXPECT_EQ(r.startError, 0);
-  EXPECT_EQ(r.exitStatus, 0);
-  EXPECT_EQ(dir.Read("args.out"), "$$$$.uue\n");
-}
-
-TEST_F(ChildFixture, RedirectionInAnArgumentGoesThroughTheInterpreter) {
-  dir.Put("bin/say.exe", "#!/bin/sh\necho \"$@\"\n", 0755);
+TEST_F(ChildFixture, BatchFileGetsItsArgumentsAsParametersNeverAsACommandLine) {
+  PutArgsScript("uudecode.bat");
   WorkingDir cwd(dir.path);
-  ChildResult r = SpawnChild({"say", "$$ 'quoted' *.* >said.txt"});
+  const std::vector<std::string> args = {"uudecode",       "$$$$.uue", "a; touch pwned",
+                                         "$(touch pwned)", ">pwned",   "`touch pwned`"};
+  ChildResult r = SpawnChild(args);
   EXPECT_TRUE(r.ran);
-  EXPECT_EQ(dir.Read("said.txt"), "$$ 'quoted' *.*\n");
-  r = SpawnChild({"say", "more>>said.txt"});
-  EXPECT_EQ(dir.Read("said.txt"), "$$ 'quoted' *.*\nmore\n");
-  ChildRedirect quiet;
-  quiet.stdoutPath = "NUL";
-  r = SpawnChild({"say", "<said.txt x 2>err.txt"}, quiet);
   EXPECT_EQ(r.exitStatus, 0);
-  EXPECT_EQ(dir.Read("err.txt"), "");
+  EXPECT_EQ(dir.Read("args.out"),
+            "$$$$.uue\na; touch pwned\n$(touch pwned)\n>pwned\n`touch pwned`\n");
+  EXPECT_FALSE(dir.Exists("pwned"));
 }
 
-TEST_F(ChildFixture, DosInterpreterGetsSlashCAndTheJoinedLine) {
+TEST_F(ChildFixture, BatchFileWithoutTheExecuteBitDoesNotRun) {
+  PutArgsScript("mailtool.bat", 0644);
+  ChildResult r = SpawnChild({"mailtool", "x"});
+  EXPECT_FALSE(r.ran);
+  EXPECT_EQ(r.startError, EACCES);
+  EXPECT_FALSE(dir.Exists("args.out"));
+}
+
+TEST_F(ChildFixture, RedirectionCharactersInArgumentsArePlainText) {
+  dir.Put("bin/say.exe", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done\n", 0755);
+  WorkingDir cwd(dir.path);
+  ChildRedirect out;
+  out.stdoutPath = dir.At("said.txt");
+  ChildResult r = SpawnChild({"say", "$$ 'quoted' *.* >x.txt", "<said.txt", "2>err.txt"}, out);
+  EXPECT_TRUE(r.ran);
+  EXPECT_EQ(dir.Read("said.txt"), "$$ 'quoted' *.* >x.txt\n<said.txt\n2>err.txt\n");
+  EXPECT_FALSE(dir.Exists("x.txt"));
+  EXPECT_FALSE(dir.Exists("err.txt"));
+}
+
+TEST_F(ChildFixture, ADosInterpreterRunsTypedLinesButNeverBatchFiles) {
   dir.Put("cmd/command.com",
           "#!/bin/sh\nprintf '%s|%s|%s\\n' \"$#\" \"$1\" \"$2\" > " + dir.At("cmd.out") + "\n",
           0755);
   EnvSetting comspec("COMSPEC", dir.At("cmd/command.com").c_str());
-  PutArgsScript("prog.exe");
-  SpawnChild({"prog", "-d  >x"});
-  EXPECT_EQ(dir.Read("cmd.out"), "2|/C|" + bin + "/prog.exe -d  >x\n");
+  // The user's own command line goes to the interpreter as it was typed.
+  SpawnCommandLine("sort -r >x");
+  EXPECT_EQ(dir.Read("cmd.out"), "2|/C|sort -r >x\n");
+  // A batch file with arguments from mail runs under a POSIX shell.
+  dir.Remove("cmd.out");
+  PutArgsScript("prog.bat");
+  EXPECT_TRUE(SpawnChild({"prog", "-d  >x"}).ran);
+  EXPECT_EQ(dir.Read("args.out"), "-d  >x\n");
+  EXPECT_FALSE(dir.Exists("cmd.out"));
+}
+
+TEST_F(ChildFixture, TypedCommandLineRunsThroughThePosixShell) {
+  WorkingDir cwd(dir.path);
+  ChildResult r = SpawnCommandLine("echo piped | tr a-z A-Z > typed.txt");
+  EXPECT_TRUE(r.ran);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(dir.Read("typed.txt"), "PIPED\n");
 }
 
 TEST_F(ChildFixture, PlainProgramGetsItsArgumentsAsTheyAre) {
@@ -173,7 +220,6 @@ TEST_F(ChildFixture, StandardHandlesAreRedirectedInTheChild) {
   SpawnChild({"/bin/cat"}, r);
   EXPECT_EQ(dir.Read("out.txt"), "line one\nline one\n");
 
-  // A '>' in the vector would call in the interpreter, so the script is a file.
   dir.Put("both.sh", "echo out; echo err >&2; echo out2\n");
   ChildRedirect both;
   both.stdoutPath = both.stderrPath = dir.At("both.txt");
