@@ -1,6 +1,7 @@
 #include "kit/ini.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -159,8 +160,13 @@ bool IniWriteSection(const std::string& dosPath, const IniSection& section) {
     // The file is a DOS text file: lines end with CR LF.
     std::string bytes;
     for (const std::string& l : out) bytes += l + "\r\n";
-    FdHolder f(DosOpenFd(temp, O_WRONLY | O_CREAT | O_TRUNC, 0666));
+    FdHolder f(DosOpenFd(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW));
     if (f.fd < 0) return false;
+    // The rewritten file keeps the mode of the one it replaces.
+    struct stat old;
+    if (stat(HostPath(dosPath).c_str(), &old) == 0 && fchmod(f.fd, old.st_mode & 07777) != 0) {
+      // The new file keeps the mode it was created with.
+    }
     if (!DosWriteAll(f.fd, bytes.data(), bytes.size()) || !DosSync(f.fd) ||
         close(f.release()) != 0) {
       DosRemove(temp);

@@ -14,12 +14,18 @@
 
 bool AppendToMailFile(const std::string& dosPath, const std::string& bytes, int waitMs) {
   MakeParentDirectory(dosPath);
-  FdHolder fd(DosOpenFd(dosPath, O_WRONLY | O_CREAT | O_APPEND, 0600));
-  if (fd.fd < 0) return false;
+  // The lock comes first and refuses a symlink or a second name; the file
+  // is opened for appending only then, and must still be the file locked.
   MailLock lock;
-  if (!LockMailFile(dosPath, lock, false, waitMs)) return false;
-  struct stat st;
-  if (fstat(fd.fd, &st) != 0) return false;
+  if (!LockMailFile(dosPath, lock, true, waitMs)) return false;
+  FdHolder fd(DosOpenFd(dosPath, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.fd < 0) return false;
+  struct stat st, locked;
+  if (fstat(fd.fd, &st) != 0 || fstat(lock.fd, &locked) != 0) return false;
+  if (st.st_dev != locked.st_dev || st.st_ino != locked.st_ino) {
+    errno = EMLINK;
+    return false;
+  }
   if (DosWriteAll(fd.fd, bytes.data(), bytes.size()) && DosSync(fd.fd)) return true;
   int error = errno;
   if (ftruncate(fd.fd, st.st_size) == 0) fsync(fd.fd);

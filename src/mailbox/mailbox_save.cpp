@@ -113,25 +113,33 @@ bool SameFile(const std::string& a, const std::string& b) {
   return ha == hb;
 }
 
-// Opens and locks the read file or the second file for appending.
+// Opens and locks the read file or the second file for appending. The lock
+// comes first: it refuses a symlink or a file with a second name, and the
+// descriptor written through must be the very file locked.
 bool OpenAppendTarget(SaveTarget& t) {
   t.opened = true;
   MakeParentDirectory(t.path);
-  t.fd = FdHolder(DosOpenFd(t.path, O_WRONLY | O_CREAT | O_APPEND, 0600));
-  if (t.fd.fd < 0) {
-    FileErrorNotice(t.path);
+  if (!LockMailFile(t.path, t.lock, true, gLockWaitMs)) {
+    if (errno == EWOULDBLOCK)
+      ErrorNotice(Centred("Cannot lock " + t.path + "\nIts messages stay in the mailbox."));
+    else
+      FileErrorNotice(t.path);
     t.unavailable = true;
     return false;
   }
-  if (!LockMailFile(t.path, t.lock, false, gLockWaitMs)) {
-    ErrorNotice(Centred("Cannot lock " + t.path + "\nIts messages stay in the mailbox."));
-    t.fd = FdHolder();
-    t.unavailable = true;
-    return false;
+  t.fd = FdHolder(DosOpenFd(t.path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+  struct stat st, locked;
+  if (t.fd.fd >= 0 && fstat(t.fd.fd, &st) == 0 && fstat(t.lock.fd, &locked) == 0 &&
+      st.st_dev == locked.st_dev && st.st_ino == locked.st_ino) {
+    t.startLength = static_cast<uint64_t>(st.st_size);
+    return true;
   }
-  struct stat st;
-  t.startLength = fstat(t.fd.fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-  return true;
+  if (t.fd.fd >= 0) errno = EMLINK;
+  FileErrorNotice(t.path);
+  t.fd = FdHolder();
+  UnlockMailFile(t.lock);
+  t.unavailable = true;
+  return false;
 }
 
 bool IsBlankPiece(const LinePiece& p) {
@@ -268,6 +276,16 @@ bool CopyFile(int from, uint64_t length, const std::string& to, mode_t mode) {
   return DosSync(out.fd);
 }
 
+// An abandoned save leaves the mailbox as it was; a backup that is only a
+// second name of it goes, for a mailbox with two names is refused by every
+// later append and save.
+void DropBackupLink(const std::string& backup, const struct stat& mailbox) {
+  struct stat b;
+  if (stat(HostPath(backup).c_str(), &b) == 0 && b.st_dev == mailbox.st_dev &&
+      b.st_ino == mailbox.st_ino)
+    DosRemove(backup);
+}
+
 uint64_t CurrentLength(int fd) {
   struct stat st;
   return fstat(fd, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
@@ -307,9 +325,11 @@ bool SaveMailbox() {
 
   MailLock mailboxLock;
   if (!LockMailFile(mboxPath, mailboxLock, false, gLockWaitMs)) {
-    ErrorNotice(Centred(errno == ENOENT ? "Mailbox not found:\n" + mboxPath
-                                        : "Mailbox is locked by another program:\n" + mboxPath) +
-                "\n" + Centred(kLeftAsItWas));
+    std::string why = errno == ENOENT ? "Mailbox not found:\n" + mboxPath
+                      : errno == EWOULDBLOCK
+                          ? "Mailbox is locked by another program:\n" + mboxPath
+                          : "Cannot lock the mailbox " + mboxPath + "\n" + std::strerror(errno);
+    ErrorNotice(Centred(why) + "\n" + Centred(kLeftAsItWas));
     return false;
   }
   FdHolder old(DosOpenFd(mboxPath, O_RDONLY));
@@ -397,6 +417,7 @@ bool SaveMailbox() {
     if (t->fd.fd >= 0 && !t->unavailable) t->Sync();
   mailbox.Sync();
   if (AnyFailed(mailbox, readFile, second)) {
+    DropBackupLink(names.backup, st);
     AbandonSave(mailbox, readFile, second, "", WriteFailureText(mailbox, readFile, second));
     return false;
   }
@@ -408,6 +429,7 @@ bool SaveMailbox() {
     return false;
   }
   if (!DosRename(mailbox.path, mboxPath)) {
+    DropBackupLink(names.backup, st);
     AbandonSave(mailbox, readFile, second, "", "Cannot replace the mailbox:\n" + mboxPath);
     return false;
   }

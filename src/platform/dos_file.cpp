@@ -295,6 +295,20 @@ ParsedMode ParseMode(const char* mode) {
   return m;
 }
 
+// Builds the stdio stream over a DosStream; frees it on failure.
+FILE* WrapStream(DosStream* s, const ParsedMode& m) {
+  cookie_io_functions_t io{StreamRead, StreamWrite, StreamSeek, StreamClose};
+  FILE* f = fopencookie(s, m.cookieMode.c_str(), io);
+  if (!f) {
+    int saved = errno;
+    StreamClose(s);
+    errno = saved;
+    return nullptr;
+  }
+  s->stream = f;
+  return f;
+}
+
 }  // namespace
 
 FILE* DosOpen(const std::string& dosPath, const char* mode) {
@@ -326,7 +340,7 @@ FILE* DosOpen(const std::string& dosPath, const char* mode) {
     int flags = m.flags;
     // Devices exist already; truncating or excluding makes no sense there.
     if (mapped.device != DosDevice::None) flags &= ~(O_CREAT | O_TRUNC | O_EXCL | O_APPEND);
-    s->fd = open(mapped.host.c_str(), flags | O_CLOEXEC, 0666);
+    s->fd = open(mapped.host.c_str(), flags | O_CLOEXEC, kCreatedFileMode);
     if (s->fd < 0) {
       int saved = errno;
       delete s;
@@ -334,16 +348,35 @@ FILE* DosOpen(const std::string& dosPath, const char* mode) {
       return nullptr;
     }
   }
-  cookie_io_functions_t io{StreamRead, StreamWrite, StreamSeek, StreamClose};
-  FILE* f = fopencookie(s, m.cookieMode.c_str(), io);
-  if (!f) {
-    int saved = errno;
-    StreamClose(s);
-    errno = saved;
+  return WrapStream(s, m);
+}
+
+FILE* DosStreamFromFd(int fd, const char* mode) {
+  ParsedMode m = ParseMode(mode);
+  if (!m.valid || fd < 0) {
+    if (fd >= 0) close(fd);
+    errno = EINVAL;
     return nullptr;
   }
-  s->stream = f;
-  return f;
+  auto* s = new DosStream;
+  s->text = m.text;
+  s->fd = fd;
+  return WrapStream(s, m);
+}
+
+bool CreateSignalFile(const std::string& dosPath) {
+  FdHolder fd(DosOpenFd(dosPath, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC));
+  return fd.fd >= 0;
+}
+
+bool IsLoneRegularFile(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1) {
+    errno = EMLINK;
+    return false;
+  }
+  return true;
 }
 
 int DosOpenFd(const std::string& dosPath, int flags, mode_t mode) {

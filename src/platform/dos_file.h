@@ -24,7 +24,10 @@
 // - A printer stream is write-only; it fails with ENODEV when neither lpr nor
 //   lp is on PATH, and its fclose fails (EIO) when the spooler did not exit
 //   0. DosOpenFd refuses printers (ENODEV): print through DosOpen.
-// - A path on a drive that does not exist fails with ENOENT.
+// - A path on a drive that does not exist, or an ambiguous one (see
+//   dos_path.h), fails with ENOENT.
+// - Files are created with mode 0660 (less the umask): the installation's
+//   files are shared through a group, never with every local account.
 #pragma once
 #include <sys/types.h>
 
@@ -46,7 +49,23 @@ inline FilePtr DosOpenPtr(const std::string& dosPath, const char* mode) {
 }
 
 // open(2) on a DOS path; -1 + errno. Binary, no translation.
-int DosOpenFd(const std::string& dosPath, int flags, mode_t mode = 0666);
+int DosOpenFd(const std::string& dosPath, int flags, mode_t mode = 0660);
+
+// A stream with DOS semantics over a descriptor opened by DosOpenFd; the
+// stream owns fd from then on (it is closed on failure too). mode says what
+// the descriptor allows ("a+", "rb", ...).
+FILE* DosStreamFromFd(int fd, const char* mode);
+
+// Creates a file that signals by its presence (kill_not): made when missing,
+// never truncated, and never through a symlink (a link planted in a shared
+// directory would otherwise empty its target). False with errno.
+bool CreateSignalFile(const std::string& dosPath);
+
+// True when fd is a regular file with exactly one name. A file the mailer
+// appends to or locks must be that: a symlink or a second hard link planted
+// in a shared directory would otherwise steer the writes into a file of the
+// planter's choosing. False with errno EMLINK otherwise.
+bool IsLoneRegularFile(int fd);
 
 // RAII for a descriptor.
 struct FdHolder {

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
 namespace {
@@ -65,7 +66,7 @@ bool IsStale(const std::string& dotPath) {
 // deadline).
 bool MakeDotLock(const std::string& dotPath, Clock::time_point deadline) {
   for (;;) {
-    int fd = open(dotPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = open(dotPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kCreatedFileMode);
     if (fd >= 0) {
       std::string pid = std::to_string(getpid()) + "\n";
       bool ok = write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
@@ -108,10 +109,20 @@ int SetWriteLock(int fd) {
 // Opens the file and takes the fcntl write lock; the descriptor or -1 with
 // errno.
 int TakeFcntlLock(const std::string& host, bool create, Clock::time_point deadline) {
-  int fd = open(host.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+  int fd = open(host.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0),
+                kCreatedFileMode);
   if (fd < 0) return -1;
   for (;;) {
-    if (SetWriteLock(fd) == 0) return fd;
+    if (SetWriteLock(fd) == 0) {
+      // Checked under the lock: a save of this file holds it while its
+      // backup is a second name of the file, and has let go of that name
+      // before it lets go of the lock.
+      if (IsLoneRegularFile(fd)) return fd;
+      int err = errno;
+      close(fd);
+      errno = err;
+      return -1;
+    }
     int err = errno;
     if ((err != EAGAIN && err != EACCES) || !TimeLeft(deadline)) {
       close(fd);

@@ -35,7 +35,7 @@ void MonoTraceFileWrite(const std::string& bytes) {
   if (!path || !*path || bytes.empty()) return;
   // A diagnostic copy: it does not count against the write fault switch, and
   // a failure to write it is not reported anywhere.
-  int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0660);
   if (fd < 0) return;
   const char* p = bytes.data();
   size_t left = bytes.size();

@@ -8,12 +8,14 @@
 //   dir_search.h     directory search with DOS wildcards
 //   file_lock.h      the advisory locks of Linux mail programs
 //   child_process.h  starting child programs (name resolution, redirection)
+//   core_dumps.h     no core files (they would hold pass phrases)
 //   speaker.h        speaker tones and timer-tick waits
 //   printer.h        printer status and print output
 //   engine.h         whether the communications engine is running
 //   mono_screen.h    the 25 x 80 monochrome trace screen
 #pragma once
 #include "platform/child_process.h"
+#include "platform/core_dumps.h"
 #include "platform/dir_search.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"

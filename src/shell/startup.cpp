@@ -14,6 +14,7 @@
 #include "kit/widgets.h"
 #include "kit/window.h"
 #include "mailbox_list/list_window.h"
+#include "platform/core_dumps.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "resources/help_topics.h"
@@ -73,6 +74,8 @@ void SpoolFailureExit(int status) {
 }  // namespace
 
 int RunMailer(const MailerRunOptions& options) {
+  // 0. No core file will ever hold a pass phrase typed in this run.
+  DisableCoreDumps();
   // 1. The cursor comes back whatever ends the program.
   if (!gCursorResetRegistered) {
     atexit(ResetCursorAtExit);
@@ -145,7 +148,7 @@ int RunMailer(const MailerRunOptions& options) {
   gState.startupPhase = false;
   // 12. The files shared with the communications engine.
   DosRemove(SpoolFile("got_mail"));
-  { FilePtr f = DosOpenPtr(SpoolFile("kill_not"), "wb"); }
+  CreateSignalFile(SpoolFile("kill_not"));
   StatusLineRefresh();
   // 13. The event loop.
   if (gState.loggedIn) {

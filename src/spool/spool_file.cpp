@@ -2,6 +2,7 @@
 #include "spool/spool_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,7 +73,7 @@ bool BeginSpoolFile(SpoolFileWriter& writer, const std::string& targetPath) {
     char suffix[48];
     snprintf(suffix, sizeof suffix, ".%ld.%u", long(getpid()), ++serial);
     std::string candidate = hostDir + "/.~" + base + suffix;
-    int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kCreatedFileMode);
     if (fd >= 0) {
       writer.fd = FdHolder(fd);
       writer.tempPath = candidate;
@@ -94,6 +95,11 @@ bool CommitSpoolFile(SpoolFileWriter& writer) {
   bool ok = FlushPending(writer) && DosSync(writer.fd.fd);
   int fd = writer.fd.release();
   if (close(fd) != 0) ok = false;
+  // A file written anew over an existing one keeps that file's mode.
+  struct stat old;
+  if (ok && stat(writer.hostTarget.c_str(), &old) == 0 &&
+      chmod(writer.tempPath.c_str(), old.st_mode & 07777) != 0)
+    ok = false;
   if (ok && rename(writer.tempPath.c_str(), writer.hostTarget.c_str()) != 0) ok = false;
   if (!ok) {
     int saved = errno;

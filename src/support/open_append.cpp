@@ -15,45 +15,53 @@
 namespace {
 constexpr off_t kTailScan = 128;
 constexpr char kCtrlZ = 0x1A;
+
+// Opens the file for reading and writing without following a symlink, and
+// only when it is a regular file with one name: a link planted in a shared
+// directory must not steer the text into another file. -1 with errno.
+int OpenPlainFile(const std::string& path) {
+  FdHolder h(DosOpenFd(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC));
+  if (h.fd < 0 || !IsLoneRegularFile(h.fd)) return -1;
+  return h.release();
+}
+
 }  // namespace
 
 FILE* OpenAppend(const std::string& path) {
-  int fd = DosOpenFd(path, O_RDWR | O_CREAT, 0666);
-  if (fd < 0 && errno == ENOENT) {
+  FdHolder h(OpenPlainFile(path));
+  if (h.fd < 0 && errno == ENOENT) {
     // Names from the configuration may be written with '/' as well.
     size_t cut = path.find_last_of("\\/");
     if (cut != std::string::npos) MakeDirectoryTree(path.substr(0, cut));
-    if (errno == EEXIST)
-      fd = DosOpenFd(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
-    else
-      fd = DosOpenFd(path, O_RDWR | O_CREAT, 0666);
+    h = FdHolder(OpenPlainFile(path));
   }
-  if (fd < 0) {
+  if (h.fd < 0) {
     FileErrorNotice(path);
     return nullptr;
   }
-  close(fd);
 
   {
-    FdHolder h(DosOpenFd(path, O_RDWR));
-    if (h.fd >= 0) {
-      off_t size = lseek(h.fd, 0, SEEK_END);
-      if (size > kTailScan) {
-        char tail[kTailScan];
-        if (pread(h.fd, tail, kTailScan, size - kTailScan) == kTailScan) {
-          // Only the mark and padding at the very end go: a NUL or Ctrl-Z
-          // inside the last message kept (binary junk in mail) is followed
-          // by text of that message, which must not be cut off with it.
-          off_t keep = kTailScan;
-          while (keep > 0 && (tail[keep - 1] == 0 || tail[keep - 1] == kCtrlZ)) --keep;
-          if (keep < kTailScan && ftruncate(h.fd, size - kTailScan + keep) != 0) {
-            // The old end stays; the new text follows it all the same.
-          }
+    off_t size = lseek(h.fd, 0, SEEK_END);
+    if (size > kTailScan) {
+      char tail[kTailScan];
+      if (pread(h.fd, tail, kTailScan, size - kTailScan) == kTailScan) {
+        // Only the mark and padding at the very end go: a NUL or Ctrl-Z
+        // inside the last message kept (binary junk in mail) is followed
+        // by text of that message, which must not be cut off with it.
+        off_t keep = kTailScan;
+        while (keep > 0 && (tail[keep - 1] == 0 || tail[keep - 1] == kCtrlZ)) --keep;
+        if (keep < kTailScan && ftruncate(h.fd, size - kTailScan + keep) != 0) {
+          // The old end stays; the new text follows it all the same.
         }
       }
     }
   }
-  FILE* f = DosOpen(path, "a+");
+  int flags = fcntl(h.fd, F_GETFL);
+  if (flags < 0 || fcntl(h.fd, F_SETFL, flags | O_APPEND) != 0) {
+    FileErrorNotice(path);
+    return nullptr;
+  }
+  FILE* f = DosStreamFromFd(h.release(), "a+");
   if (!f) FileErrorNotice(path);
   return f;
 }

@@ -1,6 +1,7 @@
 #include "config/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "config/installation.h"
 #include "config/session.h"
@@ -86,6 +87,19 @@ TEST_F(SettingsTest, PutSettingReplacesKeyInPlaceAndKeepsBak) {
   std::string once = dir.Read("KOVALA.INI");
   PutSetting("config", "User", "");
   EXPECT_EQ(dir.Read("KOVALA.INI"), once);
+}
+
+// The INI is shared with the installation's group; a rewrite must neither
+// open it to everyone nor close it to the group.
+TEST_F(SettingsTest, PutSettingKeepsTheModeOfTheFile) {
+  UseIni("[Config]\r\nUser=bob\r\n");
+  for (mode_t mode : {0600, 0660, 0640}) {
+    ASSERT_EQ(chmod(ini.c_str(), mode), 0);
+    PutSetting("Config", "User", "x" + std::to_string(mode));
+    struct stat st;
+    ASSERT_EQ(stat(ini.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+  }
 }
 
 TEST_F(SettingsTest, PutSettingAppendsMissingSectionAfterBlankLine) {

@@ -1,5 +1,8 @@
 #include "mailbox/mail_append.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "mailbox_test_support.h"
 #include "platform/file_lock.h"
 
@@ -33,6 +36,36 @@ TEST_F(MailAppendTest, ABusyLockIsNotWrittenThrough) {
   EXPECT_FALSE(AppendToMailFile(mbox, "y", 50));
   EXPECT_EQ(errno, EWOULDBLOCK);
   EXPECT_EQ(ReadFileBytes(mbox), "x");
+}
+
+// A link planted where a mail file is expected must not carry the message
+// into the link's target: a symlink, a second hard link, or a symlink that
+// appears while the writer waits for the lock.
+TEST_F(MailAppendTest, LinksPlantedAsTheMailFileAreNotWrittenThrough) {
+  std::string victim = dir + "/victim";
+  WriteFileBytes(victim, "precious");
+  ASSERT_EQ(symlink(victim.c_str(), (mailDir + "/alice").c_str()), 0);
+  ASSERT_EQ(link(victim.c_str(), (mailDir + "/carol").c_str()), 0);
+  struct Case {
+    const char* name;
+    int error;
+  } cases[] = {{"alice", ELOOP}, {"carol", EMLINK}};
+  for (const Case& c : cases) {
+    errno = 0;
+    EXPECT_FALSE(AppendToMailFile(mailDir + "/" + c.name, Msg("Subject: x"))) << c.name;
+    EXPECT_EQ(errno, c.error) << c.name;
+    EXPECT_FALSE(FileExists(mailDir + "/" + c.name + ".lock")) << c.name;
+  }
+  EXPECT_EQ(ReadFileBytes(victim), "precious");
+}
+
+TEST_F(MailAppendTest, NewMailFilesAreGroupShared) {
+  mode_t old = umask(0);
+  ASSERT_TRUE(AppendToMailFile(mailDir + "/dave", Msg("Subject: x")));
+  umask(old);
+  struct stat st;
+  ASSERT_EQ(stat((mailDir + "/dave").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -154,6 +155,56 @@ TEST_F(SaveTest, BusyLockIsReportedAndNothingIsWritten) {
   EXPECT_TRUE(Noticed("Cannot lock"));
   EXPECT_EQ(Subjects(ReadFileBytes(mbox)), (std::multiset<std::string>{"m1", "m2"}));
   EXPECT_EQ(ReadFileBytes(readFile), "");
+}
+
+// A read file or second file that is a link into someone else's file is
+// not written through: its messages stay in the mailbox and the link's
+// target keeps every byte.
+TEST_F(SaveTest, ALinkAsTheReadOrSecondFileWritesNothingThroughIt) {
+  std::string victim = dir + "/victim";
+  for (bool hard : {false, true}) {
+    WriteFileBytes(victim, "precious");
+    std::remove(readFile.c_str());
+    std::remove(second.c_str());
+    if (hard) {
+      ASSERT_EQ(link(victim.c_str(), readFile.c_str()), 0);
+      ASSERT_EQ(link(victim.c_str(), second.c_str()), 0);
+    } else {
+      ASSERT_EQ(symlink(victim.c_str(), readFile.c_str()), 0);
+      ASSERT_EQ(symlink(victim.c_str(), second.c_str()), 0);
+    }
+    notices.clear();
+    Prepare(2);
+    Mark(0, kStatusRead);
+    Mark(1, kStatusMoved);
+    ASSERT_TRUE(SaveMailbox());
+    EXPECT_EQ(Subjects(ReadFileBytes(mbox)), (std::multiset<std::string>{"m1", "m2"})) << hard;
+    EXPECT_EQ(ReadFileBytes(victim), "precious") << hard;
+    EXPECT_TRUE(Noticed("MSGFILE.ML")) << hard;
+    EXPECT_TRUE(Noticed("bob.2nd")) << hard;
+  }
+}
+
+// A save cut short after its backup became a second name of the mailbox
+// drops that name again, so that later appends and saves still accept the
+// mailbox.
+TEST_F(SaveTest, AnAbandonedSaveLeavesTheMailboxWithOneName) {
+  std::string old = Prepare(2);
+  Mark(0, kStatusDeleted);
+  SetSaveBeforeReplaceHook([&] { ArmWriteFault({1, ENOSPC, false, true}); });
+  AppendFileBytes(mbox, Msg("Subject: late"));
+  EXPECT_FALSE(SaveMailbox());
+  SetSaveBeforeReplaceHook(nullptr);
+  DisarmWriteFault();
+  EXPECT_TRUE(Noticed("write new mailbox failure"));
+  EXPECT_EQ(ReadFileBytes(mbox), old + Msg("Subject: late"));
+  struct stat st;
+  ASSERT_EQ(stat(mbox.c_str(), &st), 0);
+  EXPECT_EQ(st.st_nlink, 1u);
+  ReadMailbox(false);
+  Mark(0, kStatusDeleted);
+  ASSERT_TRUE(SaveMailbox());
+  EXPECT_EQ(Subjects(ReadFileBytes(mbox)), (std::multiset<std::string>{"m2", "late"}));
 }
 
 TEST_F(SaveTest, AnIndexThatNoLongerDescribesTheFileSavesNothing) {

@@ -28,6 +28,11 @@ struct ScratchDir {
     std::ofstream(At(rel), std::ios::binary) << bytes;
     chmod(At(rel).c_str(), mode);
   }
+  bool Exists(const std::string& rel) const {
+    struct stat st;
+    return lstat(At(rel).c_str(), &st) == 0;
+  }
+  void Remove(const std::string& rel) const { std::filesystem::remove(At(rel)); }
   std::string Read(const std::string& rel) const {
     std::ifstream in(At(rel), std::ios::binary);
     std::stringstream s;

@@ -1,5 +1,7 @@
 // The mailer from start to end on the memory screen: scripted keys in, the
 // screens seen on the way and the files left behind out.
+#include <sys/resource.h>
+
 #include "shell/mailer_run.h"
 
 namespace {
@@ -18,6 +20,20 @@ TEST_F(MailerRun, RememberedUserOpensMailboxWithoutLoginAndExitCleansUp) {
   EXPECT_NE(Ini().find("User=\r\n"), std::string::npos);
   EXPECT_TRUE(dir.Exists("kovala/KOVALA.BAK"));
   EXPECT_EQ(dir.Read("mail/bob"), kBobMailbox);
+}
+
+// "ln -s victim spool/kill_not" must not empty the victim when the mailer
+// starts; and the run leaves no core file limit that would let a crash
+// write a pass phrase to disk.
+TEST_F(MailerRun, KillNotPlantedAsASymlinkEmptiesNothing) {
+  WriteIni("User=bob\r\nLoginAlways=0\r\n");
+  dir.Write("users/alice/precious.txt", "alice's work");
+  std::filesystem::create_symlink(dir / "users/alice/precious.txt", dir / "spool/kill_not");
+  EXPECT_EQ(Run("<F10>x"), 0);
+  EXPECT_EQ(dir.Read("users/alice/precious.txt"), "alice's work");
+  struct rlimit core {};
+  ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
+  EXPECT_EQ(core.rlim_cur, 0u);
 }
 
 TEST_F(MailerRun, LogoutExitZeroKeepsTheUser) {

@@ -1,11 +1,13 @@
 // DOS names of spool files, spool names with their job numbers, the spool
 // tree and the directories made on demand.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "config/session.h"
 #include "platform/dir_tree.h"
 #include "platform/dos_path.h"
 #include "spool/spool.h"
+#include "spool/spool_file.h"
 #include "spool_test_support.h"
 
 namespace {
@@ -97,6 +99,21 @@ TEST_F(SpoolPathTest, MakeDirectoryTreeCreatesEveryMissingLevel) {
   MakeDirectoryTree("");
   EXPECT_TRUE(Exists(SpoolDir() + "/one/two/three"));
   EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(SpoolPathTest, SpoolFilesAreGroupSharedAndARewriteKeepsTheMode) {
+  mode_t old = umask(0);
+  std::string target = gState.paths.spool + "\\job";
+  ASSERT_TRUE(WriteSpoolFile(target, "one"));
+  struct stat st;
+  ASSERT_EQ(stat((SpoolDir() + "/job").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0660u);
+  ASSERT_EQ(chmod((SpoolDir() + "/job").c_str(), 0640), 0);
+  ASSERT_TRUE(WriteSpoolFile(target, "two"));
+  umask(old);
+  ASSERT_EQ(stat((SpoolDir() + "/job").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadFile(SpoolDir() + "/job"), "two");
 }
 
 }  // namespace

@@ -84,6 +84,20 @@ TEST(OpenAppend, ReportsWhatCannotBeOpened) {
   EXPECT_EQ(n.seen[0].first, "Error Notice");
 }
 
+TEST(OpenAppend, RefusesLinksPlantedAsTheFile) {
+  ScratchDir dir;
+  dir.Write("victim", "precious");
+  std::filesystem::create_symlink(dir / "victim", dir / "bysymlink");
+  std::filesystem::create_hard_link(dir / "victim", dir / "byhardlink");
+  for (const char* name : {"bysymlink", "byhardlink"}) {
+    Notices n;
+    EXPECT_EQ(OpenAppend(dir / name), nullptr) << name;
+    ASSERT_EQ(n.seen.size(), 1u) << name;
+    EXPECT_NE(n.seen[0].second.find(name), std::string::npos) << name;
+  }
+  EXPECT_EQ(dir.Read("victim"), "precious");
+}
+
 TEST(FileErrorNotice, ReasonLineOnlyForTheKnownErrors) {
   Notices n;
   errno = ENOENT;
