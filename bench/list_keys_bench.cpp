@@ -18,7 +18,7 @@ double PerKeyMicroseconds(uint32_t messages) {
   o.backend = BackendKind::Memory;
   o.title = "bench";
   gState = ProgramState{};
-  gState.mainWindow = KitStart(o);
+  KitStart(o);
   IndexClear();
   MessageRecord rec;
   for (uint32_t i = 0; i < messages; ++i) {

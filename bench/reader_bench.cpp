@@ -156,7 +156,7 @@ void ShowBench(const std::string& dir) {
   int fd = open(mbox.c_str(), O_RDONLY);
   MessageLayout layout;
   double show = Best(3, [&] {
-    ResetSender();
+    ResetSender(gOutgoingHeader);
     LayOutMessageFile(fd, 4, s, layout);
   });
   close(fd);
@@ -170,7 +170,7 @@ void ShowBench(const std::string& dir) {
   o.backend = BackendKind::Memory;
   o.title = "bench";
   gState = ProgramState{};
-  gState.mainWindow = KitStart(o);
+  KitStart(o);
   gViewer.layout = std::move(layout);
   OpenMessageWindow("bench");
   constexpr int kRounds = 2000;

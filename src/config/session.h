@@ -20,8 +20,8 @@ struct ProgramState {
   uint8_t newMailReentry = 0;
   bool startupPhase = false;
   uint16_t spoolWork = 0;  // set when an outgoing spool job was written this run
-  int mainWindow = 0;      // kit handle of the mailbox list window
   bool loggedIn = false;
+  bool secondFileSwitch = false;  // Toggle Mbox: the user's second mailbox is open
 
   PathSettings paths;
   ConfigSettings config;

@@ -41,6 +41,9 @@ const KeyTableRes* FindKeyTable(uint16_t number);
 // Program-wide key table (MainKeys) and single keys bound everywhere.
 void SetProgramKeys(uint16_t keyTableNumber);
 void BindKey(uint16_t key, CommandHandler handler);
+// The handler bound to key with BindKey, or an empty one (a box that waits
+// for its closing key runs these keys instead of ending).
+CommandHandler BoundKeyHandler(uint16_t key);
 
 // Runs a command number: the active window's onCommand hook (WindowHooks)
 // gets it first; unless that used it, the registered handler runs (nothing

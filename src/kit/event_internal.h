@@ -6,8 +6,6 @@
 bool TakeQueuedEvent(Event& ev);
 // The key table binding of key in table number, or 0.
 uint16_t LookUpKey(uint16_t tableNumber, uint16_t key);
-// The handler bound to key with BindKey, or an empty one.
-CommandHandler BoundKeyHandler(uint16_t key);
 uint16_t ProgramKeys();
 // Runs the help handler for F1; false when there is none.
 bool RunHelpHandler();

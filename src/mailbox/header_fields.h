@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "mailbox/outgoing_header.h"
+
 // Limits of the header buffers.
 constexpr size_t kMaxValueChars = 128;        // what one line contributes
 constexpr size_t kMaxAddressListChars = 511;  // To, Cc, Bcc
@@ -31,15 +33,17 @@ struct HeaderParseState {
 
 extern HeaderParseState gHeaderState;
 
-// Examines one header line (already through ExpandTabs) and updates
-// OutgoingHeader and gHeaderState. The line may be changed in place.
-void ParseHeaderLine(std::string& line);
-// Works out the sender address into OutgoingHeader.from at the end of a
-// header, from the From: text or the "From " line (Domain from gState).
-void FinishSender();
+// Examines one header line (already through ExpandTabs) and updates the
+// header block the caller gives (the reader and the mailbox read give
+// gOutgoingHeader, which a reply starts from) and gHeaderState. The line may
+// be changed in place.
+void ParseHeaderLine(std::string& line, OutgoingHeader& header);
+// Works out the sender address into header.from at the end of a header,
+// from the From: text or the "From " line (Domain from gState).
+void FinishSender(OutgoingHeader& header);
 // Clears the From: text, the sender address, To, Cc, the continuation target
 // and the message date. Callers call it before a message's first header line.
-void ResetSender();
+void ResetSender(OutgoingHeader& header);
 
 // Parses the value of a "Date:" line into date (sets date.known).
 void ParseDate(std::string value, MessageDate& date);

@@ -1,4 +1,5 @@
-// The header parser: one header line at a time into OutgoingHeader.
+// The header parser: one header line at a time into the header block the
+// caller gives.
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -35,15 +36,15 @@ void AppendToList(std::string& field, const std::string& value) {
   field += value;
 }
 
-std::string* TargetField(ContinuationTarget t, size_t& cap) {
+std::string* TargetField(OutgoingHeader& header, ContinuationTarget t, size_t& cap) {
   cap = kMaxAddressListChars;
   switch (t) {
     case ContinuationTarget::To:
-      return &gOutgoingHeader.to;
+      return &header.to;
     case ContinuationTarget::Cc:
-      return &gOutgoingHeader.cc;
+      return &header.cc;
     case ContinuationTarget::Bcc:
-      return &gOutgoingHeader.bcc;
+      return &header.bcc;
     case ContinuationTarget::FromText:
       cap = kMaxFromTextChars;
       return &gHeaderState.fromText;
@@ -55,23 +56,23 @@ std::string* TargetField(ContinuationTarget t, size_t& cap) {
 
 // The UNIX "From " line: the sender's name up to the next space, then the
 // rest, which may carry the UUCP "remote from host".
-void ReadFromLine(const std::string& text) {
+void ReadFromLine(const std::string& text, OutgoingHeader& header) {
   size_t space = text.find(' ');
   std::string address = text.substr(0, space);
   std::string rest = space == std::string::npos ? std::string() : text.substr(space + 1);
   if (address.find_first_of("@!") != std::string::npos) {
-    SetCapped(gOutgoingHeader.fromLine, address);
+    SetCapped(header.fromLine, address);
     return;
   }
   static constexpr std::string_view kRemoteFrom = "remote from ";
   size_t at = rest.find(kRemoteFrom);
   if (at == std::string::npos) return;
-  SetCapped(gOutgoingHeader.fromLine, rest.substr(at + kRemoteFrom.size()) + "!" + address);
+  SetCapped(header.fromLine, rest.substr(at + kRemoteFrom.size()) + "!" + address);
 }
 
 }  // namespace
 
-void ParseHeaderLine(std::string& line) {
+void ParseHeaderLine(std::string& line, OutgoingHeader& header) {
   size_t space = line.find(' ');
   if (space == std::string::npos) return;
 
@@ -80,7 +81,7 @@ void ParseHeaderLine(std::string& line) {
     TrimBlanks(line);
     NormalizeAddressList(line);
     size_t cap = 0;
-    std::string* field = TargetField(st.target, cap);
+    std::string* field = TargetField(header, st.target, cap);
     if (field && field->size() + line.size() <= cap) *field += line;
     return;
   }
@@ -117,7 +118,7 @@ void ParseHeaderLine(std::string& line) {
   line += value;
   if (value.size() > kMaxValueChars) value.resize(kMaxValueChars);
 
-  OutgoingHeader& h = gOutgoingHeader;
+  OutgoingHeader& h = header;
   if (line.starts_with("Date:")) {
     ParseDate(value, st.date);
   } else if (line.starts_with("To:")) {
@@ -127,7 +128,7 @@ void ParseHeaderLine(std::string& line) {
     st.fromText.assign(value, 0, kMaxFromTextChars);
     st.target = ContinuationTarget::FromText;
   } else if (line.starts_with("From")) {
-    ReadFromLine(line.substr(4, kMaxValueChars));
+    ReadFromLine(line.substr(4, kMaxValueChars), header);
   } else if (line.starts_with("Subject:")) {
     SetCapped(h.subject, value);
   } else if (line.starts_with("Cc:")) {
@@ -145,9 +146,9 @@ void ParseHeaderLine(std::string& line) {
   }
 }
 
-void FinishSender() {
+void FinishSender(OutgoingHeader& header) {
   const std::string& text = gHeaderState.fromText;
-  const std::string& fromLine = gOutgoingHeader.fromLine;
+  const std::string& fromLine = header.fromLine;
   std::string address;
   if (fromLine.empty() || !text.empty()) {
     if (text.find_first_of("@!") == std::string::npos) {
@@ -182,14 +183,14 @@ void FinishSender() {
   } else {
     address = fromLine;
   }
-  SetCapped(gOutgoingHeader.from, address);
+  SetCapped(header.from, address);
 }
 
-void ResetSender() {
+void ResetSender(OutgoingHeader& header) {
   gHeaderState.fromText.clear();
   gHeaderState.target = ContinuationTarget::None;
   gHeaderState.date = MessageDate();
-  gOutgoingHeader.from.clear();
-  gOutgoingHeader.to.clear();
-  gOutgoingHeader.cc.clear();
+  header.from.clear();
+  header.to.clear();
+  header.cc.clear();
 }

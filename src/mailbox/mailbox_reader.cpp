@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "config/session.h"
+#include "config/session_hooks.h"
 #include "mailbox/header_format.h"
 #include "mailbox/line_scanner.h"
 #include "mailbox/mailbox.h"
@@ -15,7 +16,6 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_lock.h"
-#include "shell/shell.h"
 #include "support/notice.h"
 
 MailboxFileIdentity gMailboxFile;
@@ -112,7 +112,7 @@ void ReadMailbox(bool append) {
   }
 
   ClearOutgoingHeader();
-  ResetSender();
+  ResetSender(gOutgoingHeader);
   uint64_t start = 0;
   uint32_t number = 1;
   if (append) {
@@ -162,7 +162,7 @@ void ReadMailbox(bool append) {
       // The block is cleared here as well, so that a message whose header
       // never ended leaves nothing (a Subject, a "From " line) to the next.
       ClearOutgoingHeader();
-      ResetSender();
+      ResetSender(gOutgoingHeader);
       lineCount = 0;
       have = scan.Next(piece);
       continue;
@@ -182,7 +182,7 @@ void ReadMailbox(bool append) {
     if (kind != HeaderLineKind::Blank) {
       ExpandTabs(line, tabWidth);
       ++lineCount;
-      ParseHeaderLine(line);
+      ParseHeaderLine(line, gOutgoingHeader);
       have = scan.Next(piece);
       continue;
     }
@@ -192,7 +192,7 @@ void ReadMailbox(bool append) {
     scan.SkipToSeparator(bodyLines, bytes);
     lineCount += bodyLines;
     have = scan.Next(piece);
-    FinishSender();
+    FinishSender(gOutgoingHeader);
     if (gOutgoingHeader.from.empty()) gOutgoingHeader.from = kUnknownSender;
     SummaryFields fields;
     fields.lines = lineCount;

@@ -1,8 +1,8 @@
 // The current message and its status: fetch and store, Delete, Undelete,
 // Move, Restore, the status marks and the update question.
 #include "config/session.h"
+#include "config/session_hooks.h"
 #include "mailbox/mailbox.h"
-#include "shell/shell_hooks.h"
 #include "support/help_context.h"
 #include "support/notice.h"
 
@@ -22,7 +22,7 @@ BoxAnswer Ask(const MessageBoxRequest& request) {
 }
 
 bool SearchedView() {
-  return gShellHooks.searchedViewActive && gShellHooks.searchedViewActive();
+  return gSessionHooks.searchedViewActive && gSessionHooks.searchedViewActive();
 }
 
 // The index position of list row `row`.
@@ -108,7 +108,7 @@ BoxAnswer RestoreStatus() {
     }
     gState.statusChanged = 1;
   } else if (answer == BoxAnswer::No) {
-    if (SearchedView() && gShellHooks.searchReset) gShellHooks.searchReset();
+    if (SearchedView() && gSessionHooks.searchReset) gSessionHooks.searchReset();
     for (uint32_t i = 0; i < IndexCount(); ++i) IndexSetStatusAt(i, kStatusFresh);
     if (gMailboxListHooks.searchCommandsReset) gMailboxListHooks.searchCommandsReset();
     gState.messageCount = IndexCount();
@@ -152,9 +152,11 @@ BoxAnswer AskUpdate(const std::string& title) {
   req.body = Centred("Do you want to Update\nthe Message File?");
   req.buttons = ButtonSet::YesNoCancel;
   req.defaultButton = 0;
-  PushHelpContext(kUpdateHelpContext);
-  BoxAnswer answer = Ask(req);
-  PopHelpContext();
+  BoxAnswer answer;
+  {
+    HelpContextScope help(kUpdateHelpContext);
+    answer = Ask(req);
+  }
   if (answer == BoxAnswer::Escape) answer = BoxAnswer::Cancel;
   if (answer == BoxAnswer::Yes) SaveMailbox();
   return answer;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/session.h"
+#include "config/session_hooks.h"
 #include "kit/dialog.h"
 #include "kit/event.h"
 #include "kit/keys.h"
@@ -19,8 +20,6 @@
 #include "platform/speaker.h"
 #include "resources/commands.h"
 #include "resources/resource_numbers.h"
-#include "shell/shell.h"
-#include "shell/shell_hooks.h"
 #include "support/modal_bracket.h"
 
 namespace {
@@ -39,7 +38,7 @@ struct ListView {
 ListView gView;
 
 bool SearchedView() {
-  return gShellHooks.searchedViewActive && gShellHooks.searchedViewActive();
+  return gSessionHooks.searchedViewActive && gSessionHooks.searchedViewActive();
 }
 
 uint8_t RowAttr() {
@@ -53,7 +52,7 @@ uint8_t GreyAttr() {
 }
 
 uint32_t PageEntries() {
-  WinHandle w = gState.mainWindow;
+  WinHandle w = DesktopWindow();
   int rows = (w && WindowExists(w)) ? ViewRows(w) : 0;
   return uint32_t(std::max(1, rows / kEntryRows));
 }
@@ -104,7 +103,7 @@ void SplitIndexText(const std::string& text, std::string& first, std::string& se
 }
 
 void PaintList() {
-  WinHandle w = gState.mainWindow;
+  WinHandle w = DesktopWindow();
   if (!w || !WindowExists(w)) return;
   KeepCurrentInView();  // the window may have changed size since the last move
   int rows = ViewRows(w), cols = ViewCols(w);
@@ -155,20 +154,20 @@ bool KitBusy() {
 
 bool ListMouse(const Event& ev, int row, int col) {
   if (KitBusy()) return false;
-  if (row < 0 || col < 0 || row >= ViewRows(gState.mainWindow)) return false;
+  if (row < 0 || col < 0 || row >= ViewRows(DesktopWindow())) return false;
   uint32_t entry = gView.top + uint32_t(row / kEntryRows);
   if (entry >= ListedCount()) return true;
   SelectListRow(entry);
   if (ev.kind == EventKind::MouseDouble) {
     WaitTicks(kDoubleClickWaitTicks);
-    PostKey(AltKey('m'), 0, gState.mainWindow);
+    PostKey(AltKey('m'), 0, DesktopWindow());
   }
   return true;
 }
 
 bool ListKey(uint16_t key, uint16_t shift) {
   if (key != kKeyEnter || KitBusy()) return false;
-  PostKey(AltKey('m'), 0, gState.mainWindow);
+  PostKey(AltKey('m'), 0, DesktopWindow());
   return true;
 }
 
@@ -269,7 +268,7 @@ void MoveSelection(uint16_t command) {
 }
 
 void InstallListHandlers() {
-  WinHandle w = gState.mainWindow;
+  WinHandle w = DesktopWindow();
   if (!w || !WindowExists(w)) return;
   WindowHooks& h = WindowHooksOf(w);
   h.onPaint = PaintList;

@@ -46,6 +46,4 @@ MailDirectoryPlace PlaceInMailDirectory(const std::string& path);
 // question) only while the open mailbox lies in the mail directory and has
 // messages.
 void FollowMailDirectory();
-// Toggle Mbox: the second-file switch (off at start).
-extern bool gSecondFileSwitch;
 void ToggleMbox();

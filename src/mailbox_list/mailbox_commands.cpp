@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/session.h"
+#include "config/session_hooks.h"
 #include "kit/dialog.h"
 #include "kit/event.h"
 #include "kit/keys.h"
@@ -25,13 +26,9 @@
 #include "resources/commands.h"
 #include "resources/help_topics.h"
 #include "resources/resource_numbers.h"
-#include "shell/shell.h"
-#include "shell/shell_hooks.h"
 #include "support/help_context.h"
 #include "support/modal_bracket.h"
 #include "support/notice.h"
-
-bool gSecondFileSwitch = false;
 
 namespace {
 
@@ -108,11 +105,11 @@ bool HasWildcard(const std::string& s) {
 }
 
 void PostNextMessage() {
-  WinHandle mw = gShellHooks.messageWindow ? gShellHooks.messageWindow() : 0;
+  WinHandle mw = gSessionHooks.messageWindow ? gSessionHooks.messageWindow() : 0;
   if (mw)
     PostKey(kKeyAltF4, 0, mw);
-  else
-    PostKey(kKeyDown, 0, gState.mainWindow);
+  else if (WinHandle list = DesktopWindow())
+    PostKey(kKeyDown, 0, list);
 }
 
 void NewMailFill() {
@@ -135,9 +132,11 @@ void NewMailAccept(int& phase) {
       return;
     }
     gListPattern = text;
-    PushHelpContext(kHelpMailboxFileList);
-    uint16_t end = RunDialog(kResNewMailListDlg);
-    PopHelpContext();
+    uint16_t end;
+    {
+      HelpContextScope help(kHelpMailboxFileList);
+      end = RunDialog(kResNewMailListDlg);
+    }
     if (end != kItemAccept) return;
     text = gListPattern;
     SetDialogText(kItemNewMailbox, text);
@@ -151,10 +150,10 @@ void NewMailAccept(int& phase) {
 // A searched view belongs to the mailbox it was made of: a change of mailbox
 // ends it first. True when there was one.
 bool EndSearchedView() {
-  if (!gShellHooks.searchedViewActive || !gShellHooks.searchedViewActive() ||
-      !gShellHooks.searchReset)
+  if (!gSessionHooks.searchedViewActive || !gSessionHooks.searchedViewActive() ||
+      !gSessionHooks.searchReset)
     return false;
-  gShellHooks.searchReset();
+  gSessionHooks.searchReset();
   return true;
 }
 
@@ -188,11 +187,9 @@ void MailboxListAccept(int& phase) {
 }
 
 void ChooseMailbox() {
-  ModalBracketBegin();
-  PushHelpContext(kHelpChooseMailbox);
+  ModalBracket bracket;
+  HelpContextScope help(kHelpChooseMailbox);
   RunDialog(kResNewMailDlg);
-  PopHelpContext();
-  ModalBracketEnd();
 }
 
 }  // namespace
@@ -261,7 +258,7 @@ bool SelectMailboxFile(const std::string& path) {
 void ToggleMbox() {
   if (gState.statusChanged && IndexCount() > 0 && QuitUpdateEnabled()) SaveMailbox();
   bool searched = EndSearchedView();
-  gSecondFileSwitch = !gSecondFileSwitch;
+  gState.secondFileSwitch = !gState.secondFileSwitch;
   IndexClear();
   gState.messageCount = 0;
   gState.currentMessage = 0;
@@ -269,20 +266,23 @@ void ToggleMbox() {
   RedrawList(true);
   std::string dir = gState.paths.mail;
   if (dir.empty() || dir.back() != '\\') dir += '\\';
-  gState.mailboxPath = dir + gState.userName + (gSecondFileSwitch ? ".2nd" : "");
-  if (searched) SetWindowTitle(gState.mainWindow, "Mailbox: " + gState.mailboxPath);
+  gState.mailboxPath = dir + gState.userName + (gState.secondFileSwitch ? ".2nd" : "");
+  if (searched && DesktopWindow())
+    SetWindowTitle(DesktopWindow(), "Mailbox: " + gState.mailboxPath);
   ReadMailbox(false);
   gState.statusChanged = 0;
   FollowMailDirectory();  // also when there was nothing to read
-  EnableCommand(kCmdMoveBar, !gSecondFileSwitch);
+  EnableCommand(kCmdMoveBar, !gState.secondFileSwitch);
   // Back in the user's own mailbox, Mail > Move (which showing a message of
   // the second file turned off) is on again.
-  if (!gSecondFileSwitch) EnableCommand(kCmdMove, true);
+  if (!gState.secondFileSwitch) EnableCommand(kCmdMove, true);
   StatusLineRefresh();
   InstallListHandlers();
 }
 
 void RegisterListCommands() {
+  gSessionHooks.redrawList = RedrawList;
+  gSessionHooks.listedIndex = ListedIndex;
   RegisterCommand(kCmdMailbox, ChooseMailbox);
   RegisterCommand(kCmdToggleMbox, ToggleMbox);
   RegisterCommand(kCmdDelete, [] {
@@ -299,9 +299,8 @@ void RegisterListCommands() {
   RegisterCommand(kCmdMove, move);
   RegisterCommand(kCmdMoveBar, move);
   RegisterCommand(kCmdFileRestore, [] {
-    ModalBracketBegin();
+    ModalBracket bracket;
     RestoreStatus();
-    ModalBracketEnd();
   });
   SetDialogHandlers(kResNewMailDlg, {{kItemAccept,
                                       [](int& phase) {

@@ -100,7 +100,7 @@ void MessageLayoutBuilder::Feed(const char* data, size_t length, uint64_t offset
   bool hidden = filter_.Hide(line_);
   if (inHeader && settings_.parseHeader) {
     headerCopy_ = line_;
-    ParseHeaderLine(headerCopy_);
+    ParseHeaderLine(headerCopy_, gOutgoingHeader);
   }
   if (hidden) return;
   size_t highlight =
@@ -109,7 +109,7 @@ void MessageLayoutBuilder::Feed(const char* data, size_t length, uint64_t offset
 }
 
 void MessageLayoutBuilder::Finish() {
-  if (settings_.parseHeader) FinishSender();
+  if (settings_.parseHeader) FinishSender(gOutgoingHeader);
 }
 
 namespace {

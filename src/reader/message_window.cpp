@@ -8,7 +8,6 @@
 #include "config/session.h"
 #include "kit/event.h"
 #include "kit/keys.h"
-#include "mailbox_list/list_window.h"
 #include "reader/reader.h"
 #include "reader/viewer_state.h"
 #include "resources/commands.h"
@@ -134,7 +133,7 @@ void MessageWindowClosing() {
   gViewer.open = false;
   gViewer.window = 0;
   PopHelpContext();
-  if (!KitStopping() && gState.mainWindow) PostKey(kKeyDown, 0, gState.mainWindow);
+  if (WinHandle list = DesktopWindow(); list && !KitStopping()) PostKey(kKeyDown, 0, list);
 }
 
 void SizePage() {

@@ -1,9 +1,9 @@
 // The commands of the message window and the search, bound by number.
+#include "config/session_hooks.h"
 #include "kit/event.h"
 #include "reader/reader.h"
 #include "reader/viewer_state.h"
 #include "resources/commands.h"
-#include "shell/shell_hooks.h"
 
 void FindCommand();
 void SearchCommand();
@@ -36,8 +36,8 @@ void RegisterReaderCommands() {
   // and closes the window, so that the list moves on.
   if (!CommandBound(kCmdMsgDelete)) RegisterCommand(kCmdMsgDelete, [] { RunCommand(kCmdDelete); });
   RegisterSearchDialog();
-  gShellHooks.toggleHeaderHiding = ToggleShowAllHeaders;
-  gShellHooks.searchedViewActive = SearchedViewActive;
-  gShellHooks.searchReset = SearchReset;
-  gShellHooks.messageWindow = MessageWindow;
+  gSessionHooks.toggleHeaderHiding = ToggleShowAllHeaders;
+  gSessionHooks.searchedViewActive = SearchedViewActive;
+  gSessionHooks.searchReset = SearchReset;
+  gSessionHooks.messageWindow = MessageWindow;
 }

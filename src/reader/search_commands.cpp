@@ -8,10 +8,10 @@
 #include <cstdio>
 
 #include "config/session.h"
+#include "config/session_hooks.h"
 #include "kit/dialog.h"
 #include "kit/event.h"
 #include "mailbox/mailbox.h"
-#include "mailbox_list/list_window.h"
 #include "platform/dos_file.h"
 #include "platform/speaker.h"
 #include "reader/reader.h"
@@ -30,10 +30,11 @@ constexpr unsigned kShortToneTicks = 1;
 constexpr unsigned kLongToneTicks = 2;
 
 void SetMainTitle(const char* format) {
-  if (!gState.mainWindow || !WindowExists(gState.mainWindow)) return;
+  WinHandle list = DesktopWindow();
+  if (!list) return;
   char title[600];
   snprintf(title, sizeof title, format, gState.mailboxPath.c_str());
-  SetWindowTitle(gState.mainWindow, title);
+  SetWindowTitle(list, title);
 }
 
 // A full search that was not followed by Show leaves every message listed.
@@ -75,7 +76,7 @@ bool MessageToSearch(MessageRecord& rec) {
     return true;
   }
   uint32_t index = 0;
-  return ListedIndex(gState.currentMessage, index) && IndexFetchAt(index, rec);
+  return ListedIndexOf(gState.currentMessage, index) && IndexFetchAt(index, rec);
 }
 
 // SearchMailbox: runs the search the dialog asks for and writes its result
@@ -172,7 +173,7 @@ void ShowButton(int& phase) {
     EnableCommand(kCmdSearchReset, true);
   if (gSearch.resultScope == SearchScope::Mailbox) {
     gState.currentMessage = 0;
-    RedrawList(true);
+    RedrawMailboxList(true);
     SetMainTitle("*Searched* Mailbox: %s");
   }
   EnableCommand(kCmdFind, false);
@@ -186,13 +187,14 @@ void ShowButton(int& phase) {
 // Runs the dialog under the bracket with the help screen; true when it was
 // closed with Show.
 bool RunFindDialog(uint16_t helpScreen) {
-  ModalBracketBegin();
-  PushHelpContext(helpScreen);
-  uint16_t end = RunDialog(kResFindStrDlg);
-  PopHelpContext();
+  ModalBracket bracket;
+  uint16_t end;
+  {
+    HelpContextScope help(helpScreen);
+    end = RunDialog(kResFindStrDlg);
+  }
   if (end != kItemFindShow && !gSearch.searchedView && gSearch.resultScope == SearchScope::Mailbox)
     ListEveryMessage();
-  ModalBracketEnd();
   return end == kItemFindShow;
 }
 
@@ -226,7 +228,7 @@ void SearchReset() {
   gSearch.result = SearchResult{};
   gSearch.searchedView = false;
   gSearch.startedInMessageWindow = false;
-  RedrawList(true);
+  RedrawMailboxList(true);
   gSearch.messagesFound = 0;
 }
 

@@ -8,11 +8,11 @@
 #include <cstdio>
 
 #include "config/session.h"
+#include "config/session_hooks.h"
 #include "config/settings.h"
 #include "kit/event.h"
 #include "mailbox/mailbox.h"
 #include "mailbox/mailbox_file.h"
-#include "mailbox_list/list_window.h"
 #include "platform/dos_file.h"
 #include "reader/content_detect.h"
 #include "reader/reader.h"
@@ -86,7 +86,7 @@ void ShowMessage() {
     return;
   }
   uint32_t index = 0;
-  if (!ListedIndex(gState.currentMessage, index) || !IndexFetchAt(index, gCurrentRecord)) return;
+  if (!ListedIndexOf(gState.currentMessage, index) || !IndexFetchAt(index, gCurrentRecord)) return;
   if (MailboxReplaced(fd.fd)) {
     ReportMailboxReplaced();
     return;
@@ -98,11 +98,11 @@ void ShowMessage() {
 
   ViewerSettings settings = CurrentViewerSettings();
   gViewer.showAllAtShow = settings.filter.showAll;
-  ResetSender();
+  ResetSender(gOutgoingHeader);
   LayOutMessageFile(fd.fd, gCurrentRecord.offset, settings, gViewer.layout);
   fd = FdHolder();
 
-  bool secondFile = gSecondFileSwitch;
+  bool secondFile = gState.secondFileSwitch;
   EnableCommand(kCmdMove, !secondFile);
   EnableCommand(kCmdMoveBar, !secondFile);
   EnableCommand(kCmdDigest, !gViewer.layout.findings.digests.empty());

@@ -28,7 +28,7 @@
 namespace {
 
 void AboutBox() {
-  ModalBracketBegin();
+  ModalBracket bracket;
   MessageBoxRequest r;
   r.title = "About Kovala/uucp";
   char version[32];
@@ -39,7 +39,6 @@ void AboutBox() {
   r.symbol = true;
   r.symbolKind = 4;
   ShowMessageBox(r);
-  ModalBracketEnd();
 }
 
 void Install() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/session.h"
+#include "config/session_hooks.h"
 #include "config/settings.h"
 #include "kit/dialog.h"
 #include "kit/event.h"
@@ -11,7 +12,6 @@
 #include "resources/commands.h"
 #include "resources/help_topics.h"
 #include "resources/resource_numbers.h"
-#include "shell/shell_hooks.h"
 #include "support/help_context.h"
 #include "support/modal_bracket.h"
 #include "support/notice.h"
@@ -91,8 +91,9 @@ void FillMailOptions() {
 }
 
 void AcceptMailOptions(int& phase) {
-  if (gShellHooks.searchedViewActive && gShellHooks.searchedViewActive() && gShellHooks.searchReset)
-    gShellHooks.searchReset();
+  if (gSessionHooks.searchedViewActive && gSessionHooks.searchedViewActive() &&
+      gSessionHooks.searchReset)
+    gSessionHooks.searchReset();
   const std::string& s = gState.userSection;
   gState.user.forceMarg = DialogRadio(kItemOptForceMargYes);
   gState.user.hideAll = DialogRadio(kItemOptHideAllYes);
@@ -106,11 +107,9 @@ void AcceptMailOptions(int& phase) {
 }
 
 void RunUnderBracket(uint16_t dialog) {
-  ModalBracketBegin();
-  PushHelpContext(kHelpConfiguration);
+  ModalBracket bracket;
+  HelpContextScope help(kHelpConfiguration);
   RunDialog(dialog);
-  PopHelpContext();
-  ModalBracketEnd();
 }
 
 // The accept item fills the dialog when it opens and takes its entries on

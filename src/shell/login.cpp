@@ -1,6 +1,7 @@
 #include "shell/login.h"
 
 #include "config/session.h"
+#include "config/session_hooks.h"
 #include "config/settings.h"
 #include "kit/dialog.h"
 #include "kit/event.h"
@@ -90,12 +91,14 @@ bool LoginAtStart() {
 }
 
 void Relogin() {
-  ModalBracketBegin();
-  bool saved = AskUpdate("ReLogin") == BoxAnswer::Yes;
-  PushHelpContext(kHelpLogin);
-  uint16_t end = RunDialog(LoginDialog());
-  PopHelpContext();
-  ModalBracketEnd();
+  bool saved;
+  uint16_t end;
+  {
+    ModalBracket bracket;
+    saved = AskUpdate("ReLogin") == BoxAnswer::Yes;
+    HelpContextScope help(kHelpLogin);
+    end = RunDialog(LoginDialog());
+  }
   if (end != kItemAccept && saved) ReadMailbox(false);
 }
 
@@ -105,11 +108,9 @@ void Logout() {
   bool asks = gState.statusChanged && IndexCount() != 0 && QuitUpdateEnabled();
   BoxAnswer a = BoxAnswer::No;
   if (asks) {
-    ModalBracketBegin();
-    PushHelpContext(kHelpUpdate);
+    ModalBracket bracket;
+    HelpContextScope help(kHelpUpdate);
     a = AskUpdate("LogOut");
-    PopHelpContext();
-    ModalBracketEnd();
   }
   if (a == BoxAnswer::Cancel || a == BoxAnswer::Escape) return;
   PutSetting("Config", "User", "");

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "config/session.h"
+#include "config/session_hooks.h"
 #include "kit/event.h"
 #include "kit/keys.h"
 #include "kit/window.h"
@@ -12,6 +13,7 @@
 #include "resources/resource_numbers.h"
 #include "shell/shell.h"
 #include "shell/shell_internal.h"
+#include "support/status_box.h"
 
 namespace {
 
@@ -29,8 +31,8 @@ uint8_t PaletteOr(int a, int b) {
 
 }  // namespace
 
-void StatusLineRefresh() {
-  WinHandle w = gState.mainWindow;
+void DrawStatusLine() {
+  WinHandle w = DesktopWindow();
   if (!w || !WindowExists(w)) return;
   uint8_t attr = PaletteOr(18, 20);
   ClearFrameText(w);
@@ -43,16 +45,14 @@ void StatusLineRefresh() {
   RefreshScreen();
 }
 
-void SetMailboxCommands(bool on) {
+// The count itself is emptied by SetMailboxCommands before this runs.
+void SwitchMailboxCommands(bool on) {
   for (uint16_t c : kMailboxCommands) EnableCommand(c, on);
-  if (!on) {
-    gState.messageCount = 0;
-    if (gState.mainWindow && WindowExists(gState.mainWindow)) ClearWindow(gState.mainWindow);
-  }
+  if (!on && DesktopWindow()) ClearWindow(DesktopWindow());
 }
 
 void SetupMainWindow() {
-  WinHandle w = gState.mainWindow;
+  WinHandle w = DesktopWindow();
   SetWindowColours(w, PaletteOr(0, 18), PaletteOr(0, 1));
   ClearWindow(w);
 }
@@ -69,14 +69,14 @@ void MainWindowFrameChanged() {
 }
 
 void HookMainWindow() {
-  WindowHooks& h = WindowHooksOf(gState.mainWindow);
+  WindowHooks& h = WindowHooksOf(DesktopWindow());
   h.onReactivate = MainWindowReactivated;
   h.onFrameChange = MainWindowFrameChanged;
   InstallListMouseHandler();
 }
 
 void ExitMailer() {
-  WinHandle w = gState.mainWindow;
+  WinHandle w = DesktopWindow();
   if (!w || !WindowExists(w)) return;
   ActivateWindow(w);
   CloseWindow(w);
@@ -84,4 +84,10 @@ void ExitMailer() {
 
 bool EngineResident() {
   return EngineProcessRunning();
+}
+
+void InstallShellHooks() {
+  gSessionHooks.statusLineRefresh = DrawStatusLine;
+  gSessionHooks.mailboxCommands = SwitchMailboxCommands;
+  SetMailboxCountsSource(CountMailboxStatus);
 }

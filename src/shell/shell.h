@@ -28,11 +28,6 @@ std::string ConfigPathFromEnvironment(const std::string& kovala);
 // returns false.
 bool ReadConfiguration();
 
-// Writes the position and the mailbox path into the main window's frame.
-void StatusLineRefresh();
-// Switches the mailbox commands on or off together; off also empties the
-// message count and clears the main window.
-void SetMailboxCommands(bool on);
 // Whether the communications engine is running.
 bool EngineResident();
 // Runs when new mail may have arrived (main window active again).

@@ -1,13 +1,10 @@
-#include "shell/shell_hooks.h"
-
+#include "config/session_hooks.h"
 #include "shell/shell_internal.h"
 
-ShellHooks gShellHooks;
-
 void ToggleHeaderHiding() {
-  if (gShellHooks.toggleHeaderHiding) gShellHooks.toggleHeaderHiding();
+  if (gSessionHooks.toggleHeaderHiding) gSessionHooks.toggleHeaderHiding();
 }
 
 void PrintActiveWindow() {
-  if (gShellHooks.printActiveWindow) gShellHooks.printActiveWindow();
+  if (gSessionHooks.printActiveWindow) gSessionHooks.printActiveWindow();
 }

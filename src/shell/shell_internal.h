@@ -1,6 +1,11 @@
 // Pieces of the shell that only the shell's own files share.
 #pragma once
 
+#include "support/status_box.h"
+
+// The shell's part of the session hooks: the status line, the mailbox
+// commands' enabled state, the mailbox counts of Help > Status.
+void InstallShellHooks();
 // Binds Alt-F12, F12 and Ctrl-F12 everywhere.
 void BindProgramWideKeys();
 // Gives the main window its look (frame colours, window menu, key table).
@@ -10,6 +15,10 @@ void SetupMainWindow();
 void HookMainWindow();
 // Installs the mailbox list's mouse and Enter handler on the main window.
 void InstallListMouseHandler();
+// Draws the status line (the statusLineRefresh hook).
+void DrawStatusLine();
+// Help > Status: the counts of the open mailbox's messages.
+MailboxCounts CountMailboxStatus();
 // Reads the current user's mailbox from its start into the list.
 void ReadMailboxFromStart();
 // Frees the message index and the current message at shutdown.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "config/session.h"
+#include "config/session_hooks.h"
 #include "config/settings.h"
 #include "kit/event.h"
 #include "kit/screen.h"
@@ -82,13 +83,13 @@ int RunMailer(const MailerRunOptions& options) {
     gCursorResetRegistered = true;
   }
   gState = ProgramState{};
-  gSecondFileSwitch = false;
 
   // 2. Help context and the keys bound everywhere.
   ResetHelpContexts();
   PushHelpContext(kHelpGettingStarted);
   RegisterMailerResources();
   RegisterShellCommands();
+  InstallShellHooks();
   BindProgramWideKeys();
   SetProgramKeys(kResMainKeys);
   if (options.afterRegistration) options.afterRegistration();
@@ -121,8 +122,8 @@ int RunMailer(const MailerRunOptions& options) {
   kit.palette = gState.palette.entry;
   kit.mainKeyTable = kResViewKeys;
   kit.mainWindowMenu = kResKovalaSysMenu;
-  gState.mainWindow = KitStart(kit);
-  if (!gState.mainWindow) {
+  WinHandle mainWindow = KitStart(kit);
+  if (!mainWindow) {
     fputs(kTuiFailure, stdout);
     fflush(stdout);
     return 1;
@@ -153,7 +154,7 @@ int RunMailer(const MailerRunOptions& options) {
   // 13. The event loop.
   if (gState.loggedIn) {
     HookMainWindow();
-    RunEventLoop(gState.mainWindow);
+    RunEventLoop(mainWindow);
   }
   // 14.
   DosRemove(SpoolFile("kill_not"));

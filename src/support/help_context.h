@@ -11,3 +11,13 @@ void PopHelpContext();
 uint16_t TopHelpContext();
 int HelpContextDepth();
 void ResetHelpContexts();  // for tests
+
+// A help screen for the length of a scope: pushed where it is declared,
+// popped when the scope is left by any path.
+class HelpContextScope {
+ public:
+  explicit HelpContextScope(uint16_t screen) { PushHelpContext(screen); }
+  ~HelpContextScope() { PopHelpContext(); }
+  HelpContextScope(const HelpContextScope&) = delete;
+  HelpContextScope& operator=(const HelpContextScope&) = delete;
+};

@@ -7,7 +7,6 @@
 #include "config/session.h"
 #include "kit/dialog.h"
 #include "kit/event.h"
-#include "kit/event_internal.h"
 #include "kit/window.h"
 #include "support/help_context.h"
 
@@ -48,7 +47,7 @@ void ModalBracketBegin() {
   WinHandle w = ActiveWindow();
   gBracketWindow = w;
   if (!w) return;
-  if (w == gState.mainWindow) {
+  if (w == DesktopWindow()) {
     if (gLook.greyOut)
       gLook.greyOut();
     else
@@ -62,7 +61,7 @@ void ModalBracketBegin() {
 void ModalBracketEnd() {
   WinHandle w = ActiveWindow();
   if (!w) return;
-  if (w == gState.mainWindow) {
+  if (w == DesktopWindow()) {
     if (gLook.restore) gLook.restore();
   } else {
     const uint8_t* pal = KitPalette();

@@ -7,6 +7,15 @@
 
 void ModalBracketBegin();
 void ModalBracketEnd();
+// Both halves as a scope: begins where it is declared, ends when the scope
+// is left by any path.
+class ModalBracket {
+ public:
+  ModalBracket() { ModalBracketBegin(); }
+  ~ModalBracket() { ModalBracketEnd(); }
+  ModalBracket(const ModalBracket&) = delete;
+  ModalBracket& operator=(const ModalBracket&) = delete;
+};
 
 // The mailbox list window registers how it recolours and redraws itself.
 struct MainWindowLook {

@@ -29,8 +29,10 @@ std::string KiloSize(const std::string& path) {
   return buf;
 }
 
+MailboxCountsSource gCountsSource;
+
 void FillStatus() {
-  MailboxCounts c = CountMailboxStatus();
+  MailboxCounts c = gCountsSource ? gCountsSource() : MailboxCounts{};
   SetDialogText(kItemStatusTotal, Count(c.total));
   SetDialogText(kItemStatusRead, Count(c.read));
   SetDialogText(kItemStatusDeleted, Count(c.deleted));
@@ -42,15 +44,17 @@ void FillStatus() {
 }  // namespace
 
 void SystemStatusBox() {
-  PushHelpContext(kHelpSystemStatus);
+  HelpContextScope help(kHelpSystemStatus);
   SetDialogHandlers(kResKovalaStatusDlg, {{kItemAccept, [](int& phase) {
                                              if (phase == kPhaseFill)
                                                FillStatus();
                                              else if (phase == kPhaseAccept)
                                                phase = kPhaseClose;
                                            }}});
-  ModalBracketBegin();
+  ModalBracket bracket;
   RunDialog(kResKovalaStatusDlg);
-  ModalBracketEnd();
-  PopHelpContext();
+}
+
+void SetMailboxCountsSource(MailboxCountsSource source) {
+  gCountsSource = std::move(source);
 }

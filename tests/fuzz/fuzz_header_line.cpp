@@ -6,17 +6,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzScratchDirectory();
   std::string input(reinterpret_cast<const char*>(data), size);
   ClearOutgoingHeader();
-  ResetSender();
+  ResetSender(gOutgoingHeader);
   size_t start = 0;
   while (start < input.size()) {
     size_t end = input.find('\n', start);
     if (end == std::string::npos) end = input.size();
     std::string line = input.substr(start, std::min<size_t>(end - start, 254));
     ExpandTabs(line);
-    ParseHeaderLine(line);
+    ParseHeaderLine(line, gOutgoingHeader);
     start = end + 1;
   }
-  FinishSender();
+  FinishSender(gOutgoingHeader);
   const OutgoingHeader& h = gOutgoingHeader;
   if (h.to.size() > kMaxAddressListChars || h.cc.size() > kMaxAddressListChars ||
       h.from.size() >= kHeaderBufferSize || gHeaderState.fromText.size() > kMaxFromTextChars)

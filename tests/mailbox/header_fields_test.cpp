@@ -8,7 +8,7 @@ void Parse(std::initializer_list<const char*> lines) {
   for (const char* l : lines) {
     std::string s = l;
     ExpandTabs(s);
-    ParseHeaderLine(s);
+    ParseHeaderLine(s, gOutgoingHeader);
   }
 }
 
@@ -24,7 +24,7 @@ TEST_F(HeaderParserTest, FieldsAndTheirLimits) {
   EXPECT_EQ(gOutgoingHeader.returnReceiptTo, "rr@x");
   EXPECT_EQ(gOutgoingHeader.bcc, "bb@x");
 
-  ResetSender();
+  ResetSender(gOutgoingHeader);
   std::string longValue(200, 's');
   Parse({("Subject: " + longValue).c_str()});
   EXPECT_EQ(gOutgoingHeader.subject.size(), kMaxValueChars);
@@ -50,10 +50,10 @@ struct SenderCase {
 class SenderTest : public MailboxTest, public ::testing::WithParamInterface<SenderCase> {};
 
 TEST_P(SenderTest, SenderAddress) {
-  ResetSender();
+  ResetSender(gOutgoingHeader);
   gOutgoingHeader.fromLine.clear();
   for (const char* l : GetParam().lines) Parse({l});
-  FinishSender();
+  FinishSender(gOutgoingHeader);
   EXPECT_EQ(gOutgoingHeader.from, GetParam().sender);
 }
 

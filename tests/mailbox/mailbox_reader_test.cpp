@@ -247,7 +247,7 @@ TEST_F(ReaderTest, SkippingIgnoredHeaderLinesChangesNoResult) {
   while ((pos = bytes.find("\x01\x01\x01\n", pos)) != std::string::npos) {
     pos += 4;
     ClearOutgoingHeader();
-    ResetSender();
+    ResetSender(gOutgoingHeader);
     uint32_t lines = 0;
     for (;;) {
       size_t nl = bytes.find('\n', pos);
@@ -255,12 +255,12 @@ TEST_F(ReaderTest, SkippingIgnoredHeaderLinesChangesNoResult) {
       pos = nl + 1;
       if (ExpandTabs(line) == 0) break;
       ++lines;
-      ParseHeaderLine(line);
+      ParseHeaderLine(line, gOutgoingHeader);
     }
     size_t next = bytes.find("\x01\x01\x01\n", pos);
     std::string body =
         bytes.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
-    FinishSender();
+    FinishSender(gOutgoingHeader);
     if (gOutgoingHeader.from.empty()) gOutgoingHeader.from = "unknown@unknown.???";
     SummaryFields f;
     f.lines = lines + static_cast<uint32_t>(std::count(body.begin(), body.end(), '\n'));

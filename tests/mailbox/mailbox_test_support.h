@@ -87,7 +87,7 @@ class MailboxTest : public ::testing::Test {
     SetIndexAllocFailure(IndexAllocFailure::None);
     IndexClear();
     ClearOutgoingHeader();
-    ResetSender();
+    ResetSender(gOutgoingHeader);
   }
 
   void TearDown() override {

@@ -1,5 +1,5 @@
+#include "config/session_hooks.h"
 #include "mailbox_test_support.h"
-#include "shell/shell_hooks.h"
 #include "support/help_context.h"
 
 namespace {
@@ -47,7 +47,7 @@ TEST_F(StatusTest, MarksAndTheStatusChangedFlag) {
 TEST_F(StatusTest, FetchMessageCountsOnlyShownRowsInASearchedView) {
   IndexSetStatusAt(0, kStatusRead);  // not shown
   bool searched = true;
-  gShellHooks.searchedViewActive = [&] { return searched; };
+  gSessionHooks.searchedViewActive = [&] { return searched; };
   ASSERT_TRUE(FetchMessage(0));
   EXPECT_EQ(gCurrentRecord.number, 2u);
   EXPECT_FALSE(FetchMessage(2));
@@ -57,7 +57,7 @@ TEST_F(StatusTest, FetchMessageCountsOnlyShownRowsInASearchedView) {
   IndexSeek(2);
   ASSERT_TRUE(FetchMessage(-1));
   EXPECT_EQ(gCurrentRecord.number, 3u);
-  gShellHooks.searchedViewActive = nullptr;
+  gSessionHooks.searchedViewActive = nullptr;
 }
 
 TEST_F(StatusTest, RestoreOneOrAll) {
@@ -76,8 +76,8 @@ TEST_F(StatusTest, RestoreOneOrAll) {
   EXPECT_EQ(StatusOf(0), kStatusFresh | kStatusDeleted);
 
   bool ended = false, redrawn = false;
-  gShellHooks.searchedViewActive = [] { return true; };
-  gShellHooks.searchReset = [&] { ended = true; };
+  gSessionHooks.searchedViewActive = [] { return true; };
+  gSessionHooks.searchReset = [&] { ended = true; };
   gMailboxListHooks.redrawAll = [&] { redrawn = true; };
   answers = {BoxAnswer::No};
   EXPECT_EQ(RestoreStatus(), BoxAnswer::No);
@@ -86,7 +86,7 @@ TEST_F(StatusTest, RestoreOneOrAll) {
   EXPECT_TRUE(redrawn);
   EXPECT_EQ(IndexPosition(), 0u);
   EXPECT_EQ(gState.currentMessage, 0u);
-  gShellHooks = ShellHooks();
+  gSessionHooks = SessionHooks();
 }
 
 TEST_F(StatusTest, UpdateQuestionOnlyWhenItApplies) {

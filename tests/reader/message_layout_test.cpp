@@ -161,7 +161,7 @@ TEST(MessageLayout, HiddenHeaderLinesStillReachTheHeaderParser) {
   s.filter.hideLines = "Reply-To:;Cc:;";
   s.parseHeader = true;
   ClearOutgoingHeader();
-  ResetSender();
+  ResetSender(gOutgoingHeader);
   MessageLayout l = Lay("From: joe@x\nReply-To: list@y\nCc: a@b,\n  c@d\nSubject: s\n\nbody\n", s);
   EXPECT_EQ(Rows(l), (std::vector<std::string>{"From: joe@x", "Subject: s", "", "body"}));
   EXPECT_EQ(gOutgoingHeader.replyTo, "list@y");
