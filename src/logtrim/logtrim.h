@@ -66,7 +66,9 @@ TrimOutcome TrimLog(const std::string& configDir, const std::string& name, long 
 int RunLogtrim(const std::vector<std::string>& args, std::string& out);
 
 // Test switch: when set, TrimLog calls it with the log's path after every
-// block it copies and once more just before the rename, so tests can append
-// to a log while it is being trimmed.
-enum class TrimMoment { BlockCopied, BeforeRename };
+// block it copies, once more just before the rename, and after each round
+// of draining the old file into the new log (before the pause that tells
+// whether the old file is still growing), so tests can append to a log
+// while it is being trimmed.
+enum class TrimMoment { BlockCopied, BeforeRename, DrainRound };
 void SetTrimHook(std::function<void(TrimMoment, const std::string& logPath)> hook);

@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
+#include <string>
 
 #include "logtrim/logtrim.h"
 #include "platform/dir_sync.h"
@@ -22,6 +24,12 @@
 namespace {
 
 constexpr size_t kCopyBlock = 4096;
+// A catch-up line longer than this is appended in pieces all the same.
+constexpr size_t kMaxCatchUpLine = 64 * 1024;
+// How long the old file must stay the same size before the drain ends, and
+// how many such waits a writer that keeps writing may cause.
+constexpr long kDrainQuietMs = 50;
+constexpr int kMaxDrainRounds = 40;
 
 std::function<void(TrimMoment, const std::string&)>& TrimHook() {
   static std::function<void(TrimMoment, const std::string&)> hook;
@@ -34,7 +42,7 @@ void CallTrimHook(TrimMoment moment, const std::string& logPath) {
 
 // Copies from `from` (at its current offset) to `to` until `from` ends.
 // Returns false when a read or a write fails.
-bool CopyToEnd(int from, int to, const std::string& logPath, bool callHook) {
+bool CopyToEnd(int from, int to, const std::string& logPath) {
   char block[kCopyBlock];
   for (;;) {
     ssize_t got = read(from, block, sizeof block);
@@ -42,8 +50,54 @@ bool CopyToEnd(int from, int to, const std::string& logPath, bool callHook) {
     if (got < 0) return false;
     if (got == 0) return true;
     if (!DosWriteAll(to, block, static_cast<size_t>(got))) return false;
-    if (callHook) CallTrimHook(TrimMoment::BlockCopied, logPath);
+    CallTrimHook(TrimMoment::BlockCopied, logPath);
   }
+}
+
+// Appends what `from` holds past its offset to `to`, as whole lines: each
+// write is one group of lines ending in a line feed. A partial last line
+// stays in `carry` for the next round (or for the final flush). Returns
+// false when a read or a write fails; `copied` tells whether anything was
+// read.
+bool AppendWholeLines(int from, int to, std::string& carry, bool& copied) {
+  char block[kCopyBlock];
+  copied = false;
+  for (;;) {
+    ssize_t got = read(from, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    copied = true;
+    carry.append(block, static_cast<size_t>(got));
+    size_t lastLineFeed = carry.rfind('\n');
+    size_t whole = lastLineFeed == std::string::npos ? 0 : lastLineFeed + 1;
+    if (whole == 0 && carry.size() >= kMaxCatchUpLine) whole = carry.size();
+    if (whole == 0) continue;
+    if (!DosWriteAll(to, carry.data(), whole)) return false;
+    carry.erase(0, whole);
+  }
+}
+
+void SleepMs(long ms) {
+  timespec wait{ms / 1000, (ms % 1000) * 1000000};
+  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
+
+// Drains the renamed-away old log into the new one until the old file has
+// not grown for kDrainQuietMs (at most kMaxDrainRounds waits).
+bool DrainOldLog(int from, int to, const std::string& logPath) {
+  std::string carry;
+  bool copied = false;
+  if (!AppendWholeLines(from, to, carry, copied)) return false;
+  for (int round = 0; round < kMaxDrainRounds; ++round) {
+    CallTrimHook(TrimMoment::DrainRound, logPath);
+    SleepMs(kDrainQuietMs);
+    if (!AppendWholeLines(from, to, carry, copied)) return false;
+    if (!copied) break;
+  }
+  // A writer's unfinished last line is kept rather than lost.
+  return carry.empty() || DosWriteAll(to, carry.data(), carry.size());
 }
 
 TrimOutcome FailTrim(const std::string& text, const std::string& tmpPath, std::string& out) {
@@ -94,7 +148,7 @@ TrimOutcome TrimLog(const std::string& configDir, const std::string& name, long 
     out += "?Can't open tmp file: " + tmpPath;
     return TrimOutcome::Failed;
   }
-  if (!CopyToEnd(log.fd, tmp.fd, logPath, true))
+  if (!CopyToEnd(log.fd, tmp.fd, logPath))
     return FailTrim("?Can't copy log: " + logPath + "\n", tmpPath, out);
   CallTrimHook(TrimMoment::BeforeRename, logPath);
 
@@ -112,9 +166,11 @@ TrimOutcome TrimLog(const std::string& configDir, const std::string& name, long 
   DosSyncDirectoryOf(logPath);
 
   // A writer that opened the old log before the rename may have appended to
-  // it since the last read; those bytes go to the end of the new log.
+  // it since the last read, and may go on doing so for a while; those bytes
+  // go to the end of the new log.
   FdHolder trimmed(DosOpenFd(logPath, O_WRONLY | O_APPEND));
-  if (trimmed.fd < 0 || !CopyToEnd(log.fd, trimmed.fd, logPath, false) || !DosSync(trimmed.fd)) {
+  if (trimmed.fd < 0 || !DrainOldLog(log.fd, trimmed.fd, logPath) || !DosSync(trimmed.fd) ||
+      close(trimmed.release()) != 0) {
     out += "?Can't append to log: " + logPath + "\n";
     return TrimOutcome::Failed;
   }

@@ -102,5 +102,9 @@ struct WriteFault {
 };
 void ArmWriteFault(const WriteFault& fault);
 void DisarmWriteFault();
+// True once the fault armed last has made a write fail (it stays true after
+// DisarmWriteFault, until the next ArmWriteFault), so a fault test can prove
+// that its fault was hit.
+bool WriteFaultFired();
 // Returns false (errno set) when the armed fault says this write fails.
 bool PassWriteFault();

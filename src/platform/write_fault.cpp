@@ -11,17 +11,23 @@ namespace {
 
 WriteFault armedFault;
 int writesSinceArmed = 0;
+bool faultFired = false;
 
 }  // namespace
 
 void ArmWriteFault(const WriteFault& fault) {
   armedFault = fault;
   writesSinceArmed = 0;
+  faultFired = false;
 }
 
 void DisarmWriteFault() {
   armedFault = WriteFault{};
   writesSinceArmed = 0;
+}
+
+bool WriteFaultFired() {
+  return faultFired;
 }
 
 bool PassWriteFault() {
@@ -30,6 +36,7 @@ bool PassWriteFault() {
   bool fails = writesSinceArmed == armedFault.failAtWrite ||
                (armedFault.sticky && writesSinceArmed > armedFault.failAtWrite);
   if (!fails) return true;
+  faultFired = true;
   // Like kill -9: nothing is flushed, no destructor runs.
   if (armedFault.stopDead) _exit(137);
   errno = armedFault.error;

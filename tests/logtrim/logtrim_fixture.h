@@ -98,6 +98,9 @@ class LogtrimTest : public ::testing::Test {
   fs::path DriveD() const { return root_ / "d"; }
   fs::path Root() const { return root_; }
   // The temporary path as logtrim forms and reports it.
+  std::string LogDosPath(const std::string& name = "uucp.log") const {
+    return ConfigDir().string() + "\\log\\" + name;
+  }
   std::string TmpDosPath() const { return ConfigDir().string() + "\\log\\$$$.$$$"; }
 
   fs::path root_;

@@ -166,37 +166,49 @@ TEST_F(TrimLogTest, LinesAppendedWhileCopyingAreKept) {
   EXPECT_EQ(LogDirEntries(), std::vector<std::string>{"uucp.log"});
 }
 
-TEST_F(TrimLogTest, FailedWriteOrSyncAtAnyPointNeverLosesTheLog) {
-  std::string text = MakeLogText(60000);
-  text.back() = '\n';
-  std::string trimmed = ExpectedTrim(text, 30000);
-  for (int failAt = 1; failAt <= 24; ++failAt) {
-    // Odd rounds: the disk stays full; even rounds: one write fails alone.
-    bool sticky = failAt % 2 == 1;
-    SCOPED_TRACE("write " + std::to_string(failAt / 2 + 1) + (sticky ? " and after" : " alone"));
-    WriteFile(Log(), text);
-    out_.clear();
-    ArmWriteFault({.failAtWrite = failAt / 2 + 1, .error = ENOSPC, .sticky = sticky});
-    TrimOutcome outcome = Trim(30000);
-    DisarmWriteFault();
-    std::string now = ReadFile(Log());
-    if (outcome == TrimOutcome::Trimmed) {
-      EXPECT_EQ(now, trimmed);
-      EXPECT_EQ(out_, "");
-    } else {
-      EXPECT_EQ(outcome, TrimOutcome::Failed);
-      EXPECT_TRUE(now == text || now == trimmed);
-      EXPECT_NE(out_, "");
-    }
-    EXPECT_EQ(LogDirEntries(), std::vector<std::string>{"uucp.log"});
-  }
+// The kept part of a 60000-byte log trimmed to 30000 goes to the temporary
+// file in this many writes of the 4096-byte copy block.
+int CopyWritesFor(const std::string& trimmed) {
+  return static_cast<int>((trimmed.size() + 4095) / 4096);
 }
 
-TEST_F(TrimLogTest, CrashAtAnyWriteLeavesTheOldLogOrTheTrimmedOne) {
+TEST_F(TrimLogTest, FailedWriteAtAnyPointLeavesTheOldLogAndReports) {
   std::string text = MakeLogText(60000);
   text.back() = '\n';
   std::string trimmed = ExpectedTrim(text, 30000);
-  for (int stopAt = 1; stopAt <= 12; ++stopAt) {
+  const int writes = CopyWritesFor(trimmed);
+  for (int failAt = 1; failAt <= writes; ++failAt) {
+    for (bool sticky : {true, false}) {
+      SCOPED_TRACE("write " + std::to_string(failAt) + (sticky ? " and after" : " alone"));
+      WriteFile(Log(), text);
+      out_.clear();
+      ArmWriteFault({.failAtWrite = failAt, .error = ENOSPC, .sticky = sticky});
+      TrimOutcome outcome = Trim(30000);
+      ASSERT_TRUE(WriteFaultFired());
+      DisarmWriteFault();
+      EXPECT_EQ(outcome, TrimOutcome::Failed);
+      EXPECT_EQ(ReadFile(Log()), text);
+      EXPECT_EQ(out_, "?Can't copy log: " + LogDosPath() + "\n");
+      EXPECT_EQ(LogDirEntries(), std::vector<std::string>{"uucp.log"});
+    }
+  }
+  // The fault never fires when it is armed beyond the copy's writes.
+  WriteFile(Log(), text);
+  out_.clear();
+  ArmWriteFault({.failAtWrite = writes + 1, .error = ENOSPC, .sticky = true});
+  EXPECT_EQ(Trim(30000), TrimOutcome::Trimmed);
+  EXPECT_FALSE(WriteFaultFired());
+  DisarmWriteFault();
+  EXPECT_EQ(ReadFile(Log()), trimmed);
+  EXPECT_EQ(out_, "");
+}
+
+TEST_F(TrimLogTest, CrashAtAnyWriteLeavesTheOldLog) {
+  std::string text = MakeLogText(60000);
+  text.back() = '\n';
+  std::string trimmed = ExpectedTrim(text, 30000);
+  const int writes = CopyWritesFor(trimmed);
+  for (int stopAt = 1; stopAt <= writes + 1; ++stopAt) {
     SCOPED_TRACE("stop at write " + std::to_string(stopAt));
     WriteFile(Log(), text);
     pid_t child = fork();
@@ -210,13 +222,67 @@ TEST_F(TrimLogTest, CrashAtAnyWriteLeavesTheOldLogOrTheTrimmedOne) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    std::string now = ReadFile(Log());
-    EXPECT_TRUE(now == text || now == trimmed);
-    if (WEXITSTATUS(status) == 0) {
-      EXPECT_EQ(now, trimmed);
+    if (stopAt <= writes) {
+      // The process died at the write, before the rename: the old log stands.
+      EXPECT_EQ(WEXITSTATUS(status), 137);
+      EXPECT_EQ(ReadFile(Log()), text);
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      EXPECT_EQ(ReadFile(Log()), trimmed);
     }
     fs::remove(LogDir() / "$$$.$$$");
   }
+}
+
+// A writer that opened the old log before the trim and keeps writing into
+// it after the rename: every line reaches the new log.
+TEST_F(TrimLogTest, OldLogIsDrainedUntilItStopsGrowing) {
+  std::string text = MakeLogText(60000);
+  text.back() = '\n';
+  WriteFile(Log(), text);
+  int oldLog = open(Log().c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(oldLog, 0);
+  int rounds = 0;
+  std::string late;
+  SetTrimHook([&](TrimMoment moment, const std::string&) {
+    if (moment != TrimMoment::DrainRound || rounds >= 3) return;
+    std::string line = "late line " + std::to_string(++rounds) + "\n";
+    late += line;
+    ASSERT_EQ(write(oldLog, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  });
+  EXPECT_EQ(Trim(30000), TrimOutcome::Trimmed);
+  close(oldLog);
+  EXPECT_EQ(rounds, 3);
+  EXPECT_EQ(ReadFile(Log()), ExpectedTrim(text, 30000) + late);
+}
+
+// Lines longer than the copy block that reach the old log after the rename
+// are appended whole, so a line another program appends to the new log at
+// the same time never lands inside one of them.
+TEST_F(TrimLogTest, CatchUpAppendsWholeLinesOnly) {
+  std::string text = MakeLogText(60000);
+  text.back() = '\n';
+  WriteFile(Log(), text);
+  int oldLog = open(Log().c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(oldLog, 0);
+  std::string longLines =
+      std::string(3000, 'a') + "\n" + std::string(3000, 'b') + "\n" + std::string(3000, 'c') + "\n";
+  int rounds = 0;
+  SetTrimHook([&](TrimMoment moment, const std::string&) {
+    if (moment == TrimMoment::BeforeRename) {
+      ASSERT_EQ(write(oldLog, longLines.data(), longLines.size()),
+                static_cast<ssize_t>(longLines.size()));
+    }
+    if (moment == TrimMoment::DrainRound && rounds++ == 0) {
+      // What the new log holds after the first catch-up ends in a whole line.
+      std::string now = ReadFile(Log());
+      EXPECT_EQ(now.back(), '\n');
+      AppendLine("", Log(), "other writer\n");
+    }
+  });
+  EXPECT_EQ(Trim(30000), TrimOutcome::Trimmed);
+  close(oldLog);
+  EXPECT_EQ(ReadFile(Log()), ExpectedTrim(text, 30000) + longLines + "other writer\n");
 }
 
 TEST_F(TrimLogTest, LogBeyondFourGigabytesIsTrimmedFromItsTail) {
