@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "kit/ini.h"
 #include "platform/dos_path.h"
@@ -13,6 +14,7 @@ namespace {
 std::string gConfigFile;
 IniSection gCache;
 bool gCacheValid = false;
+std::function<void(const std::string&)> gWriteReport;
 
 // Loads the section into the cache unless it is the one loaded last.
 bool LoadCachedSection(const std::string& section) {
@@ -75,14 +77,26 @@ int16_t GetNumber(const std::string& section, const std::string& key, int16_t df
   return ParseNumber(r.value);
 }
 
+void SetSettingsWriteReport(std::function<void(const std::string&)> report) {
+  gWriteReport = std::move(report);
+}
+
 void PutSetting(const std::string& section, const std::string& key, const std::string& text) {
+  std::string error;
+  if (!gConfigFile.empty() && IniPutKey(gConfigFile, section, key, text, error)) {
+    // The cache is loaded anew from the file just written, which may also
+    // hold what other programs changed meanwhile.
+    gCacheValid = false;
+    if (LoadCachedSection(section)) return;
+  }
+  // The setting stays changed in memory for the rest of the run.
   if (!LoadCachedSection(section)) {
     // A missing section is created empty; it becomes the cached one.
     gCache = IniSection{section, {}};
     gCacheValid = !gConfigFile.empty();
   }
   IniSetKey(gCache, key, text);
-  if (!gConfigFile.empty()) IniWriteSection(gConfigFile, gCache);
+  if (!error.empty() && gWriteReport) gWriteReport(error);
 }
 
 void PutNumber(const std::string& section, const std::string& key, int value) {

@@ -1,12 +1,14 @@
 #include "kit/ini.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dir_sync.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
@@ -114,80 +116,233 @@ void IniSetKey(IniSection& section, const std::string& key, const std::string& v
   section.lines.insert(end, line);
 }
 
-bool IniWriteSection(const std::string& dosPath, const IniSection& section) {
-  // The other sections' lines are copied whole: they may belong to other
-  // programs of the installation. A file that exists but cannot be read is
-  // not replaced by one that holds only this section.
-  std::vector<std::string> old;
-  if (!ReadIniLines(dosPath, old, false) && DosExists(dosPath)) return false;
+namespace {
 
-  std::vector<std::string> out;
-  size_t i = 0;
+// One line of the file as it stands on disk: its bytes with their line end.
+struct RawLine {
+  std::string bytes;
+  std::string Text() const {
+    size_t n = bytes.size();
+    if (n > 0 && bytes[n - 1] == '\n') --n;
+    if (n > 0 && bytes[n - 1] == '\r') --n;
+    return bytes.substr(0, n);
+  }
+  bool Ended() const { return !bytes.empty() && bytes.back() == '\n'; }
+};
+
+constexpr char kEndOfFileMark = 0x1a;  // DOS Ctrl-Z: nothing after it counts
+constexpr const char* kLineEnd = "\r\n";
+// A rewrite that finds the file replaced under its lock starts again; each
+// such round means another writer finished, so this bounds only a crowd.
+constexpr int kLockTries = 1000;
+constexpr int kTempNameTries = 100;
+constexpr size_t kCopyBlock = 64 * 1024;
+bool gBackupByCopy = false;
+
+std::string ErrorText(const std::string& what, const std::string& path) {
+  return what + "\n" + path + "\n" + std::strerror(errno);
+}
+
+bool ReadWholeFile(int fd, std::string& bytes) {
+  bytes.clear();
+  char block[kCopyBlock];
+  for (;;) {
+    ssize_t got = read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    bytes.append(block, static_cast<size_t>(got));
+  }
+}
+
+// Opens and locks the file itself (flock, so a read-only file can be locked
+// too). A rewrite replaces the file, so a writer that waited for the lock
+// of the old one checks that it holds the file the name now stands for.
+bool OpenLocked(const std::string& hostPath, FdHolder& fd, std::string& error) {
+  for (int attempt = 0; attempt < kLockTries; ++attempt) {
+    int f = open(hostPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (f < 0 && (errno == EACCES || errno == EROFS))
+      f = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (f < 0) {
+      error = ErrorText("Cannot open the configuration file", hostPath);
+      return false;
+    }
+    fd = FdHolder(f);
+    while (flock(fd.fd, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        error = ErrorText("Cannot lock the configuration file", hostPath);
+        return false;
+      }
+    }
+    struct stat held, named;
+    if (fstat(fd.fd, &held) == 0 && stat(hostPath.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+      return true;
+    fd = FdHolder();
+  }
+  errno = EAGAIN;
+  error = ErrorText("Cannot lock the configuration file", hostPath);
+  return false;
+}
+
+// The file's bytes cut into lines that keep their own line ends.
+std::vector<RawLine> SplitRawLines(const std::string& bytes) {
+  std::vector<RawLine> lines;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    size_t nl = bytes.find('\n', at);
+    size_t end = nl == std::string::npos ? bytes.size() : nl + 1;
+    lines.push_back({bytes.substr(at, end - at)});
+    at = end;
+  }
+  return lines;
+}
+
+bool SameKey(const std::string& text, const std::string& key) {
+  return SameName(text.substr(0, text.find('=')), key);
+}
+
+// The new file: the old one with key=value set in the section, every line
+// the change does not touch kept as it was, byte for byte.
+std::string RewriteBytes(const std::string& old, const std::string& sectionName,
+                         const std::string& key, const std::string& value) {
+  size_t mark = old.find(kEndOfFileMark);
+  std::string body = mark == std::string::npos ? old : old.substr(0, mark);
+  std::string tail = mark == std::string::npos ? "" : old.substr(mark);
+  std::vector<RawLine> lines = SplitRawLines(body);
+  std::string setting = key + "=" + value + kLineEnd;
+
+  size_t open = 0;
   bool had = false;
-  for (; i < old.size(); ++i) {
+  for (; open < lines.size(); ++open) {
     std::string name;
-    if (SectionLineName(old[i], name) && SameName(Trim(name), Trim(section.name))) {
+    if (SectionLineName(lines[open].Text(), name) && SameName(Trim(name), Trim(sectionName))) {
       had = true;
       break;
     }
-    out.push_back(old[i]);
   }
-  if (!out.empty() && !IsBlank(out.back())) out.push_back("");
-  out.push_back("[" + section.name + "]");
-  size_t j = i + 1;
-  while (had && j < old.size() && (old[j].empty() || old[j][0] != '[')) ++j;
-  // A section the file had is followed by a blank line (and the rest of the
-  // file). That blank line is written anew each time, so the section's own
-  // trailing blank lines are left out; otherwise every rewrite would add one.
-  size_t keep = section.lines.size();
-  if (had)
-    while (keep > 0 && IsBlank(section.lines[keep - 1])) --keep;
-  for (size_t k = 0; k < keep; ++k) out.push_back(section.lines[k]);
-  if (had) {
-    out.push_back("");
-    for (; j < old.size(); ++j) out.push_back(old[j]);
-  }
+  std::string out;
+  for (size_t i = 0; i < open; ++i) out += lines[i].bytes;
+  if (!out.empty() && out.back() != '\n') out += kLineEnd;
+  if (open > 0 && !IsBlank(lines[open - 1].Text())) out += kLineEnd;
+  out += "[" + sectionName + "]" + kLineEnd;
+  if (!had) return out + setting + tail;
 
-  // The new file goes under a temporary name beside the old one first.
-  std::string dir = dosPath;
-  size_t cut = dir.find_last_of("\\/");
-  std::string base = cut == std::string::npos ? dir : dir.substr(cut + 1);
-  dir = cut == std::string::npos ? "" : dir.substr(0, cut + 1);
-  std::string stem = base.substr(0, base.find('.'));
-  std::string temp = dir + stem + ".$$$";
-  std::string bak = dir + stem + ".BAK";
-  {
-    // The file is a DOS text file: lines end with CR LF.
-    std::string bytes;
-    for (const std::string& l : out) bytes += l + "\r\n";
-    FdHolder f(DosOpenFd(temp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW));
-    if (f.fd < 0) return false;
-    // The rewritten file keeps the mode of the one it replaces.
-    struct stat old;
-    if (stat(HostPath(dosPath).c_str(), &old) == 0 && fchmod(f.fd, old.st_mode & 07777) != 0) {
-      // The new file keeps the mode it was created with.
+  size_t next = open + 1;
+  while (next < lines.size() && (lines[next].bytes.empty() || lines[next].bytes[0] != '[')) ++next;
+  // The section's lines, without its trailing blank lines: the one blank
+  // line before the next section is written anew each time.
+  size_t last = next;
+  while (last > open + 1 && IsBlank(lines[last - 1].Text())) --last;
+  bool set = false;
+  for (size_t i = open + 1; i < last; ++i) {
+    if (!set && SameKey(lines[i].Text(), key)) {
+      out += setting;
+      set = true;
+      continue;
     }
-    if (!DosWriteAll(f.fd, bytes.data(), bytes.size()) || !DosSync(f.fd) ||
-        close(f.release()) != 0) {
-      DosRemove(temp);
-      return false;
-    }
+    out += lines[i].bytes;
+    if (!lines[i].Ended()) out += kLineEnd;
   }
-  // The old file becomes the .BAK without ever giving up its own name until
-  // the complete new file takes it over.
-  std::string hostOld = HostPath(dosPath), hostBak = HostPath(bak);
-  DosRemove(bak);
-  if (DosExists(dosPath) && link(hostOld.c_str(), hostBak.c_str()) != 0) {
-    FilePtr src = DosOpenPtr(dosPath, "rb"), dst = DosOpenPtr(bak, "wb");
-    if (src && dst) {
-      char buf[8192];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, src.get())) > 0) fwrite(buf, 1, n, dst.get());
-    }
+  if (!set) out += setting;
+  out += kLineEnd;
+  for (size_t i = next; i < lines.size(); ++i) out += lines[i].bytes;
+  return out + tail;
+}
+
+// Writes bytes to a new file of its own at a unique name beside `hostPath`,
+// synced and closed. False with error set (and nothing left behind).
+bool WriteTempFile(const std::string& hostPath, const std::string& bytes, mode_t mode, uid_t uid,
+                   gid_t gid, std::string& temp, std::string& error) {
+  size_t cut = hostPath.find_last_of('/');
+  std::string dir = cut == std::string::npos ? "" : hostPath.substr(0, cut + 1);
+  std::string base = cut == std::string::npos ? hostPath : hostPath.substr(cut + 1);
+  static unsigned serial = 0;
+  FdHolder f;
+  for (int attempt = 0; attempt < kTempNameTries && f.fd < 0; ++attempt) {
+    temp = dir + ".~" + base + "." + std::to_string(getpid()) + "." + std::to_string(++serial);
+    f = FdHolder(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (f.fd < 0 && errno != EEXIST) break;
   }
-  if (!DosRename(temp, dosPath)) {
-    DosRemove(temp);
+  if (f.fd < 0) {
+    error = ErrorText("Cannot create a new configuration file beside", hostPath);
+    temp.clear();
     return false;
   }
+  // The new file keeps the old one's mode (and, where allowed, its owner),
+  // so that every account that could save settings still can.
+  if (fchown(f.fd, uid, gid) != 0) {
+    // Only root may give a file away; the mode is what matters.
+  }
+  bool ok =
+      fchmod(f.fd, mode) == 0 && DosWriteAll(f.fd, bytes.data(), bytes.size()) && DosSync(f.fd);
+  if (close(f.release()) != 0) ok = false;
+  if (!ok) {
+    error = ErrorText("Cannot write the configuration file", hostPath);
+    unlink(temp.c_str());
+    temp.clear();
+  }
+  return ok;
+}
+
+// Copies the locked old file (its bytes already read) to the backup name,
+// as a hard link where the file system has them.
+bool WriteBackup(const std::string& hostOld, const std::string& hostBak, const std::string& bytes,
+                 mode_t mode, std::string& error) {
+  unlink(hostBak.c_str());
+  if (!gBackupByCopy && link(hostOld.c_str(), hostBak.c_str()) == 0) return true;
+  FdHolder f(open(hostBak.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+  bool ok = f.fd >= 0 && DosWriteAll(f.fd, bytes.data(), bytes.size()) && DosSync(f.fd);
+  if (f.fd >= 0 && close(f.release()) != 0) ok = false;
+  if (!ok) {
+    error = ErrorText("Cannot write the backup", hostBak);
+    unlink(hostBak.c_str());
+  }
+  return ok;
+}
+
+}  // namespace
+
+void SetIniBackupByCopy(bool copy) {
+  gBackupByCopy = copy;
+}
+
+bool IniPutKey(const std::string& dosPath, const std::string& section, const std::string& key,
+               const std::string& value, std::string& error) {
+  std::string hostOld = HostPath(dosPath);
+  if (hostOld.empty()) {
+    errno = ENOENT;
+    error = ErrorText("Cannot open the configuration file", dosPath);
+    return false;
+  }
+  size_t cut = hostOld.find_last_of('/');
+  std::string dir = cut == std::string::npos ? "" : hostOld.substr(0, cut + 1);
+  std::string base = cut == std::string::npos ? hostOld : hostOld.substr(cut + 1);
+  std::string hostBak = dir + base.substr(0, base.find('.')) + ".BAK";
+
+  // Under the lock the file is read anew, so a change another program made
+  // since this one read its settings is kept.
+  FdHolder locked;
+  if (!OpenLocked(hostOld, locked, error)) return false;
+  std::string old;
+  struct stat st;
+  if (fstat(locked.fd, &st) != 0 || !ReadWholeFile(locked.fd, old)) {
+    error = ErrorText("Cannot read the configuration file", hostOld);
+    return false;
+  }
+  std::string bytes = RewriteBytes(old, section, key, value);
+  std::string temp;
+  if (!WriteTempFile(hostOld, bytes, st.st_mode & 07777, st.st_uid, st.st_gid, temp, error))
+    return false;
+  if (!WriteBackup(hostOld, hostBak, old, st.st_mode & 07777, error)) {
+    unlink(temp.c_str());
+    return false;
+  }
+  if (rename(temp.c_str(), hostOld.c_str()) != 0) {
+    error = ErrorText("Cannot replace the configuration file", hostOld);
+    unlink(temp.c_str());
+    return false;
+  }
+  DosSyncDirectoryOf(dosPath);
   return true;
 }

@@ -29,15 +29,27 @@ struct IniLookup {
 IniLookup IniFindKey(const IniSection& section, const std::string& key);
 
 // Replaces the value of the first line with the key, or adds key=value after
-// the section's last setting (before its trailing blank lines).
+// the section's last setting (before its trailing blank lines), in the
+// loaded copy only.
 void IniSetKey(IniSection& section, const std::string& key, const std::string& value);
 
-// Rewrites the file with the section: the lines before the section's "[...]"
-// line, a blank line when the last of them was not blank, "[name]", the
-// section's lines, then (when the file had the section) a blank line and the
-// old lines from the next section on. A section the file did not have is
-// appended at the end. The new file is written completely under a temporary
-// name and synced before it replaces the old one, which remains as NAME.BAK,
-// so a failed write never leaves the installation without its configuration.
-// Returns false (nothing replaced) when the new file cannot be written.
-bool IniWriteSection(const std::string& dosPath, const IniSection& section);
+// Sets key=value in the file's section and writes the file anew. The file
+// is locked and read again first, so only this one key changes whatever
+// this program read before: the lines before the section's "[...]" line, a
+// blank line when the last of them was not blank, "[section]" as the caller
+// gives it, the section's lines with the key's first line replaced (or the
+// line added after its last setting), then (when the file had the section)
+// a blank line and the old lines from the next section on. A section the
+// file did not have is appended at the end. Every line the change does not
+// touch is copied byte for byte, however long (the read limits above apply
+// to reading only), and a DOS end-of-file mark (Ctrl-Z) stays last. The new
+// file, with the old one's mode, is written completely under a unique
+// temporary name and synced before it replaces the old one, which remains
+// as NAME.BAK. Returns false with a report in `error` (the old file left in
+// place) when any step fails.
+bool IniPutKey(const std::string& dosPath, const std::string& section, const std::string& key,
+               const std::string& value, std::string& error);
+
+// Test switch: make the backup as a copy, as on a file system without hard
+// links.
+void SetIniBackupByCopy(bool copy);

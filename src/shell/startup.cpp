@@ -130,6 +130,7 @@ int RunMailer(const MailerRunOptions& options) {
   }
   InstallKitWidgets();
   SetupMainWindow();
+  SetSettingsWriteReport([](const std::string& why) { ErrorNotice(Centred(why)); });
 
   // 7. No configuration file where KOVALA points.
   if (iniMissing) {

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
 
 #include "config/installation.h"
 #include "config/session.h"
+#include "kit/ini.h"
 #include "platform/dos_file.h"
 #include "scratch_dir.h"
 
@@ -206,18 +212,125 @@ TEST_F(SettingsTest, UserMailFileRules) {
   EXPECT_EQ(UserMailFile("sigfile"), "\\x\\sig");
 }
 
-TEST_F(SettingsTest, FailedRewriteKeepsCompleteConfiguration) {
-  UseIni("[Config]\nUser=bob\n");
-  for (int failAt = 1; failAt <= 3; ++failAt) {
-    WriteFault fault;
-    fault.failAtWrite = failAt;
-    fault.error = ENOSPC;
-    ArmWriteFault(fault);
+// Every write of the rewrite that fails leaves the old file, reports, and
+// leaves no temporary file; the setting stays changed in memory.
+TEST_F(SettingsTest, FailedRewriteLeavesTheOldFileAndReports) {
+  const std::string old = "[Config]\r\nUser=bob\r\n";
+  std::vector<std::string> reports;
+  SetSettingsWriteReport([&](const std::string& why) { reports.push_back(why); });
+  // Write 1 is the new file, write 2 the copy that stands in for the backup
+  // where no hard link can be made.
+  struct Case {
+    int failAt;
+    bool backupByCopy;
+    const char* report;
+  } cases[] = {{1, false, "Cannot write the configuration file"},
+               {1, true, "Cannot write the configuration file"},
+               {2, true, "Cannot write the backup"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("write " + std::to_string(c.failAt) + (c.backupByCopy ? " with copy" : ""));
+    UseIni(old);
+    std::filesystem::remove_all(dir / "KOVALA.BAK");
+    reports.clear();
+    ArmWriteFault({.failAtWrite = c.failAt, .error = ENOSPC});
+    if (c.backupByCopy) SetIniBackupByCopy(true);
     PutSetting("Config", "User", "alice");
+    SetIniBackupByCopy(false);
+    ASSERT_TRUE(WriteFaultFired());
     DisarmWriteFault();
-    std::string now = dir.Read("KOVALA.INI");
-    EXPECT_TRUE(now == "[Config]\nUser=bob\n" || now == "[Config]\r\nUser=alice\r\n\r\n") << now;
-    EXPECT_FALSE(dir.Exists("KOVALA.$$$"));
+    EXPECT_EQ(dir.Read("KOVALA.INI"), old);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind(c.report, 0), 0u) << reports[0];
+    EXPECT_NE(reports[0].find("No space left on device"), std::string::npos) << reports[0];
+    EXPECT_EQ(GetSetting("Config", "User", "", 50), "alice");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+      std::string name = entry.path().filename().string();
+      EXPECT_TRUE(name == "KOVALA.INI") << name;
+    }
+  }
+  // One write more than the rewrite needs: the fault never fires.
+  UseIni(old);
+  ArmWriteFault({.failAtWrite = 2, .error = ENOSPC});
+  PutSetting("Config", "User", "alice");
+  EXPECT_FALSE(WriteFaultFired());
+  DisarmWriteFault();
+  EXPECT_EQ(dir.Read("KOVALA.INI"), "[Config]\r\nUser=alice\r\n\r\n");
+  SetSettingsWriteReport(nullptr);
+}
+
+TEST_F(SettingsTest, RewriteKeepsLongLinesAndLinesPastTheReadLimit) {
+  // The read limits (99 characters, 255 lines) are for reading only.
+  std::string longLine = "Long=" + std::string(300, 'l') + "\r\n";
+  std::string lines;
+  for (int i = 0; i < 300; ++i) lines += "L" + std::to_string(i) + "=v\r\n";
+  UseIni("[Config]\r\n" + longLine + "User=bob\r\n\r\n[User:bob]\r\n" + lines +
+         "\r\n[Z]\r\nz=1\r\n");
+  PutSetting("Config", "User", "alice");
+  PutSetting("User:bob", "Name", "Bob");
+  EXPECT_EQ(dir.Read("KOVALA.INI"), "[Config]\r\n" + longLine + "User=alice\r\n\r\n[User:bob]\r\n" +
+                                        lines + "Name=Bob\r\n\r\n[Z]\r\nz=1\r\n");
+}
+
+TEST_F(SettingsTest, UnchangedLinesKeepTheirOwnBytes) {
+  // LF-only lines, a line with a trailing blank and a final line without an
+  // end stay exactly as they were; only the changed line is new.
+  UseIni("[Config]\nSite=here \nUser=bob\n[Other]\nX=1");
+  PutSetting("Config", "User", "");
+  EXPECT_EQ(dir.Read("KOVALA.INI"), "[Config]\r\nSite=here \nUser=\r\n\r\n[Other]\nX=1");
+  PutSetting("Other", "Y", "2");
+  EXPECT_EQ(dir.Read("KOVALA.INI"),
+            "[Config]\r\nSite=here \nUser=\r\n\r\n[Other]\r\nX=1\r\nY=2\r\n\r\n");
+}
+
+TEST_F(SettingsTest, EndOfFileMarkStaysLast) {
+  UseIni("[Config]\r\nUser=bob\r\n\x1a");
+  PutSetting("User:bob", "Name", "Bob");
+  EXPECT_EQ(dir.Read("KOVALA.INI"), "[Config]\r\nUser=bob\r\n\r\n[User:bob]\r\nName=Bob\r\n\x1a");
+  PutSetting("User:bob", "Quote", ">");
+  EXPECT_EQ(dir.Read("KOVALA.INI"),
+            "[Config]\r\nUser=bob\r\n\r\n[User:bob]\r\nName=Bob\r\nQuote=>\r\n\r\n\x1a");
+}
+
+// Another program's change made after this one loaded the section is not
+// undone by this one's write of a different key.
+TEST_F(SettingsTest, RewriteReadsTheSectionAgainAndKeepsOtherWritersChanges) {
+  UseIni("[User:bob]\r\nName=Bob\r\nQuote=>\r\n");
+  EXPECT_EQ(GetSetting("User:bob", "Name", "", 128), "Bob");  // cached now
+  dir.Write("KOVALA.INI", "[User:bob]\r\nName=Robert\r\nQuote=>\r\n");
+  PutSetting("User:bob", "Quote", ">>");
+  EXPECT_EQ(dir.Read("KOVALA.INI"), "[User:bob]\r\nName=Robert\r\nQuote=>>\r\n\r\n");
+  EXPECT_EQ(GetSetting("User:bob", "Name", "", 128), "Robert");
+}
+
+TEST_F(SettingsTest, ConcurrentWritersLoseNoChange) {
+  UseIni("[Config]\r\nUser=bob\r\n");
+  constexpr int kWriters = 4, kKeys = 25;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      SetSettingsWriteReport([](const std::string& why) { fprintf(stderr, "%s\n", why.c_str()); });
+      for (int k = 0; k < kKeys; ++k)
+        PutSetting("Config", "W" + std::to_string(w) + "K" + std::to_string(k), "1");
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::string now = dir.Read("KOVALA.INI");
+  for (int w = 0; w < kWriters; ++w)
+    for (int k = 0; k < kKeys; ++k) {
+      std::string line = "W" + std::to_string(w) + "K" + std::to_string(k) + "=1\r\n";
+      EXPECT_NE(now.find(line), std::string::npos) << line;
+    }
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+    std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "KOVALA.INI" || name == "KOVALA.BAK") << name;
   }
 }
 
