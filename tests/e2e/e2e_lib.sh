@@ -40,6 +40,35 @@ wait_for() {
   exit 1
 }
 
+# wait_gone TEXT [SECONDS]: waits until the screen no longer shows TEXT
+wait_gone() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    if ! screen_text | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  echo "FAIL: screen kept showing: $text"
+  screen_text
+  exit 1
+}
+
+# wait_until WHAT COMMAND...: waits until COMMAND succeeds (it reads the
+# screen itself); WHAT names the condition in the failure report.
+wait_until() {
+  local what=$1 i
+  shift
+  for ((i = 0; i < 200; i++)); do
+    if "$@"; then return 0; fi
+    sleep 0.05
+  done
+  echo "FAIL: never true: $what"
+  screen_text
+  exit 1
+}
+
+# screen_row N: row N (1-based) of the screen
+screen_row() { screen_text | sed -n "${1}p"; }
+
 keys() { tmux send-keys -t "$E2E_SESSION" "$@"; }
 
 wait_exit() {

@@ -14,11 +14,15 @@ keys M-m
 wait_for "Undelete"
 keys d            # Mail > Delete: message 1, then the selection moves on
 wait_for "2/3"
+# marks_of N WANT: the status marks of message N (its first row) read WANT
+marks_of() { screen_text | grep -E "^║ +$1  " | grep -qF "$2"; }
+wait_until "message 1 marked deleted" marks_of 1 "U∙D∙∙"
 keys M-m
 wait_for "Undelete"
 keys v            # Mail > Move: message 2
 wait_for "3/3"
-screen_text | grep -q "D" || fail "no deletion mark"
+wait_until "message 2 marked moved" marks_of 2 "UM∙∙∙"
+marks_of 3 "U∙∙∙∙" || fail "message 3 changed"
 keys F10
 wait_for "Quit (Update)"
 keys q

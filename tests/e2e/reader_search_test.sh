@@ -15,8 +15,8 @@ wait_for "2/3"                       # closing the window moved the list on
 keys Down M-r
 wait_for "Line 01 of a long message."
 keys PgDn
-wait_for "Line 2"
-screen_text | grep -qF "Line 01 of" && fail "PgDn did not scroll"
+wait_gone "Line 01 of a long message."   # PgDn scrolled the first page away
+wait_for "Line 30 of a long message."
 keys C-PgDn
 wait_for "Line 60 of a long message."
 keys Escape
@@ -33,17 +33,18 @@ wait_for "*Searched* Mailbox: K:\\mail\\bob"
 wait_for "ct#02"
 screen_text | grep -qF "Nothing here" && fail "a message without hits is still listed"
 
+# hit_coloured TEXT: the line of the two hits shows the needle after TEXT
+# in the hit colour (blue on light grey).
+hit_coloured() {
+  tmux capture-pane -p -e -t "$E2E_SESSION" | grep -a "Line 40" | grep -qaF "$1"$'\e[34m\e[47mneedle'
+}
 keys Down M-r
 wait_for "Line 40 holds the needle"
-# The first hit is coloured (blue on light grey) and its line stands 12 rows
-# below the top row.
-tmux capture-pane -p -e -t "$E2E_SESSION" | grep -a "Line 40" | grep -qaF $'the \e[34m\e[47mneedle' \
-  || fail "first hit not coloured"
-screen_text | sed -n 3p | grep -qF "Line 28 of" || fail "hit line not 12 rows below the top"
+# The first hit is coloured and its line stands 12 rows below the top row.
+wait_until "first hit coloured" hit_coloured 'the '
+screen_row 3 | grep -qF "Line 28 of" || fail "hit line not 12 rows below the top"
 keys M-n
-sleep 0.2
-tmux capture-pane -p -e -t "$E2E_SESSION" | grep -a "Line 40" | grep -qaF $'another \e[34m\e[47mneedle' \
-  || fail "Next did not colour the second hit"
+wait_until "Next colours the second hit" hit_coloured 'another '
 keys Escape
 wait_for "*Searched* Mailbox"
 

@@ -20,8 +20,7 @@ keys a
 wait_for "About Kovala/uucp"
 wait_for "Version 1.27"
 keys Enter
-sleep 0.2
-screen_text | grep -qF "About Kovala/uucp" && fail "About box did not close"
+wait_gone "About Kovala/uucp"
 
 keys F10  # Alt-F is Forward in the mailbox list
 wait_for "Exit"

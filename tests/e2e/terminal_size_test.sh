@@ -13,12 +13,15 @@ rm -f "$E2E_ROOT/exit"
 
 start_mailer 80 25
 wait_for "Mbox: K:\\mail\\bob"
+# frame_width: how wide the frame's top row (row 2) is drawn
+frame_width() { screen_row 2 | sed 's/ *$//' | LC_ALL=C.UTF-8 wc -m; }
+[ "$(frame_width)" -le 81 ] || fail "frame wider than 80 columns before the resize"
 tmux resize-window -t "$E2E_SESSION" -x 100 -y 30
-sleep 0.3
+# The frame reaches column 100 and the status row moves to row 30 only when
+# the program redraws at the new size (wc counts the line end).
+frame_redrawn() { [ "$(frame_width)" -ge 101 ] && screen_row 30 | grep -qF "Mbox: K:\mail\bob"; }
+wait_until "frame redrawn at 100 x 30" frame_redrawn
 wait_for "Hello Bob"
-width=$(screen_text | sed -n 2p | sed 's/ *$//' | LC_ALL=C.UTF-8 wc -m)
-width=$((width - 1))  # wc counts the line end
-[ "$width" -ge 100 ] || { screen_text; fail "frame not redrawn at 100 columns (row 2 is $width wide)"; }
 keys F10
 wait_for "Exit"
 keys x
