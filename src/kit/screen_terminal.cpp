@@ -14,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "kit/cp437.h"
 #include "kit/keys.h"
@@ -28,6 +29,8 @@ constexpr int kEscDelayMs = 25;
 // not know the terminal's mouse.
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
+// ncurses keeps a small ring of mouse events; more than this never wait.
+constexpr size_t kMaxMouseRun = 16;
 
 enum class ColourMode { Mono, Eight, Sixteen };
 
@@ -205,15 +208,21 @@ void HandleCursesCode(int code) {
     return;
   }
   if (code == KEY_MOUSE) {
+    // Reports that arrived in one read are queued together behind a single
+    // KEY_MOUSE, and getmouse hands them out newest first: take them all and
+    // replay them oldest first, so that a press followed at once by its
+    // release (or several clicks in a row) is not lost behind the release.
+    std::vector<MEVENT> run;
     MEVENT me;
-    if (getmouse(&me) != OK) return;
-    if (me.bstate & BUTTON1_PRESSED) {
+    while (run.size() < kMaxMouseRun && getmouse(&me) == OK) run.push_back(me);
+    for (auto it = run.rbegin(); it != run.rend(); ++it) {
+      if (!(it->bstate & BUTTON1_PRESSED)) continue;
       TermInput in;
       in.kind = TermInputKind::Mouse;
       in.press = true;
       in.button = 0;
-      in.row = me.y;
-      in.col = me.x;
+      in.row = it->y;
+      in.col = it->x;
       PushMouse(in);
     }
     return;
