@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/screen_backend.h"
+#include "platform/speaker.h"
 
 namespace {
 
@@ -61,11 +62,15 @@ bool ScreenStart(BackendKind kind, int rows, int cols) {
     MemoryStart();
   }
   gScreen.started = true;
+  // A Linux machine has no PC speaker the program can reach: every tone and
+  // bell rings the terminal's bell instead, so a tone is never silent.
+  SetSoundOutput([](const ToneRecord&) { ScreenBeep(); });
   return true;
 }
 
 void ScreenStop() {
   if (!gScreen.started) return;
+  SetSoundOutput(nullptr);
   if (gScreen.kind == BackendKind::Terminal) {
     TerminalStop();
   } else {

@@ -63,7 +63,8 @@ size_t ScriptRemaining();
 std::vector<std::string> ScreenLines();
 std::string ScreenText();  // rows joined with '\n'
 uint8_t ScreenAttr(int row, int col);
-// Bell rings recorded by ScreenBeep.
+// Bell rings recorded by ScreenBeep; every tone of the speaker (PlayTone,
+// RingBell) rings the bell too while the screen runs.
 int BeepCount();
 // What happens when the program waits for input and the script is used up:
 // by default the screen is printed to stderr and the process aborts, so the
