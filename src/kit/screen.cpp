@@ -4,6 +4,7 @@
 
 #include "kit/screen_backend.h"
 #include "platform/speaker.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ ScreenState gScreen;
 Cell gOffScreenCell;
 std::function<void()> gComposer;
 bool gComposing = false;
+int gRestoreTerminalId = 0;
 
 }  // namespace
 
@@ -65,12 +67,16 @@ bool ScreenStart(BackendKind kind, int rows, int cols) {
   // A Linux machine has no PC speaker the program can reach: every tone and
   // bell rings the terminal's bell instead, so a tone is never silent.
   SetSoundOutput([](const ToneRecord&) { ScreenBeep(); });
+  // A hang-up or termination gives the terminal back as an orderly end does.
+  gRestoreTerminalId = AddShutdownCallback(ScreenStop);
   return true;
 }
 
 void ScreenStop() {
   if (!gScreen.started) return;
   SetSoundOutput(nullptr);
+  RemoveShutdownCallback(gRestoreTerminalId);
+  gRestoreTerminalId = 0;
   if (gScreen.kind == BackendKind::Terminal) {
     TerminalStop();
   } else {
@@ -123,6 +129,7 @@ void ScreenInvalidate() {
 
 bool ScreenReadEvent(Event& ev, int timeoutMs) {
   ev = Event{};
+  EndIfTerminationRequested();
   if (!gScreen.started) return false;
   bool got = gScreen.kind == BackendKind::Terminal ? TerminalReadEvent(ev, timeoutMs)
                                                    : MemoryReadEvent(ev, timeoutMs);

@@ -9,6 +9,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -20,11 +21,15 @@
 #include "kit/keys.h"
 #include "kit/screen_backend.h"
 #include "kit/terminal_input.h"
+#include "platform/termination.h"
 
 namespace {
 
 // How long an ESC waits for the rest of its sequence.
 constexpr int kEscDelayMs = 25;
+// A wait for input wakes this often to see whether a hang-up or termination
+// signal has arrived (a signal also cuts the wait short where it can).
+constexpr int kTerminationPollMs = 200;
 // xterm mouse reporting (press/release, SGR coordinates) when ncurses does
 // not know the terminal's mouse.
 constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
@@ -346,18 +351,21 @@ bool TerminalReadEvent(Event& ev, int timeoutMs) {
       }
       continue;
     }
-    int wait = -1;
+    int wait = kTerminationPollMs;
     if (timeoutMs >= 0) {
       uint32_t spent = TerminalNow() - start;
       if (spent >= static_cast<uint32_t>(timeoutMs) && timeoutMs > 0) return false;
-      wait = timeoutMs - static_cast<int>(spent);
+      wait = std::min(timeoutMs - static_cast<int>(spent), kTerminationPollMs);
       if (wait < 0) wait = 0;
     }
     wtimeout(stdscr, wait);
     int ch = wgetch(stdscr);
     if (ch == ERR) {
-      if (timeoutMs >= 0) return false;
-      continue;  // interrupted; keep waiting
+      // A time-out or a signal: a hang-up or termination ends the program here.
+      EndIfTerminationRequested();
+      if (timeoutMs == 0) return false;
+      if (timeoutMs > 0 && TerminalNow() - start >= static_cast<uint32_t>(timeoutMs)) return false;
+      continue;
     }
     if (ch >= KEY_MIN) {
       HandleCursesCode(ch);

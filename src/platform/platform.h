@@ -13,6 +13,7 @@
 //   printer.h        printer status and print output
 //   engine.h         whether the communications engine is running
 //   mono_screen.h    the 25 x 80 monochrome trace screen
+//   termination.h    SIGHUP and SIGTERM, and the shutdown callbacks they run
 #pragma once
 #include "platform/child_process.h"
 #include "platform/core_dumps.h"
@@ -24,3 +25,4 @@
 #include "platform/mono_screen.h"
 #include "platform/printer.h"
 #include "platform/speaker.h"
+#include "platform/termination.h"

@@ -18,6 +18,7 @@
 #include "platform/core_dumps.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/termination.h"
 #include "resources/help_topics.h"
 #include "resources/resource_numbers.h"
 #include "resources/resources.h"
@@ -49,6 +50,24 @@ void FreeProgramState() {
   gState.config = ConfigSettings{};
   gState.userName.clear();
   gState.userSection.clear();
+}
+
+bool gKillNotCreated = false;
+
+// What every end leaves in the installation's files: kill_not gone and, with
+// LogoutExit, no remembered user, so the next start asks for a login again.
+void LeaveInstallationFiles() {
+  if (gKillNotCreated) DosRemove(SpoolFile("kill_not"));
+  gKillNotCreated = false;
+  if (gState.config.logoutExit) PutSetting("Config", "User", "");
+}
+
+// A hang-up or termination ends the program as File > Exit does: nothing is
+// saved that was not asked for, and the files are left as Exit leaves them.
+// The engine note is not shown: nobody may be there to read it.
+void EndForSignal() {
+  LeaveInstallationFiles();
+  DosRemove("$$TMP$$.MSG");
 }
 
 // The shutdown steps shared by every orderly end.
@@ -83,6 +102,8 @@ int RunMailer(const MailerRunOptions& options) {
     gCursorResetRegistered = true;
   }
   gState = ProgramState{};
+  gKillNotCreated = false;
+  CatchTerminationSignals();
 
   // 2. Help context and the keys bound everywhere.
   ResetHelpContexts();
@@ -143,6 +164,7 @@ int RunMailer(const MailerRunOptions& options) {
     return 1;
   }
   SetSpoolExit(SpoolFailureExit);
+  int signalEnd = AddShutdownCallback(EndForSignal);
   // 9. and 10. The login, and the user's mailbox.
   gState.loggedIn = LoginAtStart();
   if (gState.loggedIn) ReadMailboxFromStart();
@@ -151,15 +173,15 @@ int RunMailer(const MailerRunOptions& options) {
   // 12. The files shared with the communications engine.
   DosRemove(SpoolFile("got_mail"));
   CreateSignalFile(SpoolFile("kill_not"));
+  gKillNotCreated = true;
   StatusLineRefresh();
   // 13. The event loop.
   if (gState.loggedIn) {
     HookMainWindow();
     RunEventLoop(mainWindow);
   }
-  // 14.
-  DosRemove(SpoolFile("kill_not"));
-  // 15.
-  if (gState.config.logoutExit) PutSetting("Config", "User", "");
+  // 14. and 15.
+  RemoveShutdownCallback(signalEnd);
+  LeaveInstallationFiles();
   return Shutdown();
 }

@@ -19,11 +19,13 @@ install_fixture() {
   mkdir -p "$INST/spool" "$INST/users" "$INST/pub" "$INST/bin" "$INST/mail"
 }
 
-# start_mailer [COLS ROWS]: runs build/mailer in a detached tmux session
+# start_mailer [COLS ROWS]: runs build/mailer in a detached tmux session; when
+# it ends, its exit status goes to $E2E_ROOT/exit and the terminal's modes to
+# $E2E_ROOT/stty
 start_mailer() {
   local cols=${1:-80} rows=${2:-25}
   tmux new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" \
-    "cd '$INST' && env TERM=xterm-256color KOVALA_DRIVE_K='$INST' KOVALA='K:\\kovala' '$KV_BINARY_DIR/mailer'; echo EXIT=\$? > '$E2E_ROOT/exit'; sleep 30"
+    "cd '$INST' && env TERM=xterm-256color KOVALA_DRIVE_K='$INST' KOVALA='K:\\kovala' '$KV_BINARY_DIR/mailer'; s=\$?; stty -a > '$E2E_ROOT/stty' 2>&1; echo EXIT=\$s > '$E2E_ROOT/exit'; sleep 30"
 }
 
 screen_text() { tmux capture-pane -p -t "$E2E_SESSION"; }
@@ -68,6 +70,12 @@ wait_until() {
 
 # screen_row N: row N (1-based) of the screen
 screen_row() { screen_text | sed -n "${1}p"; }
+
+# mailer_pid: the process id of the running mailer (the pane's shell runs it)
+mailer_pid() { pgrep -P "$(tmux display -p -t "$E2E_SESSION" '#{pane_pid}')" -x mailer; }
+
+# pane_flag NAME: a tmux format flag of the pane (alternate_on, mouse_any_flag)
+pane_flag() { tmux display -p -t "$E2E_SESSION" "#{$1}"; }
 
 keys() { tmux send-keys -t "$E2E_SESSION" "$@"; }
 
