@@ -18,6 +18,7 @@
 #include "compose/checkpoint_internal.h"
 #include "kit/event.h"
 #include "kit/screen.h"
+#include "platform/termination.h"
 #include "support/notice.h"
 
 namespace {
@@ -184,6 +185,9 @@ bool HandlePendingCheckpointSignal() {
   gKeeper.active = false;
   if (old.sa_handler == SIG_DFL && ScreenStarted()) ScreenStop();
   raise(sig);
+  // The program's own handler only notes the signal: its shutdown callbacks
+  // (kill_not, the remembered user, the terminal) end the program now.
+  EndIfTerminationRequested();
   signal(sig, SIG_DFL);
   raise(sig);
   _exit(128 + sig);

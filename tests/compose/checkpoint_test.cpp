@@ -15,6 +15,7 @@
 #include "kit/keys.h"
 #include "kit/screen.h"
 #include "platform/dos_file.h"
+#include "platform/termination.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -201,6 +202,29 @@ TEST_F(CheckpointFiles, TheRealSignalEndsTheProgramWithTheCheckpointWritten) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_EQ(SavedText(), "killed while typing\n");
+}
+
+TEST_F(CheckpointFiles, TheSignalAlsoRunsTheProgramsShutdownCallbacks) {
+  // The mailer catches the signals for its own orderly end (kill_not, the
+  // remembered user, the terminal); the checkpoint comes first, then those.
+  std::string marker = dir / "shutdown_ran";
+  pid_t child = fork();
+  if (child == 0) {
+    CatchTerminationSignals();
+    AddShutdownCallback([&] { dir.Write("shutdown_ran", "ran"); });
+    std::string text = "typed before the hang-up\n";
+    BeginCheckpoints([&] { return text; });
+    NoteTextChanged();
+    raise(SIGHUP);
+    HandlePendingCheckpointSignal();
+    _exit(0);  // not reached: the signal ends the program
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGHUP);
+  EXPECT_EQ(SavedText(), "typed before the hang-up\n");
+  EXPECT_EQ(ScratchDir::ReadFile(marker), "ran");
 }
 
 // The offer runs a message box on the memory screen.
