@@ -64,3 +64,12 @@ std::vector<BoxLine> LayoutBoxText(const std::string& text, uint8_t baseAttr, in
   WrapInto(out, line, maxWidth);
   return out;
 }
+
+std::string Centred(const std::string& text) {
+  std::string out = kCentre;
+  for (char c : text) {
+    out.push_back(c);
+    if (c == '\n') out += kCentre;
+  }
+  return out;
+}

@@ -16,6 +16,17 @@ struct BoxLine {
 
 constexpr uint8_t kBlinkBit = 0x80;
 
+// The kit's in-line escapes: a line starting with kCentre is centred; kAttr
+// and one byte set the colour attribute; kBlink makes the rest blink.
+inline constexpr const char* kCentre = "\x1bV";
+inline constexpr const char* kAttr =
+    "\x1b"
+    "A";
+inline constexpr const char* kBlink = "\x1bL";
+
+// Centres every line of text (puts kCentre after each line break too).
+std::string Centred(const std::string& text);
+
 // The escape that starts at text[at], if one does: applies it to attr (ESC A,
 // ESC L) or centred (ESC V) and returns how many bytes it takes; 0 when no
 // complete escape starts there (the byte is then plain text).

@@ -10,7 +10,6 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_lock.h"
-#include "spool/spool.h"
 
 bool AppendToMailFile(const std::string& dosPath, const std::string& bytes, int waitMs) {
   MakeParentDirectory(dosPath);

@@ -41,7 +41,6 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_lock.h"
-#include "spool/spool.h"
 #include "support/notice.h"
 
 namespace {

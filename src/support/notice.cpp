@@ -62,15 +62,6 @@ void SetNoticeSink(NoticeSink sink) {
   gSink = std::move(sink);
 }
 
-std::string Centred(const std::string& text) {
-  std::string out = kCentre;
-  for (char c : text) {
-    out.push_back(c);
-    if (c == '\n') out += kCentre;
-  }
-  return out;
-}
-
 void ErrorNotice(const std::string& text) {
   ShowNotice("Error Notice", text, true);
 }

@@ -8,16 +8,7 @@
 #include <functional>
 #include <string>
 
-// The kit's in-line escapes: a line starting with kCentre is centred; kAttr
-// and one byte set the colour attribute; kBlink makes the rest blink.
-inline constexpr const char* kCentre = "\x1bV";
-inline constexpr const char* kAttr =
-    "\x1b"
-    "A";
-inline constexpr const char* kBlink = "\x1bL";
-
-// Centres every line of text (puts kCentre after each line break too).
-std::string Centred(const std::string& text);
+#include "kit/box_text.h"  // the in-line escapes and Centred
 
 // Title "Error Notice", symbol, one "&OK" button. Blocks until dismissed.
 void ErrorNotice(const std::string& text);

@@ -9,7 +9,6 @@
 #include "platform/dir_tree.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
-#include "spool/spool.h"
 #include "support/notice.h"
 
 namespace {

@@ -7,7 +7,6 @@
 
 #include "kit/box_text.h"
 #include "kit/help.h"
-#include "support/notice.h"
 #include "widget_fixture.h"
 
 namespace {
