@@ -1,14 +1,18 @@
 // Mail jobs: for each part of a destination system's recipient list, a data
 // file, an execute file for rmail and a command file in the spool tree.
 //
-// Promise kept here: the communications engine never finds half a job. Each
-// file is written under a temporary name, synced and renamed into place, data
-// and execute files first; the command file, by which the engine finds the
-// job, appears last, after the directory and the job counter are on disk.
+// Promises kept here: the communications engine never finds half a job, and
+// a new job never replaces one that waits. Each file is written under a
+// temporary name, synced and moved into place only while its name is free,
+// data and execute files first; the command file, by which the engine finds
+// the job, appears last, after the directory and the job counter are on
+// disk. A job whose name is taken is removed and written again with fresh
+// job numbers.
 #include <cstdio>
 
 #include "config/session.h"
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
 #include "spool/spool.h"
 #include "spool/spool_file.h"
 #include "spool/spool_text.h"
@@ -17,6 +21,9 @@
 namespace {
 
 constexpr size_t kCopyChunk = 16 * 1024;
+// Jobs written anew with fresh numbers after finding a name taken, before
+// the spool is taken to be full of waiting jobs.
+constexpr int kJobNameTries = 16;
 
 // Appends a file read in text mode (CR LF arrives as LF). False when it
 // cannot be opened or read to its end.
@@ -60,6 +67,86 @@ void ConsoleReport(const char* text) {
   fflush(stdout);
 }
 
+enum class JobResult { Written, Taken, Stopped };
+
+// Writes one job: data file, execute file, command file, with two fresh job
+// numbers. Taken when one of its names is in use (nothing of the job is
+// left then); Stopped after a failure that was reported.
+JobResult WriteMailJob(const std::string& messageFile, const std::string& headerFile,
+                       const std::string& dest, const std::string& part, bool bcc) {
+  const std::string& site = gState.config.site;
+  const std::string& user = SpoolUser();
+  uint16_t first = 0, second = 0;
+  if (!DrawSequenceNumber(first) || !DrawSequenceNumber(second)) return JobResult::Stopped;
+  std::string localData = SpoolName('D', site, first);
+  std::string remoteData = SpoolName('D', dest, first);
+  std::string localExec = SpoolName('D', site, second);
+  std::string remoteExec = SpoolName('X', dest, second);
+  std::string command = SpoolName('C', dest, second);
+
+  // Data file: header, the Bcc line of a Bcc job, empty line, body.
+  std::string dataPath = SpoolPath(localData, dest);
+  SpoolFileWriter data;
+  if (!BeginSpoolFile(data, dataPath)) {
+    ConsoleReport("Can't open outgoing\n");
+    EndProgram(1);
+    return JobResult::Stopped;
+  }
+  if (!CopyTextFile(headerFile, data, true)) {
+    ErrorNotice("Can't open headerfile: " + headerFile + "\n");
+    return JobResult::Stopped;
+  }
+  if (bcc) AppendSpoolFile(data, "Bcc: " + part + "\n");
+  AppendSpoolFile(data, "\n");
+  if (!CopyTextFile(messageFile, data, false)) {
+    ErrorNotice("Can't open Message file: " + messageFile + "\n");
+    return JobResult::Stopped;
+  }
+  if (!CommitSpoolFile(data)) {
+    if (data.taken) return JobResult::Taken;
+    ConsoleReport("Can't open outgoing\n");
+    EndProgram(1);
+    return JobResult::Stopped;
+  }
+
+  // Execute file: what the remote rmail is to do with the data file.
+  std::string execPath = SpoolPath(localExec, dest);
+  std::string execText = "U rmail " + site + "\n";
+  execText += "R " + user + "\n";
+  execText += "F " + remoteData + "\n";
+  execText += "I " + remoteData + "\n";
+  execText += "C rmail " + RmailRecipients(part, dest) + "\n";
+  bool taken = false;
+  if (!WriteSpoolFile(execPath, execText, SpoolCommit::NeverReplace, &taken)) {
+    if (taken) {
+      DosRemove(dataPath);
+      return JobResult::Taken;
+    }
+    ErrorNotice("Can't open Work file: " + execPath + "\n");
+    EndProgram(1);
+    return JobResult::Stopped;
+  }
+  DosSyncDirectoryOf(execPath);
+  SyncSequenceFile();
+
+  // Command file last: from now on the engine sees the job.
+  std::string callPath = SpoolPath(command, dest);
+  std::string callText = SendFileLine(localData, remoteData, remoteData, user) +
+                         SendFileLine(localExec, remoteExec, remoteExec, user);
+  if (!WriteSpoolFile(callPath, callText, SpoolCommit::NeverReplace, &taken)) {
+    if (taken) {
+      DosRemove(dataPath);
+      DosRemove(execPath);
+      return JobResult::Taken;
+    }
+    ErrorNotice("Can't open Call file: " + callPath + "\n");
+    EndProgram(1);
+    return JobResult::Stopped;
+  }
+  DosSyncDirectoryOf(callPath);
+  return JobResult::Written;
+}
+
 }  // namespace
 
 std::string SplitRecipientList(std::string& list) {
@@ -84,69 +171,23 @@ void QueueMailJob(const std::string& messageFile, const std::string& headerFile,
     ErrorNotice("System name refused: `" + Printable(dest) + "'");
     return;
   }
-  const std::string& site = gState.config.site;
-  const std::string& user = SpoolUser();
   std::string rest = SafeRecipientList(list, dest);
   while (!rest.empty()) {
     std::string part = SplitRecipientList(rest);
     if (SplitTokens(part).empty()) continue;  // nothing but separators
 
-    uint16_t first = 0, second = 0;
-    if (!DrawSequenceNumber(first) || !DrawSequenceNumber(second)) return;
-    std::string localData = SpoolName('D', site, first);
-    std::string remoteData = SpoolName('D', dest, first);
-    std::string localExec = SpoolName('D', site, second);
-    std::string remoteExec = SpoolName('X', dest, second);
-    std::string command = SpoolName('C', dest, second);
-
-    // Data file: header, the Bcc line of a Bcc job, empty line, body.
-    SpoolFileWriter data;
-    if (!BeginSpoolFile(data, SpoolPath(localData, dest))) {
-      ConsoleReport("Can't open outgoing\n");
+    // A name of the job that is taken (a counter that wrapped or restarted)
+    // never replaces the job waiting there: what was written of this job is
+    // removed and the whole job is written again with fresh numbers.
+    JobResult result = JobResult::Taken;
+    for (int attempt = 0; attempt < kJobNameTries && result == JobResult::Taken; ++attempt)
+      result = WriteMailJob(messageFile, headerFile, dest, part, bcc);
+    if (result == JobResult::Stopped) return;
+    if (result == JobResult::Taken) {
+      ErrorNotice("Can't open Call file: every job name tried for " + dest + " is taken\n");
       EndProgram(1);
       return;
     }
-    if (!CopyTextFile(headerFile, data, true)) {
-      ErrorNotice("Can't open headerfile: " + headerFile + "\n");
-      return;
-    }
-    if (bcc) AppendSpoolFile(data, "Bcc: " + part + "\n");
-    AppendSpoolFile(data, "\n");
-    if (!CopyTextFile(messageFile, data, false)) {
-      ErrorNotice("Can't open Message file: " + messageFile + "\n");
-      return;
-    }
-    if (!CommitSpoolFile(data)) {
-      ConsoleReport("Can't open outgoing\n");
-      EndProgram(1);
-      return;
-    }
-
-    // Execute file: what the remote rmail is to do with the data file.
-    std::string execPath = SpoolPath(localExec, dest);
-    std::string execText = "U rmail " + site + "\n";
-    execText += "R " + user + "\n";
-    execText += "F " + remoteData + "\n";
-    execText += "I " + remoteData + "\n";
-    execText += "C rmail " + RmailRecipients(part, dest) + "\n";
-    if (!WriteSpoolFile(execPath, execText)) {
-      ErrorNotice("Can't open Work file: " + execPath + "\n");
-      EndProgram(1);
-      return;
-    }
-    DosSyncDirectoryOf(execPath);
-    SyncSequenceFile();
-
-    // Command file last: from now on the engine sees the job.
-    std::string callPath = SpoolPath(command, dest);
-    std::string callText = SendFileLine(localData, remoteData, remoteData, user) +
-                           SendFileLine(localExec, remoteExec, remoteExec, user);
-    if (!WriteSpoolFile(callPath, callText)) {
-      ErrorNotice("Can't open Call file: " + callPath + "\n");
-      EndProgram(1);
-      return;
-    }
-    DosSyncDirectoryOf(callPath);
     gState.spoolWork = 1;
   }
 }

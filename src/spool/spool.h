@@ -177,8 +177,10 @@ std::string FormatRemoteExecuteFile(const RemoteExecutionJob& job, const std::st
 
 // Writes the execute file D.{system}{number} and then the command file
 // C.{system}{number} (a send line per input file, then the send line of the
-// execute file). Nothing is queued when either cannot be written: ErrorNotice
-// "\nCan't open outgoing D. File." or "\nCan't open outgoing C. File.".
+// execute file). When a name of the job is taken, the job gets a fresh
+// number from the sequence file: a waiting job is never replaced. Nothing is
+// queued when either cannot be written: ErrorNotice "\nCan't open outgoing D.
+// File." or "\nCan't open outgoing C. File.".
 bool WriteRemoteExecutionJob(const std::string& system, uint16_t number,
                              const RemoteExecutionJob& job);
 

@@ -1,8 +1,19 @@
 // Writing one spool file so that the communications engine never reads half
-// of it: the bytes go to a temporary file in the target's own directory;
-// CommitSpoolFile syncs that file to disk and only then renames it to the
-// target name, so the target either does not exist or is complete. A writer
-// that is dropped without a successful commit removes its temporary file.
+// of it and never loses a job that waits: the bytes go to a temporary file
+// in the system's own spool directory ({Spool}\{system}, the directory above
+// the target's "C" or "D"), so an engine or a browser listing "C" never sees
+// a file being written; CommitSpoolFile syncs that file to disk and only then
+// moves it to the target name, and only while that name is free (a hard
+// link, then the temporary name is removed; where the file system has no
+// hard links, the target is created with O_EXCL and the bytes copied). A
+// taken name is reported through `taken`, so the caller can draw fresh job
+// numbers; only the poll file, which a new poll is meant to replace, is
+// committed with SpoolCommit::Replace (a rename). A writer that is dropped
+// without a successful commit removes its temporary file.
+//
+// Temporary names start with ".~" and carry the writer's process id; the
+// ones a killed writer left behind are removed at the next spool write into
+// that system's directory.
 #pragma once
 #include <string>
 #include <string_view>
@@ -18,6 +29,7 @@ struct SpoolFileWriter {
   std::string pending;  // bytes not yet handed to the file
   bool failed = false;  // a write failed; the commit will fail
   bool committed = false;
+  bool taken = false;  // the commit found the target name in use
 
   SpoolFileWriter() = default;
   SpoolFileWriter(const SpoolFileWriter&) = delete;
@@ -30,12 +42,20 @@ struct SpoolFileWriter {
 bool BeginSpoolFile(SpoolFileWriter& writer, const std::string& targetPath);
 // Adds bytes; failures are remembered for the commit.
 void AppendSpoolFile(SpoolFileWriter& writer, std::string_view bytes);
-// Writes what is pending, syncs, closes and renames the file into place.
-// False when any step failed; the temporary file is then gone and the target
-// is untouched.
-bool CommitSpoolFile(SpoolFileWriter& writer);
+enum class SpoolCommit { NeverReplace, Replace };
+// Writes what is pending, syncs, closes and moves the file into place. False
+// when any step failed, or (writer.taken set, errno EEXIST) when the target
+// name is in use and `commit` is NeverReplace; the temporary file is then
+// gone and the target is untouched.
+bool CommitSpoolFile(SpoolFileWriter& writer, SpoolCommit commit = SpoolCommit::NeverReplace);
 // Writes the whole file targetPath of `bytes` with one writer: begun,
-// appended and committed. False when any step failed, as CommitSpoolFile.
-bool WriteSpoolFile(const std::string& targetPath, std::string_view bytes);
+// appended and committed. False when any step failed, as CommitSpoolFile;
+// `taken`, when given, tells whether the name was in use.
+bool WriteSpoolFile(const std::string& targetPath, std::string_view bytes,
+                    SpoolCommit commit = SpoolCommit::NeverReplace, bool* taken = nullptr);
+// Test switch: commit as on a file system without hard links.
+void SetSpoolLinksUnavailable(bool unavailable);
+// Prefix of the temporary names; readers of the spool skip such names.
+constexpr const char* kSpoolTempPrefix = ".~";
 // Drops the file being written (the target is untouched).
 void AbandonSpoolFile(SpoolFileWriter& writer);

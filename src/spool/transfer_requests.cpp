@@ -12,6 +12,8 @@
 namespace {
 
 constexpr const char* kPollLine = "P /dev/null ~ cron - /dev/null 666";
+// Fresh job numbers tried when the name of a request is taken.
+constexpr int kJobNameTries = 16;
 
 // A field of a request line: a blank would split it in two, a control
 // character (a line feed above all) would break the line.
@@ -50,15 +52,21 @@ std::string Trimmed(const std::string& text) {
 // returns false.
 bool WriteCommandFile(const std::string& system, const std::string& lines,
                       std::string (*refusal)(const std::string& path)) {
-  uint16_t number = 0;
-  if (!DrawSequenceNumber(number)) return false;
-  std::string path = SpoolPath(SpoolName('C', system, number), system);
-  SpoolFileWriter call;
-  bool ok = BeginSpoolFile(call, path);
-  if (ok) {
+  std::string path;
+  bool ok = false, taken = true;
+  // A taken name (a counter that wrapped) gets a fresh number: a waiting
+  // job is never replaced.
+  for (int attempt = 0; attempt < kJobNameTries && taken; ++attempt) {
+    uint16_t number = 0;
+    if (!DrawSequenceNumber(number)) return false;
+    path = SpoolPath(SpoolName('C', system, number), system);
+    SpoolFileWriter call;
+    taken = false;
+    if (!BeginSpoolFile(call, path)) break;
     AppendSpoolFile(call, lines);
     SyncSequenceFile();
     ok = CommitSpoolFile(call);
+    taken = call.taken;
   }
   if (!ok) {
     ErrorNotice(refusal(path));
@@ -74,6 +82,51 @@ std::string SendRefusal(const std::string& path) {
 
 std::string ReceiveRefusal(const std::string&) {
   return "\nCan't open outgoing.";
+}
+
+enum class JobResult { Written, Taken, Stopped };
+
+// The execute file and then the command file of a remote execution under
+// the one number. Taken (nothing left of the job) when a name is in use.
+JobResult WriteExecutionFiles(const std::string& system, uint16_t number,
+                              const RemoteExecutionJob& job) {
+  const std::string& user = SpoolUser();
+  std::string execName = SpoolName('D', system, number);
+  std::string remoteExec = SpoolName('X', system, number);
+  std::string callPath = SpoolPath(SpoolName('C', system, number), system);
+  std::string execPath = SpoolPath(execName, system);
+
+  SpoolFileWriter call, exec;
+  if (!BeginSpoolFile(call, callPath)) {
+    ErrorNotice("\nCan't open outgoing C. File.");
+    return JobResult::Stopped;
+  }
+  if (!BeginSpoolFile(exec, execPath)) {
+    ErrorNotice("\nCan't open outgoing D. File.");
+    return JobResult::Stopped;
+  }
+  AppendSpoolFile(exec, FormatRemoteExecuteFile(job, user, gState.config.site));
+  if (!CommitSpoolFile(exec)) {
+    if (exec.taken) return JobResult::Taken;
+    ErrorNotice("\nCan't open outgoing D. File.");
+    return JobResult::Stopped;
+  }
+  DosSyncDirectoryOf(execPath);
+
+  for (const RemoteFile& f : job.files) {
+    if (f.role == RemoteFileRole::Output) continue;
+    AppendSpoolFile(call, SendFileLine(f.path, f.path, "D.0", user));
+  }
+  AppendSpoolFile(call, SendFileLine(execName, remoteExec, execName, user));
+  SyncSequenceFile();
+  if (!CommitSpoolFile(call)) {
+    DosRemove(execPath);  // nothing of the job stays behind
+    if (call.taken) return JobResult::Taken;
+    ErrorNotice("\nCan't open outgoing C. File.");
+    return JobResult::Stopped;
+  }
+  DosSyncDirectoryOf(callPath);
+  return JobResult::Written;
 }
 
 }  // namespace
@@ -137,7 +190,8 @@ bool WritePollRequest(const std::string& system) {
   if (!CheckSystem(system)) return false;
   // The one spool file with a fixed name; its directory is not created.
   std::string path = gState.paths.spool + "\\" + system + "\\C\\C.0";
-  if (!WriteSpoolFile(path, std::string(kPollLine) + "\r\n")) {
+  // A new poll replaces the one that may wait there.
+  if (!WriteSpoolFile(path, std::string(kPollLine) + "\r\n", SpoolCommit::Replace)) {
     ErrorNotice("Can't create poll file");
     return false;
   }
@@ -187,39 +241,17 @@ bool WriteRemoteExecutionJob(const std::string& system, uint16_t number,
     RefuseField(job.commandPart + " " + job.argumentPart);
     return false;
   }
-  const std::string& user = SpoolUser();
-  std::string execName = SpoolName('D', system, number);
-  std::string remoteExec = SpoolName('X', system, number);
-  std::string callPath = SpoolPath(SpoolName('C', system, number), system);
-  std::string execPath = SpoolPath(execName, system);
-
-  SpoolFileWriter call, exec;
-  if (!BeginSpoolFile(call, callPath)) {
-    ErrorNotice("\nCan't open outgoing C. File.");
-    return false;
+  for (int attempt = 0; attempt < kJobNameTries; ++attempt) {
+    if (attempt > 0 && !DrawSequenceNumber(number)) return false;
+    switch (WriteExecutionFiles(system, number, job)) {
+      case JobResult::Written:
+        return true;
+      case JobResult::Stopped:
+        return false;
+      case JobResult::Taken:
+        break;
+    }
   }
-  if (!BeginSpoolFile(exec, execPath)) {
-    ErrorNotice("\nCan't open outgoing D. File.");
-    return false;
-  }
-  AppendSpoolFile(exec, FormatRemoteExecuteFile(job, user, gState.config.site));
-  if (!CommitSpoolFile(exec)) {
-    ErrorNotice("\nCan't open outgoing D. File.");
-    return false;
-  }
-  DosSyncDirectoryOf(execPath);
-
-  for (const RemoteFile& f : job.files) {
-    if (f.role == RemoteFileRole::Output) continue;
-    AppendSpoolFile(call, SendFileLine(f.path, f.path, "D.0", user));
-  }
-  AppendSpoolFile(call, SendFileLine(execName, remoteExec, execName, user));
-  SyncSequenceFile();
-  if (!CommitSpoolFile(call)) {
-    DosRemove(execPath);  // nothing of the job stays behind
-    ErrorNotice("\nCan't open outgoing C. File.");
-    return false;
-  }
-  DosSyncDirectoryOf(callPath);
-  return true;
+  ErrorNotice("\nCan't open outgoing C. File.");
+  return false;
 }

@@ -109,7 +109,7 @@ TEST_F(SpoolPathTest, SpoolFilesAreGroupSharedAndARewriteKeepsTheMode) {
   ASSERT_EQ(stat((SpoolDir() + "/job").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0660u);
   ASSERT_EQ(chmod((SpoolDir() + "/job").c_str(), 0640), 0);
-  ASSERT_TRUE(WriteSpoolFile(target, "two"));
+  ASSERT_TRUE(WriteSpoolFile(target, "two", SpoolCommit::Replace));
   umask(old);
   ASSERT_EQ(stat((SpoolDir() + "/job").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);

@@ -1,6 +1,9 @@
 // Command and execute files of file send, file receive, poll and remote
 // execution requests.
+#include <functional>
+
 #include "config/session.h"
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "spool/spool.h"
 #include "spool_test_support.h"
@@ -143,6 +146,54 @@ TEST_F(TransferRequestTest, RequestsForUnsafeSystemNamesWriteNothing) {
   EXPECT_EQ(notices.size(), 4u);
   EXPECT_TRUE(ListDir(SpoolDir()).empty());
   EXPECT_EQ(Sequence(), 0);
+}
+
+// A full disk at the write of each request file: the writer's own refusal,
+// false, and nothing of the request in the spool.
+struct RequestFault {
+  const char* name;
+  int failAt;  // the sequence file is write 1 where a number is drawn
+  std::function<bool()> write;
+  std::string notice;  // empty: the command file's path follows the text
+};
+
+TEST_F(TransferRequestTest, AFullDiskAtEachRequestFileIsRefused) {
+  RemoteExecutionJob job;
+  job.commandPart = "ls ";
+  const RequestFault cases[] = {
+      {"send", 2, [] { return WriteSendRequests("bar", "~", {"C:\\A"}); }, ""},
+      {"receive", 2,
+       [] {
+         return WriteReceiveRequests("bar", {{"a", "C:\\A"}});
+       },
+       "\nCan't open outgoing."},
+      {"poll", 1, [] { return WritePollRequest("bar"); }, "Can't create poll file"},
+      {"execute file", 1, [&] { return WriteRemoteExecutionJob("bar", 5, job); },
+       "\nCan't open outgoing D. File."},
+      {"execution command file", 2, [&] { return WriteRemoteExecutionJob("bar", 5, job); },
+       "\nCan't open outgoing C. File."},
+  };
+  for (const RequestFault& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetSpool();
+    WriteFile("spool/bar/C/keep", "");  // the poll's directory is not made for it
+    ArmWriteFault({.failAtWrite = c.failAt, .error = ENOSPC});
+    bool written = c.write();
+    ASSERT_TRUE(WriteFaultFired());
+    DisarmWriteFault();
+    EXPECT_FALSE(written);
+    ASSERT_EQ(notices.size(), 1u);
+    if (c.notice.empty()) {
+      EXPECT_EQ(notices[0].body, "Can't open Call file: " + gState.paths.spool + "\\bar\\C\\" +
+                                     SpoolHash("bar0001") + "\n");
+    } else {
+      EXPECT_EQ(notices[0].body, c.notice);
+    }
+    EXPECT_EQ(CallFiles(), std::vector<std::string>{"keep"});
+    EXPECT_TRUE(ListDir(SpoolDir() + "/bar/D").empty());
+    for (const std::string& name : ListDir(SpoolDir() + "/bar"))
+      EXPECT_TRUE(name == "C" || name == "D") << name;  // no temporary file
+  }
 }
 
 }  // namespace
