@@ -165,11 +165,11 @@ std::string SplitRecipientList(std::string& list) {
   return part;
 }
 
-void QueueMailJob(const std::string& messageFile, const std::string& headerFile,
+bool QueueMailJob(const std::string& messageFile, const std::string& headerFile,
                   const std::string& dest, const std::string& list, bool bcc) {
   if (!IsValidSystemName(dest)) {
     ErrorNotice("System name refused: `" + Printable(dest) + "'");
-    return;
+    return false;
   }
   std::string rest = SafeRecipientList(list, dest);
   while (!rest.empty()) {
@@ -182,12 +182,13 @@ void QueueMailJob(const std::string& messageFile, const std::string& headerFile,
     JobResult result = JobResult::Taken;
     for (int attempt = 0; attempt < kJobNameTries && result == JobResult::Taken; ++attempt)
       result = WriteMailJob(messageFile, headerFile, dest, part, bcc);
-    if (result == JobResult::Stopped) return;
+    if (result == JobResult::Stopped) return false;
     if (result == JobResult::Taken) {
       ErrorNotice("Can't open Call file: every job name tried for " + dest + " is taken\n");
       EndProgram(1);
-      return;
+      return false;
     }
     gState.spoolWork = 1;
   }
+  return true;
 }

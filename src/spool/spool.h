@@ -34,6 +34,9 @@
 // without writing anything more.
 using SpoolExitFunction = void (*)(int status);
 void SetSpoolExit(SpoolExitFunction exitFunction);
+// The exit function in force (the send path puts its own in place while it
+// sends, so that it can keep the message before the program ends).
+SpoolExitFunction CurrentSpoolExit();
 
 // ---------------------------------------------------------------------------
 // Spool tree and spool names.
@@ -99,8 +102,8 @@ std::string SplitRecipientList(std::string& list);
 // and left out. Sets gState.spoolWork for every job written. Failures are
 // reported on the spot: header or message file missing ends the whole call
 // after a notice; a job file that cannot be written ends the program
-// (exit status 1).
-void QueueMailJob(const std::string& messageFile, const std::string& headerFile,
+// (exit status 1). True when every part was queued.
+bool QueueMailJob(const std::string& messageFile, const std::string& headerFile,
                   const std::string& dest, const std::string& list, bool bcc);
 
 // The text that follows "C rmail " for one part of a recipient list: each

@@ -22,6 +22,10 @@ void SetSpoolExit(SpoolExitFunction exitFunction) {
   gExit = exitFunction ? exitFunction : DefaultExit;
 }
 
+SpoolExitFunction CurrentSpoolExit() {
+  return gExit;
+}
+
 void EndProgram(int status) {
   fflush(stdout);
   gExit(status);
