@@ -1,0 +1,186 @@
+// Composing and sending mail: what this folder offers the others.
+//
+//   header        PrepareNewMessageHeader, WriteHeaderFile, HeaderDateText,
+//                 MessageIdText, the header dialog (RunHeaderDialog) and the
+//                 header edit window (RunHeaderEdit)
+//   addresses     CheckAddress, CommaSeparate
+//   composition   ComposeMessage, SendNewMessage (Mail > Send)
+//   sending       SendMessage, DeliverLocally, AttachSignature, PickQuote,
+//                 RewriteFromLines, SaveOutgoingCopy
+//   aliases       AddAlias, the alias picker (RunAliasPicker)
+//   work files    compose/work_files.h
+//
+// Messages read from a mailbox reach this folder as a MessageRef handed over
+// by the shell (the mailbox file and the record of the message), never
+// through the list's current message.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kit/window.h"
+#include "mailbox/message_index.h"
+
+// ---------------------------------------------------------------------------
+// A message of a mailbox, as the window that shows it knows it.
+struct MessageRef {
+  std::string mailboxPath;
+  MessageRecord record;
+};
+
+// ---------------------------------------------------------------------------
+// The outgoing header.
+
+// The version the X-Mailer line names.
+constexpr int kMailerVersionMajor = 1;
+constexpr int kMailerVersionMinor = 27;
+
+// Fills OutgoingHeader for a new message: From from the user name, the
+// domain and the user's Name; Reply-To from the user's Replyto or
+// user@domain; Organization from the user's section or User:dfltuser; the
+// X-Mailer line; the title "Send Mail Header"; To, Cc, Bcc,
+// Return-Receipt-To, In-Reply-To and Subject empty.
+void PrepareNewMessageHeader();
+
+// The date text of both date lines: "%a, %d %b %y %H:%M %Z" of local time.
+std::string HeaderDateText(time_t when);
+// The Message-ID: the job number (signed 16-bit, at least four digits), then
+// the time and the process id, which make it unique also after the counter
+// has gone round: "<0042.20261224093000.4711@my.dom>".
+std::string MessageIdText(uint16_t number, time_t when, const std::string& domain);
+
+// Writes the header file (WorkFilePath(kHeaderWorkFile)) from OutgoingHeader,
+// normalising To, Cc and Bcc in the block on the way. With show set, the
+// lines (and a Bcc line, which the file never carries) are also written into
+// the header window: `window` when given becomes the remembered one. Returns
+// the number of header lines (6 plus one for each optional line present), or
+// -1 after "Can't open temporary output file!\nMail Not Forwarded!".
+int WriteHeaderFile(bool show, WinHandle window = 0);
+// The lines shown in the header window by the last showing write.
+const std::vector<std::string>& ShownHeaderLines();
+// The remembered header window (0: none).
+WinHandle RememberedHeaderWindow();
+void ForgetHeaderWindow();
+
+// ---------------------------------------------------------------------------
+// Address fields of the header dialog.
+
+// A field as the dialog's Okay takes it over: each comma-separated element
+// written `Name <address>`, `"Name" <address>` or `address (Name)` becomes
+// its bare address; then every blank becomes a comma, so that a list of
+// bare names separated by blanks becomes a list of recipients.
+std::string CommaSeparate(const std::string& field);
+
+enum class AddressCheck { Passed, Failed };
+// The dialog's address check of one whole field: empty, remote (holds '@'
+// or '!'), a local user of the password file, or the key of a personal or
+// system alias (the field is then replaced by the alias's expansion).
+// Failure: ErrorNotice "Local user '%s' not found" and a short tone.
+AddressCheck CheckAddress(std::string& field);
+
+// ---------------------------------------------------------------------------
+// The header dialog and the header edit window.
+
+// Runs "SendDlgBox" on OutgoingHeader; returns the item that closed it (617
+// for Okay, after which the block holds the checked fields).
+uint16_t RunHeaderDialog();
+// The compose editor's " Edit Header": edits the block in place; Ctrl-Enter
+// rewrites the header file and the header window, Esc leaves it unchanged.
+// True when accepted.
+bool RunHeaderEdit();
+
+// The encryption user id of the alias entry picked in the header dialog;
+// cleared by the picker and by the editor's exit hook.
+extern std::string gAutoEncryptKey;
+
+// ---------------------------------------------------------------------------
+// Composition.
+
+enum class ComposeMode { NewMessage, Reply };
+
+// What a composition hands over to each part of the composition's run.
+struct ComposeState {
+  ComposeMode mode = ComposeMode::NewMessage;
+  MessageRef answered;       // reply mode: the message being answered
+  bool sigAllowed = true;    // Send and Reply may carry a signature
+  bool suppressSig = false;  // Forward sends without one
+  enum class Split { None, Uuencoded, Pgp } split = Split::None;  // the part being sent
+};
+extern ComposeState gComposeState;
+
+// The editor run of a composition: edits the body file in the rectangle and
+// returns true when the user left with Exit (Saves) and the text changed.
+using ComposeEditor =
+    std::function<bool(const std::string& bodyFile, int top, int left, int bottom, int right)>;
+void SetComposeEditor(ComposeEditor editor);
+
+// What the composition calls above itself: the new-mail check of the main
+// window after a composition. An empty hook does nothing.
+struct ComposeHooks {
+  std::function<void()> newMailCheck;
+};
+extern ComposeHooks gComposeHooks;
+
+// The whole composition: header dialog, header file and window, the editor,
+// sending, clean-up, the new-mail check. OutgoingHeader is prepared and
+// gComposeState.mode set by the caller. True when the message was sent.
+bool ComposeMessage();
+// Mail > Send: a new message.
+void SendNewMessage();
+
+// ---------------------------------------------------------------------------
+// Sending.
+
+// Sends one message: signature, To, Cc and Bcc resolved and delivered or
+// queued, the saved copy. Cc and Bcc come from OutgoingHeader. When the send
+// stops half way (a mailbox or a spool file that cannot be written), the
+// message is kept as a dead letter, the user is told which recipients got it
+// and which did not, and then the program ends with status 1.
+void SendMessage(const std::string& to, const std::string& headerFile,
+                 const std::string& messageFile);
+
+// Appends the message to a local user's mailbox. Returns false when the
+// recipient was refused (reported, skipped); a mailbox that cannot be written
+// stops the send (see SendMessage).
+bool DeliverLocally(const std::string& address, const std::string& headerFile,
+                    const std::string& messageFile, bool bcc);
+
+void AttachSignature(const std::string& messageFile);
+// Writes one quote of the quote file named by spec ('?' in front: ask) to out.
+void PickQuote(const std::string& spec, FILE* out);
+// The header file a system's job carries: headerFile itself, or a rewritten
+// copy (WorkFilePath(kFromRewriteWorkFile)) with MYNAME/MYDOMAIN of the perms
+// file and the rfc From: line.
+std::string RewriteFromLines(const std::string& headerFile, const std::string& system);
+void SaveOutgoingCopy(const std::string& headerFile, const std::string& messageFile);
+
+// The quote window of PickQuote: shows quote number k and waits for Y, N,
+// Enter (Y) or Esc; returns 'Y', 'N' or 27.
+int ConfirmQuote(int k, const std::vector<std::string>& lines);
+
+// ---------------------------------------------------------------------------
+// The personal alias file.
+
+// One entry of the personal alias file as the picker reads it.
+struct AliasEntry {
+  std::string line;     // the trimmed line
+  std::string address;  // the address part's first word
+  std::string key;      // encryption user id (may be empty)
+};
+constexpr size_t kMaxPickerEntries = 50;
+constexpr size_t kPickerWidth = 34;
+// The picker's entries of the file: at most 50, comments skipped.
+std::vector<AliasEntry> ReadAliasEntries(const std::string& aliasFile);
+// The display copy of a line for the 34-column list.
+std::string AliasDisplayText(const std::string& line);
+// The entry "Use" picks for a row's text: address and encryption id.
+AliasEntry PickAliasEntry(const std::vector<AliasEntry>& entries, const std::string& rowText);
+
+// Runs UseAliasDlg; true when left with Use; address gets the chosen address.
+bool RunAliasPicker(std::string& address);
+// The message window's Add Alias: an entry for the sender of the message.
+void AddAlias(const MessageRef& message);
+
+// Registers the dialog handlers of this folder.
+void RegisterComposeDialogs();

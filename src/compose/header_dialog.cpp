@@ -1,0 +1,121 @@
+// The mail header dialog "SendDlgBox": the fields of OutgoingHeader, checked
+// on Okay, with the personal alias picker behind its Alias button.
+#include "compose/compose.h"
+#include "kit/dialog.h"
+#include "mailbox/header_fields.h"
+#include "mailbox/outgoing_header.h"
+#include "platform/dos_path.h"
+#include "platform/speaker.h"
+#include "resources/commands.h"
+#include "resources/help_topics.h"
+#include "resources/resource_numbers.h"
+#include "shell/program_state.h"
+#include "support/help_context.h"
+#include "support/notice.h"
+
+std::string gAutoEncryptKey;
+
+namespace {
+
+constexpr unsigned kShortToneDivisor = 1500;
+constexpr unsigned kShortToneTicks = 1;
+
+struct FieldItem {
+  uint16_t item;
+  std::string OutgoingHeader::*field;
+};
+
+constexpr FieldItem kFields[] = {
+    {kItemSendTo, &OutgoingHeader::to},
+    {kItemSendSubject, &OutgoingHeader::subject},
+    {kItemSendCc, &OutgoingHeader::cc},
+    {kItemSendBcc, &OutgoingHeader::bcc},
+    {kItemSendRetRecTo, &OutgoingHeader::returnReceiptTo},
+    {kItemSendReplyTo, &OutgoingHeader::replyTo},
+    {kItemSendOrganization, &OutgoingHeader::organization},
+    {kItemSendInReplyTo, &OutgoingHeader::inReplyTo},
+};
+
+// The fields the address check runs over, in its order.
+constexpr FieldItem kCheckedFields[] = {
+    {kItemSendTo, &OutgoingHeader::to},
+    {kItemSendCc, &OutgoingHeader::cc},
+    {kItemSendBcc, &OutgoingHeader::bcc},
+    {kItemSendRetRecTo, &OutgoingHeader::returnReceiptTo},
+    {kItemSendReplyTo, &OutgoingHeader::replyTo},
+};
+
+void FillHeaderDialog() {
+  OutgoingHeader& h = gOutgoingHeader;
+  NormalizeAddressList(h.cc);
+  NormalizeAddressList(h.to);
+  NormalizeAddressList(h.bcc);
+  if (WinHandle w = DialogWindow()) SetWindowTitle(w, h.title);
+  for (const FieldItem& f : kFields) SetDialogText(f.item, h.*f.field);
+}
+
+void RefuseEmpty(uint16_t item) {
+  SetDialogFocus(item);
+  PlayTone(kShortToneDivisor, kShortToneTicks);
+}
+
+void AcceptHeaderDialog(int& phase) {
+  OutgoingHeader& h = gOutgoingHeader;
+  for (const FieldItem& f : kFields) h.*f.field = DialogText(f.item);
+  for (std::string* list : {&h.to, &h.cc, &h.bcc, &h.replyTo}) *list = CommaSeparate(*list);
+  if (h.to.empty()) return RefuseEmpty(kItemSendTo);
+  if (h.subject.empty()) return RefuseEmpty(kItemSendSubject);
+  for (const FieldItem& f : kCheckedFields) {
+    if (CheckAddress(h.*f.field) == AddressCheck::Failed) {
+      SetDialogFocus(f.item);
+      return;
+    }
+  }
+  for (const FieldItem& f : kCheckedFields) SetDialogText(f.item, h.*f.field);
+  phase = kPhaseClose;
+}
+
+bool IsAddressItem(uint16_t item) {
+  for (const FieldItem& f : kCheckedFields)
+    if (f.item == item) return true;
+  return false;
+}
+
+void PickAlias() {
+  const std::string& file = gState.userAliasFile;
+  if (!DosExists(file)) {
+    ErrorNotice("Can't open Alias file:\n" + file);
+    return;
+  }
+  uint16_t field = DialogLastEntry();
+  std::string address;
+  PushHelpContext(kHelpUseAlias);
+  bool used = RunAliasPicker(address);
+  PopHelpContext();
+  if (used && IsAddressItem(field)) SetDialogText(field, address);
+  if (field) SetDialogFocus(field);
+}
+
+}  // namespace
+
+uint16_t RunHeaderDialog() {
+  return RunDialog(kResSendDlgBox);
+}
+
+void RegisterHeaderDialog() {
+  SetDialogAcceptItem(kResSendDlgBox, kItemSendOkay);
+  SetDialogHandlers(kResSendDlgBox, {{kItemSendOkay,
+                                      [](int& phase) {
+                                        if (phase == kPhaseFill)
+                                          FillHeaderDialog();
+                                        else if (phase == kPhaseAccept)
+                                          AcceptHeaderDialog(phase);
+                                      }},
+                                     {kItemSendCancel,
+                                      [](int& phase) {
+                                        if (phase == kPhaseAccept) phase = kPhaseClose;
+                                      }},
+                                     {kItemSendAlias, [](int& phase) {
+                                        if (phase == kPhaseAccept) PickAlias();
+                                      }}});
+}

@@ -1,0 +1,55 @@
+// The compose editor's header edit window "Message Header Edit": the fields
+// of OutgoingHeader edited in place, Ctrl-Enter to accept, Esc to leave.
+// Nothing is checked here; an accepted edit rewrites the header file with a
+// fresh Message-ID and the header window.
+#include "compose/compose.h"
+#include "kit/dialog.h"
+#include "kit/event.h"
+#include "kit/keys.h"
+#include "mailbox/outgoing_header.h"
+#include "resources/commands.h"
+#include "resources/resource_numbers.h"
+
+namespace {
+
+struct EditField {
+  uint16_t item;
+  std::string OutgoingHeader::*field;
+};
+
+constexpr EditField kEditFields[] = {
+    {kItemHeaderEditTo, &OutgoingHeader::to},
+    {kItemHeaderEditSubject, &OutgoingHeader::subject},
+    {kItemHeaderEditCc, &OutgoingHeader::cc},
+    {kItemHeaderEditBcc, &OutgoingHeader::bcc},
+    {kItemHeaderEditRetRecTo, &OutgoingHeader::returnReceiptTo},
+    {kItemHeaderEditReplyTo, &OutgoingHeader::replyTo},
+    {kItemHeaderEditOrganization, &OutgoingHeader::organization},
+    {kItemHeaderEditInReplyTo, &OutgoingHeader::inReplyTo},
+};
+
+const uint16_t kCtrlEnter = ModifiedKey(kKeyEnter, kShiftCtrl);
+
+}  // namespace
+
+bool RunHeaderEdit() {
+  bool accepted = false;
+  // Enter moves on to the next field; only Ctrl-Enter accepts.
+  for (const EditField& f : kEditFields)
+    SetDialogItemEvent(kResHeaderEditDlg, f.item, [] { PostKey(kKeyTab, 0, 0); });
+  SetDialogHandlers(kResHeaderEditDlg, {{kItemAccept, [](int& phase) {
+                                           if (phase != kPhaseFill) return;
+                                           for (const EditField& f : kEditFields)
+                                             SetDialogText(f.item, gOutgoingHeader.*f.field);
+                                         }}});
+  BindKey(kCtrlEnter, [&accepted] {
+    if (!DialogActive()) return;
+    for (const EditField& f : kEditFields) gOutgoingHeader.*f.field = DialogText(f.item);
+    accepted = true;
+    CloseDialog(kItemAccept);
+  });
+  RunDialog(kResHeaderEditDlg);
+  BindKey(kCtrlEnter, nullptr);
+  if (accepted) WriteHeaderFile(true);
+  return accepted;
+}

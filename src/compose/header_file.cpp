@@ -1,0 +1,142 @@
+// The header file "$$$.$$$" that the send path puts in front of the body,
+// and the header window's lines.
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "compose/compose.h"
+#include "compose/work_files.h"
+#include "mailbox/header_fields.h"
+#include "mailbox/outgoing_header.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "shell/program_state.h"
+#include "spool/spool.h"
+#include "support/notice.h"
+
+namespace {
+
+constexpr size_t kDateTextMax = 125;
+
+WinHandle gHeaderWindow = 0;
+std::vector<std::string> gShownLines;
+
+// NormalizeAddressList, then every remaining blank a comma.
+void NormalizeField(std::string& field) {
+  NormalizeAddressList(field);
+  for (char& c : field)
+    if (c == ' ') c = ',';
+}
+
+void ShowLines() {
+  if (!gHeaderWindow || !WindowExists(gHeaderWindow)) return;
+  ClearWindow(gHeaderWindow);
+  int row = 0;
+  for (const std::string& line : gShownLines) WriteText(gHeaderWindow, row++, 0, line);
+}
+
+}  // namespace
+
+std::string HeaderDateText(time_t when) {
+  tzset();
+  struct tm local;
+  localtime_r(&when, &local);
+  char buf[kDateTextMax + 1];
+  size_t n = strftime(buf, sizeof buf, "%a, %d %b %y %H:%M %Z", &local);
+  return std::string(buf, n);
+}
+
+std::string MessageIdText(uint16_t number, time_t when, const std::string& domain) {
+  struct tm local;
+  localtime_r(&when, &local);
+  char stamp[32];
+  strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
+  char buf[64];
+  snprintf(buf, sizeof buf, "%04d", int(int16_t(number)));
+  return "<" + std::string(buf) + "." + stamp + "." + std::to_string(getpid()) + "@" + domain + ">";
+}
+
+const std::vector<std::string>& ShownHeaderLines() {
+  return gShownLines;
+}
+
+WinHandle RememberedHeaderWindow() {
+  return gHeaderWindow;
+}
+
+void ForgetHeaderWindow() {
+  gHeaderWindow = 0;
+}
+
+int WriteHeaderFile(bool show, WinHandle window) {
+  OutgoingHeader& h = gOutgoingHeader;
+  if (show) {
+    if (window) gHeaderWindow = window;
+    gShownLines.clear();
+  }
+  time_t now = time(nullptr);
+  const std::string date = HeaderDateText(now);
+  const std::string& domain = gState.config.domain;
+
+  FilePtr out(CreateWorkFile(WorkFilePath(kHeaderWorkFile)));
+  if (!out) {
+    ErrorNotice("Can't open temporary output file!\nMail Not Forwarded!");
+    return -1;
+  }
+  std::string text;
+  int count = 6;
+  auto line = [&](const std::string& l, bool shown) {
+    text += l + "\n";
+    if (show && shown) gShownLines.push_back(l);
+  };
+  line("From " + gState.userName + "@" + domain + " " + date, true);
+  NormalizeField(h.to);
+  line("To: " + h.to, true);
+  line("Subject: " + h.subject, true);
+  line("Date: " + date, true);
+  line("From: " + h.from, true);
+  line("Reply-To: " + h.replyTo, true);
+  if (!h.cc.empty()) {
+    NormalizeField(h.cc);
+    line("Cc: " + h.cc, true);
+    ++count;
+  }
+  if (!h.bcc.empty()) {
+    // Shown, never written: the send path gives each Bcc copy its own line.
+    NormalizeField(h.bcc);
+    if (show) gShownLines.push_back("Bcc: " + h.bcc);
+    ++count;
+  }
+  if (!h.returnReceiptTo.empty()) {
+    line("Return-Receipt-To: " + h.returnReceiptTo, true);
+    ++count;
+  }
+  if (!h.organization.empty()) {
+    line("Organization: " + h.organization, true);
+    ++count;
+  }
+  if (!h.inReplyTo.empty()) {
+    line("In-Reply-To: " + h.inReplyTo, true);
+    ++count;
+  }
+  if (!h.mailerLine.empty()) {
+    line(h.mailerLine, false);
+    ++count;
+  }
+  uint16_t number = 0;
+  if (!DrawSequenceNumber(number)) return -1;
+  line("Message-ID: " + MessageIdText(number, now, domain), false);
+
+  bool ok = fwrite(text.data(), 1, text.size(), out.get()) == text.size();
+  ok = fclose(out.release()) == 0 && ok;
+  if (!ok) {
+    // A header cut short would send a message without its Message-ID or
+    // worse; the send path then finds no header file and says so.
+    DosRemove(WorkFilePath(kHeaderWorkFile));
+    ErrorNotice("Can't open temporary output file!\nMail Not Forwarded!");
+    return -1;
+  }
+  if (show) ShowLines();
+  return count;
+}

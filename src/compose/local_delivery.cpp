@@ -1,0 +1,85 @@
+// Local delivery: a message appended to a local user's mailbox at once.
+//
+// A recipient name never steers a path: only a login of the password file,
+// written without separators, "..", or control characters, gets mail, and
+// the mailbox is named with the login as the password file spells it.
+#include <cerrno>
+
+#include "compose/compose.h"
+#include "compose/compose_internal.h"
+#include "mailbox/mail_append.h"
+#include "mailbox/password_file.h"
+#include "shell/program_state.h"
+#include "support/notice.h"
+
+namespace {
+
+constexpr const char* kSeparatorLine = "\x01\x01\x01\n";
+
+bool HasUnsafeCharacter(const std::string& user) {
+  if (user.empty() || user.find("..") != std::string::npos) return true;
+  for (char ch : user) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7f || c == ' ' || ch == '/' || ch == '\\' || ch == ':') return true;
+  }
+  return false;
+}
+
+// The login as the password file spells it, "" when no line has it. The
+// file's absence is reported by the lookup.
+std::string PasswordLogin(const std::string& user) {
+  std::string login;
+  bool opened = ForEachPasswordLine([&](const std::vector<std::string>& fields) {
+    if (EqualsIgnoringCase(fields[0], user)) login = fields[0];
+    return login.empty();
+  });
+  if (!opened) ErrorNotice("Cannot open Password File");
+  return login;
+}
+
+}  // namespace
+
+bool DeliverLocally(const std::string& address, const std::string& headerFile,
+                    const std::string& messageFile, bool bcc) {
+  // The user name: the address up to its first '@', leading '@' skipped.
+  size_t start = address.find_first_not_of('@');
+  std::string user = start == std::string::npos ? "" : address.substr(start);
+  user = user.substr(0, user.find('@'));
+
+  if (gSendProgress.stopped) {
+    gSendProgress.notSent.push_back(user);
+    return false;
+  }
+  std::string login = HasUnsafeCharacter(user) ? "" : PasswordLogin(user);
+  if (login.empty()) {
+    ErrorNotice("Address refused: `" + Visible(address) + "'\nnot a local user");
+    gSendProgress.notSent.push_back(Visible(address));
+    return false;
+  }
+
+  std::string record = kSeparatorLine;
+  std::string header, body;
+  if (ReadWholeFile(headerFile, true, header)) {
+    record += header;
+    if (!header.empty() && header.back() != '\n') record += '\n';
+  } else {
+    ErrorNotice("Can't open headerfile: " + headerFile + "\n");
+  }
+  if (bcc) record += "Bcc: " + login + "\n";
+  record += "\n";
+  if (ReadWholeFile(messageFile, true, body))
+    record += body;
+  else
+    ErrorNotice("Can't open Message file: " + messageFile + "\n");
+
+  const std::string mailbox = gState.paths.mail + "\\" + login;
+  if (!AppendToMailFile(mailbox, record)) {
+    // The mailbox is as it was (the append cuts back what it wrote).
+    ErrorNotice("Can't open local mail file: " + mailbox + "\n");
+    gSendProgress.notSent.push_back(login);
+    StopSend(1);
+    return false;
+  }
+  gSendProgress.sent.push_back(login);
+  return true;
+}

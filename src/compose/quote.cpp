@@ -1,0 +1,59 @@
+// A random quote from a quote file: its first line is the number of quotes,
+// each quote ends with a line beginning "-----".
+#include <cstdlib>
+#include <ctime>
+
+#include "compose/compose.h"
+#include "compose/compose_internal.h"
+#include "platform/dos_file.h"
+
+namespace {
+
+constexpr size_t kMaxConfirmLines = 20;
+constexpr int kRandomRange = 32768;
+
+bool IsQuoteEnd(const std::string& line) {
+  return line.compare(0, 5, "-----") == 0;
+}
+
+}  // namespace
+
+void PickQuote(const std::string& spec, FILE* out) {
+  std::string name = spec.substr(0, spec.find('\n'));
+  bool confirm = !name.empty() && name[0] == '?';
+  if (confirm) name.erase(0, 1);
+  FilePtr in = DosOpenPtr(name, "r");
+  if (!in) return;
+  srand(static_cast<unsigned>(time(nullptr)));
+
+  int previous = -1;
+  while (true) {
+    rewind(in.get());
+    std::string line;
+    if (!ReadPiece(in.get(), line)) return;
+    long count = atol(line.c_str());
+    if (count <= 0) return;
+    int k;
+    do {
+      int32_t r = rand() % kRandomRange;
+      k = static_cast<int>(static_cast<int32_t>(r * count) / kRandomRange);
+    } while (count > 1 && k == previous);
+    previous = k;
+
+    for (int ends = 0; ends < k && ReadPiece(in.get(), line);)
+      if (IsQuoteEnd(line)) ++ends;
+
+    std::vector<std::string> lines;
+    while (ReadPiece(in.get(), line) && !IsQuoteEnd(line)) {
+      if (!confirm)
+        fputs(line.c_str(), out);
+      else if (lines.size() < kMaxConfirmLines)
+        lines.push_back(line);
+    }
+    if (!confirm) return;
+    int answer = ConfirmQuote(k, lines);
+    if (answer == 'Y')
+      for (const std::string& l : lines) fputs(l.c_str(), out);
+    if (answer != 'N') return;
+  }
+}

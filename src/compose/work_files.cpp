@@ -1,0 +1,115 @@
+#include "compose/work_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+
+namespace {
+
+constexpr const char* kWorkPrefix = "kovala-work.";
+
+std::string gWorkDir;
+
+std::string TempRoot() {
+  const char* t = getenv("TMPDIR");
+  std::string root = (t && *t) ? t : "/tmp";
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
+
+// The process id a work directory's name carries, 0 when it is not one.
+pid_t OwnerOf(const std::string& name) {
+  std::string prefix = kWorkPrefix;
+  if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+  std::string digits = name.substr(prefix.size());
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+  return static_cast<pid_t>(atol(digits.c_str()));
+}
+
+void RemoveTree(const std::string& hostPath) {
+  std::error_code ec;
+  std::filesystem::remove_all(hostPath, ec);
+}
+
+}  // namespace
+
+bool CreateWorkDirectory() {
+  if (!gWorkDir.empty()) return true;
+  std::string dir = TempRoot() + "/" + kWorkPrefix + std::to_string(getpid());
+  // A leftover of an earlier process with this id: only ours may be reused,
+  // and only when it is a real directory (never a link someone planted).
+  struct stat st;
+  if (lstat(dir.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
+    RemoveTree(dir);
+  }
+  if (mkdir(dir.c_str(), 0700) != 0) return false;
+  gWorkDir = dir;
+  return true;
+}
+
+const std::string& WorkDirectory() {
+  return gWorkDir;
+}
+
+std::string WorkFilePath(const std::string& name) {
+  if (!CreateWorkDirectory()) return name;
+  return gWorkDir + "/" + name;
+}
+
+void RemoveWorkDirectory() {
+  if (gWorkDir.empty()) return;
+  RemoveTree(gWorkDir);
+  gWorkDir.clear();
+}
+
+std::string KeepWorkDirectory() {
+  if (gWorkDir.empty()) return "";
+  std::string kept =
+      TempRoot() + "/kovala-kept." + std::to_string(getpid()) + "." + std::to_string(time(nullptr));
+  if (rename(gWorkDir.c_str(), kept.c_str()) != 0) return "";
+  gWorkDir.clear();
+  return kept;
+}
+
+void RemoveStaleWorkDirectories() {
+  std::string root = TempRoot();
+  DIR* d = opendir(root.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    pid_t owner = OwnerOf(e->d_name);
+    if (owner <= 0 || owner == getpid()) continue;
+    if (kill(owner, 0) == 0 || errno == EPERM) continue;  // still running
+    std::string path = root + "/" + e->d_name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) continue;
+    RemoveTree(path);
+  }
+  closedir(d);
+}
+
+FILE* CreateWorkFile(const std::string& path) {
+  std::string host = HostPath(path);
+  if (host.empty()) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  unlink(host.c_str());
+  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  close(fd);
+  // Written through the DOS stream layer so that the write-fault switch sees
+  // every write.
+  return DosOpen(path, "wb");
+}

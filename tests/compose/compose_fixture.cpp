@@ -1,0 +1,174 @@
+#include "compose_fixture.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "compose/compose.h"
+#include "compose/work_files.h"
+#include "mailbox/outgoing_header.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "platform/speaker.h"
+#include "shell/program_state.h"
+#include "shell/settings.h"
+#include "spool/spool.h"
+#include "support/notice.h"
+#include "support/question.h"
+
+std::vector<int> ComposeTest::exits;
+
+namespace {
+void RecordExit(int status) {
+  ComposeTest::exits.push_back(status);
+}
+}  // namespace
+
+void ComposeTest::SetUp() {
+  char pattern[] = "/tmp/kv_compose_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  root_ = pattern;
+  for (const char* d : {"kovala", "mail", "users/bob", "users/ann", "spool", "tmp"})
+    std::filesystem::create_directories(Path(d));
+  setenv("TMPDIR", Path("tmp").c_str(), 1);
+  setenv("TZ", "UTC", 1);
+
+  gState = ProgramState{};
+  PathSettings& p = gState.paths;
+  p.kovalaPath = Path("kovala");
+  p.systemsFile = p.kovalaPath + "/systems";
+  p.domainFile = p.kovalaPath + "/domain";
+  p.permsFile = p.kovalaPath + "/perms";
+  p.sequenceFile = p.kovalaPath + "/sequence";
+  p.passwordFile = p.kovalaPath + "/password";
+  p.aliasFile = p.kovalaPath + "/alias";
+  p.mail = Path("mail");
+  p.uDir = Path("users");
+  p.spool = Path("spool");
+  gState.config.site = "mysite";
+  gState.config.domain = "my.dom";
+  gState.config.user = "bob";
+  gState.userName = "bob";
+  gState.userSection = "User:bob";
+  gState.userAliasFile = p.uDir + "\\bob\\alias";
+
+  Write("kovala/password",
+        "root|root|0|0|Administrator|/|\n"
+        "bob|bob123|100|100|Bob|/home/bob|\n"
+        "Ann|x|101|101|Ann Other|/home/ann|\n");
+  Write("kovala/systems", "bar Any ACU 9600 5551234\nhub Any ACU 9600 5554321\n");
+  Write("kovala/domain", "far.dom hub\n* hub\n");
+  Write("kovala/alias", "");
+  Write("kovala/perms", "");
+  SetSequence(0);
+
+  notices.clear();
+  questions.clear();
+  exits.clear();
+  answer = BoxAnswer::Yes;
+  SetNoticeSink([this](const std::string& title, const std::string& body) {
+    notices.push_back({title, body});
+  });
+  SetQuestionAnswerer([this](const MessageBoxRequest& r) {
+    questions.push_back(r);
+    return answer;
+  });
+  SetSpoolExit(RecordExit);
+  SetRealWaits(false);
+  ClearToneLog();
+  ini_.clear();
+  Set("Config", "Mailflags", "1");
+  ReleaseExpandedRecipients();
+  gSystemQueue.entries.clear();
+  gOutgoingHeader = OutgoingHeader{};
+  gComposeState = ComposeState{};
+  gAutoEncryptKey.clear();
+}
+
+void ComposeTest::TearDown() {
+  DisarmWriteFault();
+  RemoveWorkDirectory();
+  SetNoticeSink(nullptr);
+  SetQuestionAnswerer(nullptr);
+  SetSpoolExit(nullptr);
+  RegisterConfigFile("");
+  ReleaseExpandedRecipients();
+  gSystemQueue.entries.clear();
+  unsetenv("TMPDIR");
+  std::error_code ec;
+  std::filesystem::remove_all(root_, ec);
+}
+
+std::string ComposeTest::Write(const std::string& relative, const std::string& content) {
+  std::string path = Path(relative);
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+  return path;
+}
+
+std::string ComposeTest::Read(const std::string& hostPath) {
+  std::ifstream in(hostPath, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool ComposeTest::Exists(const std::string& relative) const {
+  struct stat st;
+  return stat(Path(relative).c_str(), &st) == 0;
+}
+
+std::vector<std::string> ComposeTest::List(const std::string& relative) const {
+  std::vector<std::string> names;
+  DIR* d = opendir(Path(relative).c_str());
+  if (!d) return names;
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(n);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void ComposeTest::SetSequence(uint16_t value) {
+  Write("kovala/sequence", std::string{char(value & 0xff), char(value >> 8)});
+}
+
+uint16_t ComposeTest::Sequence() const {
+  std::string b = Read(Path("kovala/sequence"));
+  if (b.size() < 2) return 0;
+  return uint16_t(uint8_t(b[0]) | (uint8_t(b[1]) << 8));
+}
+
+void ComposeTest::Set(const std::string& section, const std::string& key,
+                      const std::string& value) {
+  ini_[section][key] = value;
+  WriteIni();
+}
+
+void ComposeTest::WriteIni() {
+  std::string text;
+  for (const auto& [section, keys] : ini_) {
+    text += "[" + section + "]\r\n";
+    for (const auto& [k, v] : keys) text += k + "=" + v + "\r\n";
+    text += "\r\n";
+  }
+  RegisterConfigFile(Write("KOVALA.INI", text));
+}
+
+std::string ComposeTest::SpoolFile(char kind, const std::string& site, uint16_t number,
+                                   const std::string& system) const {
+  return HostPath(SpoolPath(SpoolName(kind, site, number), system));
+}
+
+int ComposeTest::NoticesWith(const std::string& text) const {
+  return static_cast<int>(std::count_if(notices.begin(), notices.end(), [&](const Notice& n) {
+    return n.body.find(text) != std::string::npos;
+  }));
+}

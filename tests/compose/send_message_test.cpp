@@ -1,0 +1,173 @@
+// Sending one message: local copies, jobs per system and list, the Bcc
+// copies with their own line, the saved copy, refused recipients, and a send
+// that stops half way (the dead letter and the report before the exit).
+#include <filesystem>
+#include <regex>
+
+#include "compose/compose.h"
+#include "compose/work_files.h"
+#include "compose_fixture.h"
+#include "mailbox/outgoing_header.h"
+#include "platform/dos_file.h"
+#include "shell/program_state.h"
+#include "spool/spool.h"
+
+namespace {
+
+constexpr const char* kBody = "Hello all.\nSecond line.\n";
+
+class SendMessageTest : public ComposeTest {
+ protected:
+  void SetUp() override {
+    ComposeTest::SetUp();
+    SetUser("SaveOut", "1");
+  }
+  // Header written as the composition writes it, body in the work directory.
+  void Prepare(const std::string& to, const std::string& cc, const std::string& bcc) {
+    PrepareNewMessageHeader();
+    gOutgoingHeader.to = to;
+    gOutgoingHeader.cc = cc;
+    gOutgoingHeader.bcc = bcc;
+    gOutgoingHeader.subject = "Plans";
+    ASSERT_GT(WriteHeaderFile(false), 0);
+    header = WorkFilePath(kHeaderWorkFile);
+    body = WorkFilePath(kBodyWorkFile);
+    FilePtr f = DosOpenPtr(body, "wb");
+    fputs(kBody, f.get());
+  }
+  void Send() { SendMessage(gOutgoingHeader.to, header, body); }
+  std::string Data(uint16_t n, const std::string& system) {
+    return Read(SpoolFile('D', "mysite", n, system));
+  }
+  std::string Exec(uint16_t n, const std::string& system) {
+    return Read(SpoolFile('D', "mysite", n, system));
+  }
+  bool Job(uint16_t second, const std::string& system) {
+    return std::filesystem::exists(SpoolFile('C', system, second, system));
+  }
+  std::string header, body;
+};
+
+TEST_F(SendMessageTest, LocalRemoteAndBccCopies) {
+  Prepare("bob,joe@bar,ann@far.dom", "", "sue@hub,ANN");
+  const std::string headerText = Read(header);
+  Send();
+  EXPECT_TRUE(notices.empty()) << notices[0].body;
+  EXPECT_TRUE(exits.empty());
+
+  // Local copies: separator, header, (Bcc line with the login), blank, body.
+  EXPECT_EQ(Read(Path("mail/bob")), "\x01\x01\x01\n" + headerText + "\n" + kBody);
+  EXPECT_EQ(Read(Path("mail/Ann")), "\x01\x01\x01\n" + headerText + "Bcc: Ann\n\n" + kBody);
+
+  // To: bar gets numbers 2 and 3, hub 4 and 5; the Bcc job for hub 6 and 7.
+  EXPECT_EQ(Data(2, "bar"), headerText + "\n" + kBody);
+  EXPECT_EQ(Exec(3, "bar"), "U rmail mysite\nR bob\nF D.bar0002\nI D.bar0002\nC rmail joe@bar\n");
+  EXPECT_TRUE(Job(3, "bar"));
+  EXPECT_EQ(Data(4, "hub"), headerText + "\n" + kBody);
+  EXPECT_TRUE(Job(5, "hub"));
+  EXPECT_EQ(Data(6, "hub"), headerText + "Bcc: sue@hub\n\n" + kBody);
+  EXPECT_EQ(Exec(7, "hub"), "U rmail mysite\nR bob\nF D.hub0006\nI D.hub0006\nC rmail sue@hub\n");
+  EXPECT_EQ(Sequence(), 7);
+  EXPECT_EQ(gState.spoolWork, 1);
+
+  // The saved copy: the header file as written, no Bcc line.
+  EXPECT_EQ(Read(Path("users/bob/OUTFILE.ML")), "\x01\x01\x01\n" + headerText + "\n" + kBody);
+}
+
+TEST_F(SendMessageTest, SaveOutNoMeansNoCopy) {
+  SetUser("SaveOut", "0");
+  Prepare("bob", "", "");
+  Send();
+  EXPECT_TRUE(std::filesystem::exists(Path("mail/bob")));
+  EXPECT_FALSE(std::filesystem::exists(Path("users/bob/OUTFILE.ML")));
+}
+
+TEST_F(SendMessageTest, SignatureOnlyWhenAllowedAndUseSigOn) {
+  Write("users/sig.txt", "Bob\n");
+  SetUser("SigFile", "sig.txt");
+  SetUser("SigSize", "0");
+  Prepare("bob", "", "");
+  gState.user.useSig = true;
+  gComposeState.suppressSig = true;  // a forward
+  Send();
+  EXPECT_EQ(Read(body), kBody);
+  gComposeState.suppressSig = false;
+  Send();
+  EXPECT_EQ(Read(body), std::string(kBody) + "\n-- \nBob\n");
+}
+
+TEST_F(SendMessageTest, RecipientNamesNeverSteerAPath) {
+  Prepare("../../etc/passwd,nobody,a..b,bob", "", "");
+  // The resolution itself refuses path marks; the rest are checked here.
+  Send();
+  EXPECT_TRUE(exits.empty());
+  EXPECT_EQ(NoticesWith("`../../etc/passwd'"), 1);
+  EXPECT_EQ(NoticesWith("`nobody'\nnot a local user"), 1);
+  EXPECT_EQ(NoticesWith("`a..b'\nnot a local user"), 1);
+  EXPECT_EQ(List("mail"), std::vector<std::string>{"bob"});
+}
+
+TEST_F(SendMessageTest, SpoolWriteFailureKeepsADeadLetterAndReports) {
+  Prepare("bob,joe@bar,ann@far.dom", "bob", "");
+  const std::string headerText = Read(header);
+  // bob's copy (one write) goes through; the first spool file fails.
+  WriteFault fault;
+  fault.failAtWrite = 2;
+  fault.error = EIO;
+  fault.sticky = false;
+  ArmWriteFault(fault);
+  Send();
+  DisarmWriteFault();
+
+  EXPECT_EQ(exits, std::vector<int>{1});
+  EXPECT_TRUE(std::filesystem::exists(Path("mail/bob")));
+  EXPECT_TRUE(List("spool/bar/C").empty());
+  EXPECT_TRUE(List("spool/hub/C").empty());
+  // The dead letter holds header and text as a mailbox record.
+  EXPECT_EQ(Read(Path("users/bob/dead.letter")), "\x01\x01\x01\n" + headerText + "\n" + kBody);
+  ASSERT_FALSE(notices.empty());
+  const std::string report = notices.back().body;
+  EXPECT_NE(report.find("dead.letter"), std::string::npos) << report;
+  EXPECT_NE(report.find("Sent to:\n  bob\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("Not sent to:\n  joe@bar (via bar), ann@far.dom (via hub), bob\n"),
+            std::string::npos)
+      << report;
+  // No saved copy of a message that did not go out.
+  EXPECT_FALSE(std::filesystem::exists(Path("users/bob/OUTFILE.ML")));
+}
+
+TEST_F(SendMessageTest, LocalMailboxFailureKeepsADeadLetterAndReports) {
+  Prepare("bob,joe@bar", "", "");
+  WriteFault fault;
+  fault.failAtWrite = 1;
+  fault.error = ENOSPC;
+  fault.sticky = false;  // only the mailbox write fails; the dead letter is written
+  ArmWriteFault(fault);
+  Send();
+  DisarmWriteFault();
+  EXPECT_EQ(exits, std::vector<int>{1});
+  EXPECT_EQ(NoticesWith("Can't open local mail file: "), 1);
+  EXPECT_EQ(Read(Path("mail/bob")), "");  // cut back to what it held
+  EXPECT_TRUE(List("spool/bar/C").empty());
+  EXPECT_NE(Read(Path("users/bob/dead.letter")).find(kBody), std::string::npos);
+  EXPECT_NE(notices.back().body.find("Not sent to:\n  bob, joe@bar (via bar)\n"), std::string::npos)
+      << notices.back().body;
+}
+
+TEST_F(SendMessageTest, DeadLetterItselfFailingKeepsTheWorkFiles) {
+  Prepare("bob", "", "");
+  WriteFault fault;
+  fault.failAtWrite = 1;
+  fault.error = ENOSPC;
+  ArmWriteFault(fault);
+  Send();
+  DisarmWriteFault();
+  EXPECT_EQ(exits, std::vector<int>{1});
+  const std::string report = notices.back().body;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(report, m, std::regex("(/\\S*kovala-kept\\.\\S+)"))) << report;
+  EXPECT_EQ(Read(m[1].str() + "/" + kBodyWorkFile), kBody);
+  std::filesystem::remove_all(m[1].str());
+}
+
+}  // namespace
