@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "compose/compose.h"
+#include "config/session.h"
 #include "mailbox/password_file.h"
 #include "platform/dos_file.h"
 #include "platform/speaker.h"
-#include "shell/program_state.h"
 #include "support/notice.h"
 
 namespace {

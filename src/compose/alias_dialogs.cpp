@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include "compose/compose.h"
+#include "compose/editor.h"
 #include "compose/message_source.h"
+#include "config/session.h"
 #include "kit/dialog.h"
 #include "mailbox/outgoing_header.h"
 #include "platform/dos_file.h"
@@ -12,7 +14,6 @@
 #include "resources/commands.h"
 #include "resources/help_topics.h"
 #include "resources/resource_numbers.h"
-#include "shell/program_state.h"
 #include "support/help_context.h"
 #include "support/notice.h"
 

@@ -90,9 +90,8 @@ uint16_t RunHeaderDialog();
 // True when accepted.
 bool RunHeaderEdit();
 
-// The encryption user id of the alias entry picked in the header dialog;
-// cleared by the picker and by the editor's exit hook.
-extern std::string gAutoEncryptKey;
+// The encryption user id picked with an alias is gAutoEncryptKey of
+// compose/editor.h; the picker clears and sets it.
 
 // ---------------------------------------------------------------------------
 // Composition.

@@ -31,3 +31,7 @@ extern SendProgress gSendProgress;
 // Marks the send as stopped; the program ends with status once the message
 // is kept and the report shown.
 void StopSend(int status);
+
+// Handlers of the dialogs of this folder, registered by RegisterComposeDialogs.
+void RegisterHeaderDialog();
+void RegisterAliasPicker();

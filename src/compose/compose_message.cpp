@@ -1,6 +1,9 @@
 // A whole composition: the header dialog, the header file and window, the
 // editor, the hand-over to the send path and the clean-up of the work files.
+#include "compose/checkpoint.h"
 #include "compose/compose.h"
+#include "compose/compose_internal.h"
+#include "compose/editor.h"
 #include "compose/message_source.h"
 #include "compose/work_files.h"
 #include "kit/kit_colours.h"
@@ -52,20 +55,32 @@ void SetComposeEditor(ComposeEditor editor) {
 
 bool ComposeMessage() {
   gComposeState.split = ComposeState::Split::None;
-  PushHelpContext(kHelpMailboxList);
-  uint16_t closedBy = RunHeaderDialog();
-  PopHelpContext();
-  if (closedBy != kItemSendOkay) return false;
+  const bool reply = gComposeState.mode == ComposeMode::Reply;
+  StartEditorComposition(reply);
+  // A message the last session did not finish: Yes puts its header into the
+  // dialog and its text into the editor.
+  if (OfferCheckpoint() == CheckpointChoice::Cancelled) return false;
+  uint16_t closedBy;
+  {
+    HelpContextScope help(kHelpMailboxList);
+    closedBy = RunHeaderDialog();
+  }
+  if (closedBy != kItemSendOkay) {
+    DropRestoredText();
+    return false;
+  }
 
   const std::string header = WorkFilePath(kHeaderWorkFile);
   const std::string body = WorkFilePath(kBodyWorkFile);
   WinHandle headerWindow = OpenHeaderWindow();
+  SetEditorHeaderWindow(headerWindow);
   WriteHeaderFile(true, headerWindow);
   DosRemove(body);
-  if (gComposeState.mode == ComposeMode::Reply) CopyAnsweredMessage();
+  if (reply) CopyAnsweredMessage();
 
   const int rows = ScreenRows(), cols = ScreenCols();
-  bool sent = gEditor && gEditor(body, rows / 2 + 1, 0, rows - 1, cols - 1);
+  bool sent = gEditor ? gEditor(body, rows / 2 + 1, 0, rows - 1, cols - 1)
+                      : RunEditor(body, rows / 2 + 1, 0, rows - 1, cols - 1);
   if (sent) SendMessage(gOutgoingHeader.to, header, body);
 
   DosRemove(header);
@@ -84,10 +99,8 @@ void SendNewMessage() {
   ComposeMessage();
 }
 
-void RegisterHeaderDialog();
-void RegisterAliasPicker();
-
 void RegisterComposeDialogs() {
   RegisterHeaderDialog();
   RegisterAliasPicker();
+  gEditorHooks.editHeader = [] { RunHeaderEdit(); };
 }

@@ -6,10 +6,10 @@
 #include "compose/compose.h"
 #include "compose/compose_internal.h"
 #include "compose/work_files.h"
+#include "config/session.h"
+#include "config/settings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
 #include "spool/spool.h"
 #include "support/notice.h"
 

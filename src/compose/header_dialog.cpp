@@ -1,6 +1,8 @@
 // The mail header dialog "SendDlgBox": the fields of OutgoingHeader, checked
 // on Okay, with the personal alias picker behind its Alias button.
 #include "compose/compose.h"
+#include "compose/editor.h"
+#include "config/session.h"
 #include "kit/dialog.h"
 #include "mailbox/header_fields.h"
 #include "mailbox/outgoing_header.h"
@@ -9,11 +11,8 @@
 #include "resources/commands.h"
 #include "resources/help_topics.h"
 #include "resources/resource_numbers.h"
-#include "shell/program_state.h"
 #include "support/help_context.h"
 #include "support/notice.h"
-
-std::string gAutoEncryptKey;
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include "compose/compose.h"
 #include "compose/work_files.h"
+#include "config/session.h"
 #include "mailbox/header_fields.h"
 #include "mailbox/outgoing_header.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
-#include "shell/program_state.h"
 #include "spool/spool.h"
 #include "support/notice.h"
 

@@ -7,9 +7,9 @@
 
 #include "compose/compose.h"
 #include "compose/compose_internal.h"
+#include "config/session.h"
 #include "mailbox/mail_append.h"
 #include "mailbox/password_file.h"
-#include "shell/program_state.h"
 #include "support/notice.h"
 
 namespace {

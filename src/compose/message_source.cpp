@@ -16,16 +16,16 @@ bool ParseMessageHeader(const MessageRef& message) {
   if (!in) return false;
   if (fseeko(in.get(), static_cast<off_t>(message.record.offset), SEEK_SET) != 0) return false;
   ClearOutgoingHeader();
-  ResetSender();
+  ResetSender(gOutgoingHeader);
   char buf[kMailboxPiece + 1];
   while (fgets(buf, sizeof buf, in.get())) {
     std::string line = buf;
     if (static_cast<unsigned char>(line[0]) == 0x01) break;
     if (line == "\n" || line == "\r\n") break;
     ExpandTabs(line);
-    ParseHeaderLine(line);
+    ParseHeaderLine(line, gOutgoingHeader);
   }
-  FinishSender();
+  FinishSender(gOutgoingHeader);
   return true;
 }
 

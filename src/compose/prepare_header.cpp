@@ -2,9 +2,9 @@
 #include <cstdio>
 
 #include "compose/compose.h"
+#include "config/session.h"
+#include "config/settings.h"
 #include "mailbox/outgoing_header.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include "compose/compose.h"
 #include "compose/compose_internal.h"
+#include "config/session.h"
+#include "config/settings.h"
 #include "mailbox/mail_append.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
 #include "support/notice.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include "compose/compose.h"
 #include "compose/compose_internal.h"
 #include "compose/work_files.h"
+#include "config/session.h"
 #include "mailbox/mail_append.h"
 #include "mailbox/outgoing_header.h"
 #include "platform/dos_path.h"
-#include "shell/program_state.h"
 #include "spool/spool.h"
 #include "support/notice.h"
 

@@ -5,11 +5,11 @@
 
 #include "compose/compose.h"
 #include "compose/compose_internal.h"
+#include "config/session.h"
+#include "config/settings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "resources/catalogue.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
 #include "support/notice.h"
 #include "support/question.h"
 

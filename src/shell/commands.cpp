@@ -113,4 +113,5 @@ void RegisterShellCommands() {
   RegisterLoginCommands();
   RegisterListCommands();
   RegisterReaderCommands();
+  RegisterComposeCommands();
 }

@@ -29,3 +29,10 @@ void SaveCurrentMailbox();
 void ToggleHeaderHiding();
 // Ctrl-F12: prints the text of the active window.
 void PrintActiveWindow();
+// Mail > Send, Add Alias and the compose dialogs.
+void RegisterComposeCommands();
+// The private directory of the compose and send work files: made at
+// start-up (after removing those of processes that are gone), removed at
+// the end of the program.
+void PrepareWorkFiles();
+void RemoveWorkFiles();

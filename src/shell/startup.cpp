@@ -67,13 +67,13 @@ void LeaveInstallationFiles() {
 // The engine note is not shown: nobody may be there to read it.
 void EndForSignal() {
   LeaveInstallationFiles();
-  DosRemove("$$TMP$$.MSG");
+  RemoveWorkFiles();
 }
 
 // The shutdown steps shared by every orderly end.
 int Shutdown() {
   FreeProgramState();
-  DosRemove("$$TMP$$.MSG");
+  RemoveWorkFiles();
   if (gState.spoolWork && !EngineResident())
     ProgramNote(
         "You have created files which need to be transferred to another site, yet the "
@@ -87,6 +87,7 @@ int Shutdown() {
 // installation's files are left as an orderly end leaves them.
 void SpoolFailureExit(int status) {
   DosRemove(SpoolFile("kill_not"));
+  RemoveWorkFiles();
   KitStop();
   exit(status);
 }
@@ -165,6 +166,7 @@ int RunMailer(const MailerRunOptions& options) {
   }
   SetSpoolExit(SpoolFailureExit);
   int signalEnd = AddShutdownCallback(EndForSignal);
+  PrepareWorkFiles();
   // 9. and 10. The login, and the user's mailbox.
   gState.loggedIn = LoginAtStart();
   if (gState.loggedIn) ReadMailboxFromStart();

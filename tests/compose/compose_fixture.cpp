@@ -9,13 +9,14 @@
 #include <sstream>
 
 #include "compose/compose.h"
+#include "compose/editor.h"
 #include "compose/work_files.h"
+#include "config/session.h"
+#include "config/settings.h"
 #include "mailbox/outgoing_header.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/speaker.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
 #include "spool/spool.h"
 #include "support/notice.h"
 #include "support/question.h"

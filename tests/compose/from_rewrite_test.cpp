@@ -5,7 +5,7 @@
 #include "compose/compose.h"
 #include "compose/work_files.h"
 #include "compose_fixture.h"
-#include "shell/program_state.h"
+#include "config/session.h"
 
 namespace {
 

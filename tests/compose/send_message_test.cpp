@@ -7,9 +7,9 @@
 #include "compose/compose.h"
 #include "compose/work_files.h"
 #include "compose_fixture.h"
+#include "config/session.h"
 #include "mailbox/outgoing_header.h"
 #include "platform/dos_file.h"
-#include "shell/program_state.h"
 #include "spool/spool.h"
 
 namespace {

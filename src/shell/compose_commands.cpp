@@ -1,0 +1,30 @@
+// Wiring of composing and sending: Mail > Send, the message window's Add
+// Alias (with the message the window shows), the new-mail check after a
+// composition, and the private work directory of this process.
+#include "compose/compose.h"
+#include "compose/work_files.h"
+#include "config/session.h"
+#include "kit/event.h"
+#include "reader/reader.h"
+#include "resources/commands.h"
+#include "shell/shell.h"
+#include "shell/shell_internal.h"
+
+void RegisterComposeCommands() {
+  RegisterComposeDialogs();
+  gComposeHooks.newMailCheck = NewMailCheck;
+  RegisterCommand(kCmdSend, SendNewMessage);
+  RegisterCommand(kCmdAddAlias, [] {
+    if (!MessageWindowOpen()) return;
+    AddAlias(MessageRef{gState.mailboxPath, ShownMessageRecord()});
+  });
+}
+
+void PrepareWorkFiles() {
+  RemoveStaleWorkDirectories();
+  CreateWorkDirectory();
+}
+
+void RemoveWorkFiles() {
+  RemoveWorkDirectory();
+}
