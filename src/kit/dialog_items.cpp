@@ -7,6 +7,7 @@
 #include "kit/dialog_state.h"
 #include "kit/keys.h"
 #include "kit/kit_colours.h"
+#include "kit/line_edit.h"
 #include "kit/scroll_keys.h"
 
 namespace {
@@ -50,45 +51,21 @@ void KeepCursorVisible(DialogItemState& item) {
   if (item.cursor >= item.scroll + item.fieldWidth) item.scroll = item.cursor - item.fieldWidth + 1;
 }
 
+// The entry's keys are the kit's one-line editing keys (line_edit.h), so
+// dialogs move and delete as the edit windows do.
 bool EntryKey(DialogRun& run, DialogItemState& item, uint16_t key) {
-  int size = static_cast<int>(item.text.size());
-  switch (key) {
-    case kKeyLeft:
-      if (item.cursor > 0) --item.cursor;
-      break;
-    case kKeyRight:
-      if (item.cursor < size) ++item.cursor;
-      break;
-    case kKeyHome:
-      item.cursor = 0;
-      break;
-    case kKeyEnd:
-      item.cursor = size;
-      break;
-    case kKeyBackspace:
-      if (item.cursor > 0) item.text.erase(--item.cursor, 1);
-      break;
-    case kKeyDel:
-      if (item.cursor < size) item.text.erase(item.cursor, 1);
-      break;
-    case kKeyIns:
-      run.insert = !run.insert;
-      break;
-    default: {
-      unsigned char c = key & 0xFF;
-      if (c < 0x20 || c == 0x7F) return false;
-      if (run.insert || item.cursor >= size) {
-        if (size >= item.maxLength) {
-          ScreenBeep();
-          return true;
-        }
-        item.text.insert(item.text.begin() + item.cursor, static_cast<char>(c));
-      } else {
-        item.text[item.cursor] = static_cast<char>(c);
-      }
-      ++item.cursor;
-    }
-  }
+  LineEntry entry;
+  entry.text = std::move(item.text);
+  entry.cursor = item.cursor;
+  entry.maxLength = item.maxLength;
+  entry.insert = run.insert;
+  entry.secret = item.res.kind == DialogItemKind::Password;
+  LineKeyResult result = EditLineByKey(entry, key);
+  item.text = std::move(entry.text);
+  if (result == LineKeyResult::Unused) return false;
+  if (result == LineKeyResult::Refused) ScreenBeep();
+  item.cursor = entry.cursor;
+  run.insert = entry.insert;
   KeepCursorVisible(item);
   return true;
 }

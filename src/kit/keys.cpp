@@ -154,7 +154,7 @@ constexpr NavigationCodes kNavigation[] = {
     {kKeyRight, 0x7400, 0x9D00},     {kKeyHome, 0x7700, 0x9700}, {kKeyEnd, 0x7500, 0x9F00},
     {kKeyPgUp, 0x8400, 0x9900},      {kKeyPgDn, 0x7600, 0xA100}, {kKeyIns, 0x9200, 0xA200},
     {kKeyDel, 0x9300, 0xA300},       {kKeyTab, 0x9400, 0xA500},  {kKeyEnter, 0x1C0A, 0x1C00},
-    {kKeyBackspace, 0x0E7F, 0x0E00}, {kKeyEsc, 0, 0x0100},
+    {kKeyBackspace, 0x0E7F, 0x0E00}, {kKeyEsc, 0, 0x0100},       {kKeyKeypadMinus, 0x8E00, 0},
 };
 
 int FunctionKeyIndex(uint16_t key) {
@@ -183,6 +183,9 @@ uint16_t ModifiedKey(uint16_t plainKey, uint16_t shift) {
     if (alt && nav.alt) return nav.alt;
     if (ctrl && nav.ctrl) return nav.ctrl;
     if (shifted && plainKey == kKeyTab) return kKeyShiftTab;
+    // Shift with the keypad's Ins and Del gives their digit-pad characters.
+    if (shifted && plainKey == kKeyIns) return kKeyShiftIns;
+    if (shifted && plainKey == kKeyDel) return kKeyShiftDel;
     return plainKey;
   }
   unsigned char ch = static_cast<unsigned char>(plainKey & 0xFF);

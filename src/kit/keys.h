@@ -60,6 +60,14 @@ constexpr uint16_t kShiftAlt = 0x08;
 constexpr uint16_t kKeyCtrlUp = 0x8D00;
 constexpr uint16_t kKeyCtrlDown = 0x9100;
 constexpr uint16_t kKeyAltEsc = 0x0100;
+constexpr uint16_t kKeyShiftIns = 0x5230;
+constexpr uint16_t kKeyShiftDel = 0x532E;
+constexpr uint16_t kKeyCtrlIns = 0x9200;
+constexpr uint16_t kKeyCtrlBackspace = 0x0E7F;
+// The keypad's grey minus as the edit keys take it (no character), and with
+// Ctrl.
+constexpr uint16_t kKeyKeypadMinus = 0x4A00;
+constexpr uint16_t kKeyCtrlKeypadMinus = 0x8E00;
 
 // The code of a plain key (a code above, a CharKey or a function key) pressed
 // with the modifiers in shift (kShiftCtrl, kShiftAlt, either shift bit): for

@@ -19,13 +19,9 @@ constexpr uint16_t kKeyCtrlA = 0x1E01, kKeyCtrlB = 0x3002, kKeyCtrlC = 0x2E03, k
                    kKeyCtrlE = 0x1205, kKeyCtrlF = 0x2106, kKeyCtrlG = 0x2207, kKeyCtrlR = 0x1312,
                    kKeyCtrlS = 0x1F13, kKeyCtrlT = 0x1414, kKeyCtrlX = 0x2D18, kKeyCtrlY = 0x1519;
 // Further keys of the edit control.
-constexpr uint16_t kKeyCtrlKeypadMinus = 0x8E00;
-constexpr uint16_t kKeyCtrlBackspace = 0x0E7F;
-constexpr uint16_t kKeyKeypadMinus = 0x4A00;
 constexpr uint16_t kKeyCtrlF2 = 0x5F00, kKeyCtrlF3 = 0x6000, kKeyCtrlF4 = 0x6100,
                    kKeyCtrlF6 = 0x6300, kKeyCtrlF7 = 0x6400, kKeyCtrlF8 = 0x6500;
 constexpr uint16_t kKeyAltF1 = 0x6800, kKeyAltF6 = 0x6D00, kKeyShiftF6 = 0x5900;
-constexpr uint16_t kKeyShiftDel = 0x532E, kKeyShiftIns = 0x5230, kKeyCtrlIns = 0x9200;
 
 // F1 is not bound here: the kit keeps it for the help of the current screen.
 KeyTableRes MainKeys() {
