@@ -75,7 +75,7 @@ void HandleKey(const Event& ev) {
 void CallOnMouse(WinHandle w, const Event& ev, bool insideOnly) {
   int pageRow = 0, pageCol = 0;
   bool inside = ScreenToPage(w, ev.row, ev.col, pageRow, pageCol);
-  if (insideOnly && !inside) return;
+  if (insideOnly && !inside && !WindowHooksOf(w).mouseOnFrame) return;
   if (std::function<bool(const Event&, int, int)> onMouse = WindowHooksOf(w).onMouse) {
     onMouse(ev, pageRow, pageCol);
   }

@@ -45,5 +45,10 @@ void OpenWindowMenu(WinHandle w, uint16_t menuNumber);
 // True while a pull-down or window menu is open.
 bool MenuActive();
 
+// True when the menu bar shown takes the key: Alt + the hot letter of one
+// of its enabled titles. Windows that run their own keys leave such keys to
+// the bar.
+bool MenuBarClaimsKey(uint16_t key);
+
 // Enabled state of a menu item: by its command number when it has one.
 bool MenuItemEnabled(const MenuItemRes& item);

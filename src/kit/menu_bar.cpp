@@ -198,6 +198,12 @@ bool HandleMenuBarEvent(const Event& ev) {
   return false;
 }
 
+bool MenuBarClaimsKey(uint16_t key) {
+  const MenuRes* bar = CurrentBar();
+  char letter = KeyLetter(key, true);
+  return bar && letter && TitleWithLetter(*bar, letter) >= 0;
+}
+
 void InstallMenuBar() {
   MenuBarDriver driver;
   driver.draw = [](int row) { DrawMenuBar(row); };

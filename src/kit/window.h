@@ -40,6 +40,9 @@ struct WindowHooks {
   std::function<bool(uint16_t key, uint16_t shift)> onKey;
   // Mouse press / double click inside the window (page row/col); true when used.
   std::function<bool(const Event& ev, int row, int col)> onMouse;
+  // onMouse gets presses on the window's frame too (page coordinates just
+  // outside the inside), for windows that scroll by clicks on their frame.
+  bool mouseOnFrame = false;
   // Called before the window closes (by CloseWindow or the Close command).
   std::function<void()> onClose;
   // Redraw of the inside for windows that draw themselves (lists of any
