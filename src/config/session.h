@@ -8,12 +8,15 @@
 #include "config/installation.h"
 
 struct ProgramState {
-  std::string configPath;       // the KOVALA.INI path
-  std::string userName;         // current user as typed
-  std::string userSection;      // "User:" + name
-  std::string mailboxPath;      // the open mailbox file
-  std::string userAliasFile;    // u_dir\name\alias
-  uint32_t messageCount = 0;    // counts no file carries may be wider than 16 bits
+  std::string configPath;     // the KOVALA.INI path
+  std::string userName;       // current user as typed
+  std::string userSection;    // "User:" + name
+  std::string mailboxPath;    // the open mailbox file
+  std::string userAliasFile;  // u_dir\name\alias
+  // The number of messages the list shows (the hits of a searched view), 0
+  // while the mailbox commands are off; the index's own size is IndexCount().
+  // Counts no file carries may be wider than 16 bits.
+  uint32_t messageCount = 0;
   uint32_t currentMessage = 0;  // 0-based
   uint8_t statusChanged = 0;
   uint64_t recordedSize = 0;  // mailbox length at the last read; 0: nothing to compare
