@@ -3,8 +3,11 @@
 //   address resolution  ResolveRecipients, ExpandAliases, LookupAlias,
 //                       ReadMailList, RouteHost, FindSystem, RouteDomain,
 //                       SystemSettings, RewriteAddress, the SystemQueue
-//   spool tree          SpoolPath, SpoolHash, SpoolName,
-//                       IsValidSystemName
+//   spool tree          SpoolPath, SpoolHash, SpoolName, SpoolFileName,
+//                       SpoolFileLocation, IsValidSystemName
+//   reading the tree    ListCommandFiles, ListDataFiles, ReadCommandFile,
+//                       RewriteCommandFile, DeleteCommandFile,
+//                       DeleteSpoolDataFile
 //   job counter         NextSequenceNumber
 //   mail jobs           QueueMailJob, RmailRecipients, SplitRecipientList
 //   transfer requests   WriteSendRequests, WriteReceiveRequests,
@@ -59,6 +62,13 @@ std::string SpoolPath(const std::string& spoolName, const std::string& system);
 // digit, and no DOS device name. Everything else (separators, "..", blanks, control characters)
 // could lead a path out of the spool tree or break a line of a job file.
 bool IsValidSystemName(const std::string& system);
+
+// The hashed DOS name SpoolPath gives a spool name (with the "U" of a name
+// ending in a capital), or "" for a name without a kind letter and dot.
+std::string SpoolFileName(const std::string& spoolName);
+// The path SpoolPath gives, without making any directory; "" when SpoolPath
+// would refuse the name or the system.
+std::string SpoolFileLocation(const std::string& spoolName, const std::string& system);
 
 // "K.{system}{number}" with the number printed as a signed 16-bit decimal of
 // at least four digits: 7 gives 0007, 40000 gives -25536.
@@ -186,6 +196,57 @@ std::string FormatRemoteExecuteFile(const RemoteExecutionJob& job, const std::st
 // File." or "\nCan't open outgoing C. File.".
 bool WriteRemoteExecutionJob(const std::string& system, uint16_t number,
                              const RemoteExecutionJob& job);
+
+// ---------------------------------------------------------------------------
+// Reading the spool tree: what the pending-job browser lists, rewrites and
+// deletes. The writers' temporary files (names beginning ".~") are never
+// taken for jobs.
+
+// A command file waiting in {Spool}\{system}\C.
+struct CommandFileInfo {
+  std::string name;     // its DOS file name as the directory gives it
+  long long size = 0;   // bytes
+  long long mtime = 0;  // seconds since the epoch
+};
+
+// The command files of a system in directory order (sorted by name);
+// directories and temporary files left out. Empty when the system has no C
+// directory or the name could not stand in a spool path.
+std::vector<CommandFileInfo> ListCommandFiles(const std::string& system);
+
+// The files of a system's D directory (data and execute files) by their DOS
+// names, with their sizes, for the sizes of the jobs that name them.
+std::vector<CommandFileInfo> ListDataFiles(const std::string& system);
+
+// The lines of a command file, read as text (CR LF counts as LF), each
+// without its line end. A line is kept whole whatever its length, so that a
+// rewrite can never split one request into two. False when it cannot be
+// opened.
+bool ReadCommandFile(const std::string& system, const std::string& fileName,
+                     std::vector<std::string>& lines);
+
+enum class CommandFileRewrite {
+  Written,  // the file now holds the lines
+  Gone,     // the file was no longer there (the engine finished the job); nothing written
+  Failed,   // the old file is untouched
+};
+
+// Replaces a command file with the given lines, each ending in CR LF. The new
+// text goes to a temporary file in the system's own spool directory (outside
+// C, where no reader looks for jobs), keeps the old file's time, is synced and
+// then exchanged with the old file in one step, so the file is always either
+// the old or the new text. A file that is gone is not made again.
+CommandFileRewrite RewriteCommandFile(const std::string& system, const std::string& fileName,
+                                      const std::vector<std::string>& lines);
+
+// Deletes a command file of a system. False when it could not be deleted.
+bool DeleteCommandFile(const std::string& system, const std::string& fileName);
+
+// Deletes the data or execute file a request line names by its spool name
+// ("D.{sys}{num}", or "X." for an execute file) at the path SpoolPath gives
+// it for the system of the command file. Names of other kinds (a command
+// file) are not deleted. False when nothing was deleted.
+bool DeleteSpoolDataFile(const std::string& spoolName, const std::string& system);
 
 // ---------------------------------------------------------------------------
 // Address resolution.

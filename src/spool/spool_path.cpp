@@ -30,16 +30,38 @@ std::string SpoolName(char kind, const std::string& system, uint16_t number) {
   return name;
 }
 
-std::string SpoolPath(const std::string& spoolName, const std::string& system) {
+namespace {
+
+// The directory of a kind of spool file, or "" for a name or system that may
+// not stand in a spool path.
+std::string SpoolKindDirectory(const std::string& spoolName, const std::string& system) {
   if (spoolName.size() < 3 || spoolName[1] != '.') return "";
   char kind = spoolName[0];
   if (kind >= 'a' && kind <= 'z') kind = char(kind - 'a' + 'A');
   if (kind != 'C' && kind != 'D' && kind != 'X') return "";
   if (!IsValidSystemName(system)) return "";
+  return gState.paths.spool + "\\" + system + "\\" + kind;
+}
+
+}  // namespace
+
+std::string SpoolFileName(const std::string& spoolName) {
+  if (spoolName.size() < 3 || spoolName[1] != '.') return "";
   std::string name = spoolName;
   // Hashing ignores case; the "U" keeps D.fooA apart from D.fooa.
   if (name.back() >= 'A' && name.back() <= 'Z') name += 'U';
-  std::string dir = gState.paths.spool + "\\" + system + "\\" + kind;
+  return SpoolHash(name.substr(2));
+}
+
+std::string SpoolFileLocation(const std::string& spoolName, const std::string& system) {
+  std::string dir = SpoolKindDirectory(spoolName, system);
+  if (dir.empty()) return "";
+  return dir + "\\" + SpoolFileName(spoolName);
+}
+
+std::string SpoolPath(const std::string& spoolName, const std::string& system) {
+  std::string dir = SpoolKindDirectory(spoolName, system);
+  if (dir.empty()) return "";
   if (!DosIsDirectory(dir)) MakeDirectoryTree(dir);
-  return dir + "\\" + SpoolHash(name.substr(2));
+  return dir + "\\" + SpoolFileName(spoolName);
 }
