@@ -92,10 +92,11 @@ bool IsLocalUser(const std::string& name) {
 
 std::string HomeDirectory() {
   std::string home;
-  ForEachPasswordLine([&](const std::vector<std::string>& fields) {
-    if (fields[0] != gState.userName) return true;
-    if (fields.size() > kHomeField) home = fields[kHomeField];
-    return false;
+  // The last line of the user counts, as the transfer requests always read it.
+  bool opened = ForEachPasswordLine([&](const std::vector<std::string>& fields) {
+    if (fields[0] == gState.userName) home = fields.size() > kHomeField ? fields[kHomeField] : "";
+    return true;
   });
+  if (!opened) ErrorNotice("Cannot open Password File");
   return home;
 }

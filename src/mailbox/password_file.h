@@ -29,6 +29,7 @@ LoginCheck CheckLogin(const std::string& name, const std::string& password, bool
 // to case. ErrorNotice "Cannot open Password File" and false without a file.
 bool IsLocalUser(const std::string& name);
 
-// The sixth field (home directory) of the current user's line; empty when
-// the user or the field is missing.
+// The sixth field (home directory) of the last line of the current user;
+// empty when the user or the field is missing. ErrorNotice "Cannot open
+// Password File" and empty without a file.
 std::string HomeDirectory();

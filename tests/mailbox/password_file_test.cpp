@@ -32,12 +32,17 @@ TEST_F(PasswordTest, LocalUsersIgnoreCaseAndHomeIsTheSixthField) {
   EXPECT_EQ(HomeDirectory(), "/home/bob");
   gState.userName = "short";
   EXPECT_EQ(HomeDirectory(), "");
+  // The last line of the user gives the home.
+  Password("bob|secret|999|999|Bob B|/home/bob|\nbob|other|9|9|Bob|/home/bob2|\n");
+  gState.userName = "bob";
+  EXPECT_EQ(HomeDirectory(), "/home/bob2");
 }
 
 TEST_F(PasswordTest, MissingFileIsReported) {
   EXPECT_FALSE(IsLocalUser("bob"));
   EXPECT_EQ(CheckLogin("bob", "x", false), LoginCheck::NoPasswordFile);
-  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(HomeDirectory(), "");
+  ASSERT_EQ(notices.size(), 3u);
   EXPECT_EQ(notices[0].body, "Cannot open Password File");
   EXPECT_EQ(notices[0].title, "Error Notice");
 }

@@ -1,0 +1,121 @@
+// UUCP job management: what this folder offers the others.
+//
+//   commands            RegisterJobCommands (Mail > Status, the Xfer items,
+//                       the pending-job window's Delete)
+//   neighbour systems   NeighbourList
+//   pending jobs        ListPendingJobs, DeleteSelectedEntry,
+//                       RefreshPendingJobs, the PendingJobList
+//   transfer requests   AddReceiveRequest, WriteExecuteJob, ResolveLocalPath,
+//                       CheckRequestPath, HomeDirectory (mailbox)
+//
+// The browser learns what is waiting only from the command files of the
+// spool tree; the request dialogs check what they can and hand the lines to
+// the spool writers. Local paths of file requests are outside input for the
+// engine, which reads and writes them with its own rights: a path resolved
+// against the public directory, the user's home or the current directory
+// never leaves it, and no path reaches the installation's own files.
+#pragma once
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "spool/spool.h"
+
+// Binds the commands of this folder and the handlers of its dialogs.
+void RegisterJobCommands();
+
+// ---------------------------------------------------------------------------
+// Neighbour systems.
+
+// The neighbour systems in the order of the systems file: the first field of
+// every line that is not a comment and holds more than its line feed, the
+// local Site and names that could not stand in a spool path left out. False
+// when the systems file cannot be opened (nothing is reported here).
+bool NeighbourList(std::vector<std::string>& systems);
+// The same, reporting a missing systems file with the two notices the
+// transfer dialogs and the browser show.
+bool NeighbourListOrReport(std::vector<std::string>& systems);
+
+// ---------------------------------------------------------------------------
+// The pending-job browser's lines.
+
+enum class BrowserLineKind { System, CommandFile, Request };
+
+struct BrowserLine {
+  BrowserLineKind kind = BrowserLineKind::System;
+  std::string text;    // what the row shows ("" once the line is dropped)
+  std::string system;  // the system the line belongs to
+  std::string file;    // the command file (its DOS name) of a file or request line
+  bool dropped = false;
+};
+
+struct PendingJobList {
+  std::vector<BrowserLine> lines;  // in display order
+  size_t width = 0;                // longest request line, its line feed counted, plus 2
+};
+
+// Columns the three kinds of rows start in.
+constexpr int kSystemColumn = 0;
+constexpr int kCommandFileColumn = 2;
+constexpr int kRequestColumn = 6;
+int BrowserLineColumn(BrowserLineKind kind);
+
+// One pass over the spool tree for the systems in order: "System:  %s" for a
+// system with at least one command file, "C. File:  %s" for each command file
+// (followed by the job's age at `now` and the total size of the files it
+// sends), and every line of it. With show off only the count and the width
+// are kept. Returns the number of lines.
+size_t ListPendingJobs(const std::vector<std::string>& neighbours, bool show, PendingJobList& list,
+                       time_t now);
+
+// The Delete command on the line at `selected`: asks its questions, deletes
+// what the user agreed to and drops the lines from the list. True when the
+// list changed so that the command files must be rewritten; a "System:" line
+// or an unknown line changes nothing.
+bool DeleteSelectedEntry(PendingJobList& list, size_t selected);
+
+// Rewrites every listed command file from the lines still listed under it
+// (CR LF line ends; a file without lines is deleted), then lists the spool
+// tree again. A rewrite that fails leaves the old file and says so. Returns
+// the number of lines now listed.
+size_t RefreshPendingJobs(PendingJobList& list, const std::vector<std::string>& neighbours,
+                          time_t now);
+
+// "3m", "5h07m", "2d04h": how long a job has waited.
+std::string FormatJobAge(long long seconds);
+
+// ---------------------------------------------------------------------------
+// Transfer requests.
+
+// Where ResolveLocalPath found the name.
+enum class LocalPathResult { Exists = 0, NoHome = 1, Missing = 2 };
+
+// Resolves a name of a remote-execution command to a local path: a bare name
+// in PubDir, "~\..." below PubDir, "~..." in the user's home directory, any
+// other name as it stands. The path is normalised (upper case, '\').
+LocalPathResult ResolveLocalPath(const std::string& name, std::string& path);
+
+// Whether a local path of a file request may be queued. base is the
+// directory the path was resolved against ("" for a full path the user
+// typed): the canonical path (".." and symbolic links followed) must stay
+// below it and name no device. No path may reach the configuration
+// directory, the mail directory, the spool tree or another user's home.
+// Reports a refusal with a notice naming the path.
+bool CheckRequestPath(const std::string& path, const std::string& base);
+
+// Checks and completes a receive request (the remote file and the local
+// target as typed) and adds it to pending, or reports why not: the target
+// "~" is the public directory, "~..." the user's home, a bare name one in
+// the current directory, anything else needs a drive; a directory gets the
+// remote file's name, a missing one may be made, an existing file is asked
+// about.
+bool AddReceiveRequest(const std::string& remote, const std::string& target,
+                       std::vector<ReceiveRequest>& pending);
+// "%s  -->  %s": a pending request as the dialog lists it.
+std::string PendingTransferText(const ReceiveRequest& request);
+
+enum class ExecuteResult { Written, Stopped, FileFailed, Empty };
+// Splits the command text, resolves its redirection words and writes the
+// execute file and the command file of a remote execution for system.
+ExecuteResult WriteExecuteJob(const std::string& system, const std::string& command);

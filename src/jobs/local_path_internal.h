@@ -1,0 +1,16 @@
+// Local paths of file requests, as the dialogs of this folder use them.
+#pragma once
+#include <string>
+
+#include "jobs/jobs.h"
+
+// A path with a drive or beginning at the root: one the user typed in full.
+bool IsFullPath(const std::string& path);
+
+// ResolveLocalPath, also giving the directory the name was resolved against
+// ("" for a full path), for CheckRequestPath.
+LocalPathResult ResolveLocalPathIn(const std::string& name, std::string& path, std::string& base);
+
+// Whether a canonical host path lies in the configuration directory, the
+// mail directory, the spool tree or another user's home.
+bool IsInstallationPath(const std::string& canonicalHost);

@@ -1,0 +1,114 @@
+// Deleting pending jobs: a whole command file with the spool files its send
+// lines name, or a single request line; then the remaining command files are
+// written again and the tree is listed anew.
+#include "jobs/jobs.h"
+#include "jobs/request_fields.h"
+#include "kit/msgbox.h"
+#include "spool/spool.h"
+#include "support/notice.h"
+
+namespace {
+
+constexpr const char* kDeleteTitle = "Delete Pending Mail";
+
+bool AskYesNo(const std::string& title, const std::string& text) {
+  MessageBoxRequest box;
+  box.title = title;
+  box.body = text;
+  box.buttons = ButtonSet::YesNo;
+  box.defaultButton = 0;
+  return ShowMessageBox(box) == BoxAnswer::Yes;
+}
+
+void Drop(BrowserLine& line) {
+  line.dropped = true;
+  line.text.clear();
+}
+
+// One request line. Returns true when the line was dropped.
+bool DeleteRequestLine(BrowserLine& line) {
+  std::string text = line.text;
+  size_t start = text.find_first_not_of(' ');
+  text = start == std::string::npos ? "" : text.substr(start);
+  if (text.empty()) return false;
+  if (text[0] == 'R') {
+    Drop(line);
+    return true;
+  }
+  if (text[0] != 'S') return false;
+  // The first field runs from the third character to the next blank.
+  std::string first = text.size() > 2 ? text.substr(2, text.find(' ', 2) - 2) : "";
+  if (!IsSpoolName(first)) {
+    // A local file of a file send or remote execution: not touched.
+    Drop(line);
+    return true;
+  }
+  if (!AskYesNo(kDeleteTitle, Centred("Delete Spool File?"))) return false;
+  DeleteSpoolDataFile(first, line.system);
+  Drop(line);
+  return true;
+}
+
+void DeleteWholeFile(PendingJobList& list, size_t selected) {
+  BrowserLine& fileLine = list.lines[selected];
+  for (size_t i = selected + 1; i < list.lines.size(); ++i) {
+    BrowserLine& line = list.lines[i];
+    if (line.kind != BrowserLineKind::Request) break;
+    if (line.dropped) continue;
+    size_t start = line.text.find_first_not_of(' ');
+    char first = start == std::string::npos ? '\0' : line.text[start];
+    if (first == 'R') break;  // a receive request names no spool file
+    if (first == 'S') DeleteRequestLine(line);
+  }
+  DeleteCommandFile(fileLine.system, fileLine.file);
+  // Nothing of the file is written again by the refresh.
+  Drop(fileLine);
+  for (size_t i = selected + 1; i < list.lines.size(); ++i) {
+    if (list.lines[i].kind != BrowserLineKind::Request) break;
+    Drop(list.lines[i]);
+  }
+}
+
+}  // namespace
+
+bool DeleteSelectedEntry(PendingJobList& list, size_t selected) {
+  if (selected >= list.lines.size()) return false;
+  BrowserLine& line = list.lines[selected];
+  if (line.dropped) return false;
+  switch (line.kind) {
+    case BrowserLineKind::System:
+      return false;  // leaves every file as it is
+    case BrowserLineKind::CommandFile:
+      if (!AskYesNo(kDeleteTitle,
+                    Centred("\nYou are about to\ndelete the Entire C. File\nContinue?")))
+        return false;
+      DeleteWholeFile(list, selected);
+      return true;
+    case BrowserLineKind::Request:
+      break;
+  }
+  return DeleteRequestLine(line);
+}
+
+size_t RefreshPendingJobs(PendingJobList& list, const std::vector<std::string>& neighbours,
+                          time_t now) {
+  // Each listed command file with the lines still listed under it.
+  for (size_t i = 0; i < list.lines.size(); ++i) {
+    const BrowserLine& fileLine = list.lines[i];
+    if (fileLine.kind != BrowserLineKind::CommandFile || fileLine.dropped) continue;
+    std::vector<std::string> lines;
+    for (size_t j = i + 1; j < list.lines.size(); ++j) {
+      const BrowserLine& line = list.lines[j];
+      if (line.kind != BrowserLineKind::Request) break;
+      if (!line.dropped) lines.push_back(line.text);
+    }
+    if (lines.empty()) {
+      DeleteCommandFile(fileLine.system, fileLine.file);
+      continue;
+    }
+    if (RewriteCommandFile(fileLine.system, fileLine.file, lines) == CommandFileRewrite::Failed)
+      ErrorNotice("Can't rewrite C. File: " + fileLine.file + "\nof system " + fileLine.system +
+                  "\nIt is left as it was.");
+  }
+  return ListPendingJobs(neighbours, true, list, now);
+}

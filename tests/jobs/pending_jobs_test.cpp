@@ -1,0 +1,196 @@
+// The pending-job browser's logic: the neighbour systems, the listing of the
+// spool tree, deleting a command file or a request line, and the refresh.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "jobs_fixture.h"
+#include "spool/spool.h"
+
+namespace {
+
+constexpr time_t kNow = 1767000000;
+
+class PendingJobsTest : public JobsTest {
+ protected:
+  std::vector<std::string> systems;
+  PendingJobList list;
+
+  void SetUp() override {
+    JobsTest::SetUp();
+    ASSERT_TRUE(NeighbourList(systems));
+  }
+  // A command file written as the writers write it, with its time.
+  void Job(const std::string& system, const std::string& name, const std::string& text,
+           time_t mtime = kNow - 3 * 3600 - 5 * 60) {
+    dir.Write("spool/" + system + "/C/" + name, text);
+    struct timespec t[2] = {{mtime, 0}, {mtime, 0}};
+    utimensat(AT_FDCWD, Host("spool/" + system + "/C/" + name).c_str(), t, 0);
+  }
+  std::string Spool(const std::string& relative) const { return dir.Read("spool/" + relative); }
+  size_t Row(const std::string& text) const {
+    for (size_t i = 0; i < list.lines.size(); ++i)
+      if (list.lines[i].text.rfind(text, 0) == 0) return i;
+    ADD_FAILURE() << "no row " << text;
+    return 0;
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const BrowserLine& l : list.lines) texts.push_back(l.text);
+    return texts;
+  }
+  // A mail job of system bar: data and execute file in D, two S lines.
+  void MailJob() {
+    dir.Write("spool/bar/D/" + SpoolFileName("D.mysite0001"), std::string(1000, 'd'));
+    dir.Write("spool/bar/D/" + SpoolFileName("D.mysite0002"), std::string(34, 'x'));
+    Job("bar", SpoolFileName("C.bar0002"),
+        "S D.mysite0001 D.bar0001 bob - D.bar0001 0666 bob\n"
+        "S D.mysite0002 X.bar0002 bob - X.bar0002 0666 bob\n");
+  }
+};
+
+TEST_F(PendingJobsTest, NeighboursAreTheFirstFieldsWithoutSiteCommentsAndEmptyLines) {
+  EXPECT_EQ(systems, (std::vector<std::string>{"bar", "foo", "x"}));
+  std::filesystem::remove(Host("kovala/systems"));
+  EXPECT_FALSE(NeighbourList(systems));
+  EXPECT_TRUE(notices.empty());
+  EXPECT_FALSE(NeighbourListOrReport(systems));
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[0].body, "Cannot Open System File!");
+  EXPECT_EQ(notices[1].body, Centred("Cannot Open\nSystems File."));
+}
+
+TEST_F(PendingJobsTest, OnlySystemsWithCommandFilesAreListed) {
+  EXPECT_EQ(ListPendingJobs(systems, true, list, kNow), 0u);
+  std::filesystem::create_directories(Host("spool/foo/C"));  // empty C
+  std::filesystem::create_directories(Host("spool/x/D"));    // no C at all
+  dir.Write("spool/mysite/C/a", "S local\n");                // the site itself
+  dir.Write("spool/bar/C/.~tmp.1.1", "S half\n");            // a writer's temporary file
+  EXPECT_EQ(ListPendingJobs(systems, false, list, kNow), 0u);
+  MailJob();
+  Job("bar", "C.0", "P /dev/null ~ cron - /dev/null 666\r\n", kNow - 90);
+  EXPECT_EQ(ListPendingJobs(systems, false, list, kNow), 6u);
+  EXPECT_TRUE(list.lines.empty());
+  EXPECT_EQ(ListPendingJobs(systems, true, list, kNow), 6u);
+  std::string mailFile = SpoolFileName("C.bar0002");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{
+                         "System:  bar",
+                         "C. File:  " + mailFile + "     3h05m  1034 bytes",
+                         "S D.mysite0001 D.bar0001 bob - D.bar0001 0666 bob",
+                         "S D.mysite0002 X.bar0002 bob - X.bar0002 0666 bob",
+                         "C. File:  C.0                1m  0 bytes",
+                         "P /dev/null ~ cron - /dev/null 666",
+                     }));
+  EXPECT_EQ(list.width,
+            std::string("S D.mysite0001 D.bar0001 bob - D.bar0001 0666 bob").size() + 3);
+  EXPECT_EQ(BrowserLineColumn(list.lines[0].kind), 0);
+  EXPECT_EQ(BrowserLineColumn(list.lines[1].kind), 2);
+  EXPECT_EQ(BrowserLineColumn(list.lines[2].kind), 6);
+}
+
+TEST_F(PendingJobsTest, AgesReadInMinutesHoursAndDays) {
+  EXPECT_EQ(FormatJobAge(59), "0m");
+  EXPECT_EQ(FormatJobAge(61 * 60), "1h01m");
+  EXPECT_EQ(FormatJobAge(2 * 86400 + 4 * 3600 + 59), "2d04h");
+  EXPECT_EQ(FormatJobAge(-5), "0m");  // a clock set back
+}
+
+TEST_F(PendingJobsTest, AFileSendJobCountsTheLocalFilesItSends) {
+  dir.Write("pub/a.txt", std::string(300, 'a'));
+  Job("foo", "j1",
+      "S " + Host("pub/a.txt") + " ~ bob - D.0 0666 bob\nS /no/such ~ bob - D.0 0666 bob\n");
+  ASSERT_EQ(ListPendingJobs(systems, true, list, kNow), 4u);
+  EXPECT_NE(list.lines[1].text.find("  300 bytes"), std::string::npos) << list.lines[1].text;
+}
+
+TEST_F(PendingJobsTest, DeletingAMailJobAsksForTheFileAndEachSpoolFile) {
+  MailJob();
+  Job("foo", "other", "R a K:/x bob -   K:/x 666 bob\n");
+  ListPendingJobs(systems, true, list, kNow);
+  // Yes to the command file, No to the first spool file, Yes to the second.
+  Answer("yny");
+  EXPECT_TRUE(DeleteSelectedEntry(list, Row("C. File:  " + SpoolFileName("C.bar0002"))));
+  EXPECT_TRUE(AllAnswersUsed());
+  EXPECT_TRUE(Exists("spool/bar/D/" + SpoolFileName("D.mysite0001")));
+  EXPECT_FALSE(Exists("spool/bar/D/" + SpoolFileName("D.mysite0002")));
+  EXPECT_FALSE(Exists("spool/bar/C/" + SpoolFileName("C.bar0002")));
+  EXPECT_EQ(RefreshPendingJobs(list, systems, kNow), 3u);
+  // The command file stays deleted; every other one is written with CR LF.
+  EXPECT_FALSE(Exists("spool/bar/C/" + SpoolFileName("C.bar0002")));
+  EXPECT_EQ(Spool("foo/C/other"), "R a K:/x bob -   K:/x 666 bob\r\n");
+  EXPECT_EQ(list.lines[0].text, "System:  foo");
+}
+
+TEST_F(PendingJobsTest, NoToTheCommandFileChangesNothing) {
+  MailJob();
+  ListPendingJobs(systems, true, list, kNow);
+  Answer("n");
+  EXPECT_FALSE(DeleteSelectedEntry(list, 1));
+  EXPECT_TRUE(AllAnswersUsed());
+  EXPECT_EQ(Files("spool/bar/D").size(), 2u);
+  EXPECT_EQ(Files("spool/bar/C").size(), 1u);
+}
+
+TEST_F(PendingJobsTest, AReceiveLineGoesWithoutAQuestionAndTheEmptyFileIsDeleted) {
+  Job("bar", "recv", "R /etc/motd K:/PUB/MOTD bob -   K:/PUB/MOTD 666 bob\n");
+  ListPendingJobs(systems, true, list, kNow);
+  EXPECT_TRUE(DeleteSelectedEntry(list, 2));
+  EXPECT_TRUE(AllAnswersUsed());
+  EXPECT_EQ(RefreshPendingJobs(list, systems, kNow), 0u);
+  EXPECT_TRUE(Files("spool/bar/C").empty());
+}
+
+TEST_F(PendingJobsTest, ALocalSendLineIsDroppedAndItsFileLeftAlone) {
+  dir.Write("pub/a.txt", "keep");
+  std::string line1 = "S " + Host("pub/a.txt") + " ~ bob - D.0 0666 bob";
+  std::string line2 = "S /pub/b ~ bob - D.0 0666 bob";
+  Job("bar", "send", line1 + "\n" + line2 + "\n");
+  ListPendingJobs(systems, true, list, kNow);
+  EXPECT_TRUE(DeleteSelectedEntry(list, 2));
+  EXPECT_TRUE(AllAnswersUsed());
+  EXPECT_EQ(list.lines[2].text, "");  // dropped, shown empty until the refresh
+  RefreshPendingJobs(list, systems, kNow);
+  EXPECT_EQ(Spool("bar/C/send"), line2 + "\r\n");
+  EXPECT_EQ(dir.Read("pub/a.txt"), "keep");
+}
+
+TEST_F(PendingJobsTest, DeleteOnASystemLineLeavesEveryFileUnchanged) {
+  MailJob();
+  std::string before = Spool("bar/C/" + SpoolFileName("C.bar0002"));
+  ListPendingJobs(systems, true, list, kNow);
+  EXPECT_FALSE(DeleteSelectedEntry(list, 0));
+  EXPECT_TRUE(AllAnswersUsed());
+  EXPECT_EQ(Spool("bar/C/" + SpoolFileName("C.bar0002")), before);
+  EXPECT_EQ(Files("spool/bar/D").size(), 2u);
+}
+
+TEST_F(PendingJobsTest, AJobTheEngineFinishedMeanwhileIsShownGone) {
+  Job("bar", "a", "R x K:/X bob -   K:/X 666 bob\nR y K:/Y bob -   K:/Y 666 bob\n");
+  Job("foo", "b", "S /pub/b ~ bob - D.0 0666 bob\n");
+  ListPendingJobs(systems, true, list, kNow);
+  std::filesystem::remove(Host("spool/foo/C/b"));  // the engine sent it
+  EXPECT_TRUE(DeleteSelectedEntry(list, 2));
+  EXPECT_EQ(RefreshPendingJobs(list, systems, kNow), 3u);
+  EXPECT_FALSE(Exists("spool/foo/C/b"));
+  EXPECT_EQ(Spool("bar/C/a"), "R y K:/Y bob -   K:/Y 666 bob\r\n");
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(PendingJobsTest, ARewriteThatFailsKeepsTheOldFileAndSaysSo) {
+  Job("bar", "a", "R x K:/X bob -   K:/X 666 bob\nR y K:/Y bob -   K:/Y 666 bob\n");
+  ListPendingJobs(systems, true, list, kNow);
+  EXPECT_TRUE(DeleteSelectedEntry(list, 2));
+  WriteFault fault;
+  fault.failAtWrite = 1;
+  fault.error = ENOSPC;
+  ArmWriteFault(fault);
+  RefreshPendingJobs(list, systems, kNow);
+  DisarmWriteFault();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].body.rfind("Can't rewrite C. File: a", 0), 0u) << notices[0].body;
+  EXPECT_EQ(Spool("bar/C/a"), "R x K:/X bob -   K:/X 666 bob\nR y K:/Y bob -   K:/Y 666 bob\n");
+  EXPECT_EQ(Files("spool/bar"), (std::vector<std::string>{"C"}));
+  EXPECT_EQ(list.lines.size(), 4u);  // the list shows the disk as it is
+}
+
+}  // namespace
