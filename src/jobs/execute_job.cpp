@@ -10,7 +10,7 @@
 #include "kit/msgbox.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
-#include "shell/program_state.h"
+#include "config/session.h"
 #include "spool/spool.h"
 #include "support/notice.h"
 

@@ -13,7 +13,7 @@
 #include "jobs/local_path_internal.h"
 #include "mailbox/password_file.h"
 #include "platform/dos_path.h"
-#include "shell/program_state.h"
+#include "config/session.h"
 #include "support/notice.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "jobs/jobs.h"
 #include "platform/dos_file.h"
-#include "shell/program_state.h"
+#include "config/session.h"
 #include "support/notice.h"
 
 namespace {

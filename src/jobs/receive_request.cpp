@@ -4,9 +4,10 @@
 #include "jobs/request_fields.h"
 #include "kit/msgbox.h"
 #include "mailbox/password_file.h"
+#include "platform/dir_tree.h"
 #include "platform/dos_path.h"
 #include "resources/catalogue.h"
-#include "shell/program_state.h"
+#include "config/session.h"
 #include "spool/spool.h"
 #include "support/notice.h"
 

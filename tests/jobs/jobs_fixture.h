@@ -14,7 +14,7 @@
 #include "kit/screen.h"
 #include "platform/dos_file.h"
 #include "scratch_dir.h"
-#include "shell/program_state.h"
+#include "config/session.h"
 #include "support/notice.h"
 
 struct JobsNotice {
