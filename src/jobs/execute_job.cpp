@@ -4,13 +4,13 @@
 #include <cctype>
 #include <cstring>
 
+#include "config/session.h"
 #include "jobs/jobs.h"
 #include "jobs/local_path_internal.h"
 #include "jobs/request_fields.h"
 #include "kit/msgbox.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
-#include "config/session.h"
 #include "spool/spool.h"
 #include "support/notice.h"
 

@@ -9,11 +9,11 @@
 // anywhere of the user's own, but never into the installation's own files.
 #include <filesystem>
 
+#include "config/session.h"
 #include "jobs/jobs.h"
 #include "jobs/local_path_internal.h"
 #include "mailbox/password_file.h"
 #include "platform/dos_path.h"
-#include "config/session.h"
 #include "support/notice.h"
 
 namespace {

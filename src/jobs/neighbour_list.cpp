@@ -1,9 +1,9 @@
 // The neighbour systems, from the systems file.
 #include <cstring>
 
+#include "config/session.h"
 #include "jobs/jobs.h"
 #include "platform/dos_file.h"
-#include "config/session.h"
 #include "support/notice.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // Completing and checking one file-receive request of the receive dialog.
+#include "config/session.h"
 #include "jobs/jobs.h"
 #include "jobs/local_path_internal.h"
 #include "jobs/request_fields.h"
@@ -7,7 +8,6 @@
 #include "platform/dir_tree.h"
 #include "platform/dos_path.h"
 #include "resources/catalogue.h"
-#include "config/session.h"
 #include "spool/spool.h"
 #include "support/notice.h"
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "config/session.h"
+#include "jobs/jobs.h"
 #include "kit/event.h"
 #include "kit/help.h"
 #include "kit/keys.h"
@@ -114,4 +115,5 @@ void RegisterShellCommands() {
   RegisterListCommands();
   RegisterReaderCommands();
   RegisterComposeCommands();
+  RegisterJobCommands();
 }

@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "config/session.h"
 #include "jobs/jobs.h"
 #include "kit/event.h"
 #include "kit/screen.h"
 #include "platform/dos_file.h"
 #include "scratch_dir.h"
-#include "config/session.h"
 #include "support/notice.h"
 
 struct JobsNotice {

@@ -1,0 +1,268 @@
+// The pending-job window, "MailBox Status Display": every command file still
+// waiting in the spool tree with its lines, a selection bar, Delete and
+// Close in its menu, F5 or Ctrl-R to read the tree again. The window draws
+// only the rows in view, so moving the bar costs the same anywhere in a list
+// of any length.
+#include <algorithm>
+#include <ctime>
+
+#include "config/session.h"
+#include "jobs/jobs.h"
+#include "jobs/jobs_dialogs.h"
+#include "kit/event.h"
+#include "kit/keys.h"
+#include "kit/window.h"
+#include "platform/speaker.h"
+#include "resources/catalogue.h"
+#include "resources/commands.h"
+#include "resources/help_topics.h"
+#include "resources/resource_numbers.h"
+#include "support/help_context.h"
+#include "support/notice.h"
+
+namespace {
+
+constexpr const char* kBrowserTitle = "MailBox Status Display";
+constexpr unsigned kNothingPending = 3120;
+// The text area: the lines plus one row, the widest line plus five columns,
+// never less than a screen.
+constexpr size_t kMinPageCols = 79;
+constexpr size_t kExtraCols = 5;
+// Ticks waited after a double click before Delete runs.
+constexpr unsigned kDoubleClickTicks = 2;
+// Palette entries of the window.
+constexpr int kPaletteBackground = 0, kPaletteText = 1, kPaletteFrame = 18, kPaletteBar = 47;
+
+struct BrowserWindow {
+  WinHandle window = 0;
+  PendingJobList list;
+  size_t bar = 0;   // the line under the selection bar
+  size_t top = 0;   // first line in view
+  size_t left = 0;  // first column in view
+  size_t pageCols = 0;
+};
+BrowserWindow gBrowser;
+
+uint8_t TextAttr() {
+  return uint8_t(gState.palette.entry[kPaletteBackground] | gState.palette.entry[kPaletteText]);
+}
+
+size_t ViewRowsOf() {
+  return size_t(std::max(1, ViewRows(gBrowser.window)));
+}
+size_t ViewColsOf() {
+  return size_t(std::max(1, ViewCols(gBrowser.window)));
+}
+
+void SizePage() {
+  gBrowser.pageCols = std::max(gBrowser.list.width, kMinPageCols) + kExtraCols;
+  size_t maxLeft = gBrowser.pageCols > ViewColsOf() ? gBrowser.pageCols - ViewColsOf() : 0;
+  gBrowser.left = std::min(gBrowser.left, maxLeft);
+}
+
+void KeepBarInView() {
+  size_t view = ViewRowsOf();
+  if (gBrowser.bar < gBrowser.top) gBrowser.top = gBrowser.bar;
+  if (gBrowser.bar >= gBrowser.top + view) gBrowser.top = gBrowser.bar + 1 - view;
+}
+
+void Paint() {
+  WinHandle w = gBrowser.window;
+  if (!w || !WindowExists(w)) return;
+  int rows = ViewRows(w), cols = ViewCols(w);
+  uint8_t normal = WindowTextAttr(w);
+  bool greyed = normal != TextAttr();  // a dialog above greyed the window
+  uint8_t barAttr = gState.palette.entry[kPaletteBar];
+  const std::vector<BrowserLine>& lines = gBrowser.list.lines;
+  for (int r = 0; r < rows; ++r) {
+    size_t index = gBrowser.top + size_t(r);
+    bool onBar = !greyed && index == gBrowser.bar && index < lines.size();
+    uint8_t attr = onBar ? barAttr : normal;
+    FillRow(w, r, 0, cols, ' ', attr);
+    if (index >= lines.size()) continue;
+    const BrowserLine& line = lines[index];
+    std::string shown = std::string(size_t(BrowserLineColumn(line.kind)), ' ') + line.text;
+    if (gBrowser.left < shown.size())
+      WriteText(w, r, 0, shown.substr(gBrowser.left, size_t(cols)), attr);
+  }
+}
+
+void Move(uint16_t command) {
+  size_t count = gBrowser.list.lines.size();
+  if (count == 0) return;
+  size_t view = ViewRowsOf();
+  size_t& bar = gBrowser.bar;
+  size_t maxLeft = gBrowser.pageCols > ViewColsOf() ? gBrowser.pageCols - ViewColsOf() : 0;
+  switch (command) {
+    case kCmdLineDown:
+      if (bar + 1 < count) ++bar;
+      break;
+    case kCmdLineUp:
+      if (bar > 0) --bar;
+      break;
+    case kCmdPageDown:
+      bar = std::min(bar + view, count - 1);
+      break;
+    case kCmdPageUp:
+      bar = bar > view ? bar - view : 0;
+      break;
+    case kCmdFirstPage:
+      bar = 0;
+      gBrowser.left = 0;
+      break;
+    case kCmdLastPage:
+      bar = count - 1;
+      gBrowser.left = 0;
+      break;
+    case kCmdColumnRight:
+      if (gBrowser.left < maxLeft) ++gBrowser.left;
+      break;
+    case kCmdColumnLeft:
+      if (gBrowser.left > 0) --gBrowser.left;
+      break;
+    default:
+      return;
+  }
+  KeepBarInView();
+  RefreshScreen();
+}
+
+void CloseBrowser() {
+  if (gBrowser.window && WindowExists(gBrowser.window)) CloseWindow(gBrowser.window);
+}
+
+// Shows the list again from its first line, or, when nothing is left,
+// says so and closes the window.
+void ShowListed(bool keepBar) {
+  if (gBrowser.list.lines.empty()) {
+    ClearWindow(gBrowser.window);
+    ProgramNote(MessageCatalogue(kNothingPending));
+    CloseBrowser();
+    return;
+  }
+  if (keepBar) {
+    gBrowser.bar = std::min(gBrowser.bar, gBrowser.list.lines.size() - 1);
+  } else {
+    gBrowser.bar = gBrowser.top = 0;
+  }
+  SizePage();
+  KeepBarInView();
+  RedrawScreen();
+}
+
+// F5 or Ctrl-R: the spool tree read again, the bar kept where it was.
+void Reread() {
+  std::vector<std::string> neighbours;
+  if (!NeighbourListOrReport(neighbours)) return;
+  ListPendingJobs(neighbours, true, gBrowser.list, time(nullptr));
+  ShowListed(true);
+}
+
+void Closing() {
+  gBrowser.list = PendingJobList{};
+  gBrowser.window = 0;
+  PopHelpContext();
+}
+
+bool OnKey(uint16_t key, uint16_t shift) {
+  if (key == kKeyF5 || key == CtrlKey('r')) {
+    Reread();
+    return true;
+  }
+  return false;
+}
+
+bool OnMouse(const Event& ev, int row, int col) {
+  if (ev.kind != EventKind::MouseDown && ev.kind != EventKind::MouseDouble) return false;
+  if (row < 0 || row >= ViewRows(gBrowser.window)) return false;
+  size_t index = gBrowser.top + size_t(row);
+  if (index >= gBrowser.list.lines.size()) return true;  // below the last line
+  gBrowser.bar = index;
+  RefreshScreen();
+  if (ev.kind == EventKind::MouseDouble) {
+    WaitTicks(kDoubleClickTicks);
+    PostKey(AltKey('d'), kShiftAlt, gBrowser.window);
+  }
+  return true;
+}
+
+bool OnCommand(uint16_t command) {
+  if (IsMovementCommand(command)) {
+    Move(command);
+    return true;
+  }
+  if (command == kCmdDeletePending) {
+    DeletePendingEntry();
+    return true;
+  }
+  if (command == kCmdCloseWindow) {
+    CloseBrowser();
+    return true;
+  }
+  return false;
+}
+
+void FollowScreenSize() {
+  WinHandle w = gBrowser.window;
+  if (!w || !WindowExists(w)) return;
+  MoveWindow(w, kDesktopTop, 0, ScreenRows() - 1, ScreenCols() - 1);
+  SizePage();
+  KeepBarInView();
+}
+
+}  // namespace
+
+void OpenPendingJobs() {
+  if (gBrowser.window && WindowExists(gBrowser.window)) {
+    ActivateWindow(gBrowser.window);
+    Reread();
+    return;
+  }
+  std::vector<std::string> neighbours;
+  if (!NeighbourListOrReport(neighbours)) return;
+  PendingJobList list;
+  if (ListPendingJobs(neighbours, true, list, time(nullptr)) == 0) {
+    ProgramNote(MessageCatalogue(kNothingPending));
+    return;
+  }
+  WindowOptions o;
+  o.top = kDesktopTop;
+  o.left = 0;
+  o.bottom = ScreenRows() - 1;
+  o.right = ScreenCols() - 1;
+  o.frameAttr =
+      uint8_t(gState.palette.entry[kPaletteBackground] | gState.palette.entry[kPaletteFrame]);
+  o.textAttr = TextAttr();
+  o.title = kBrowserTitle;
+  o.keyTable = kResStatusKeys;
+  o.menuBar = kResMailStatusMenu;
+  o.windowMenu = kResKovalaSysMenu2;
+  gBrowser = BrowserWindow{};
+  gBrowser.list = std::move(list);
+  gBrowser.window = OpenWindow(o);
+  WindowHooks hooks;
+  hooks.onPaint = Paint;
+  hooks.onKey = OnKey;
+  hooks.onMouse = OnMouse;
+  hooks.onCommand = OnCommand;
+  hooks.onClose = Closing;
+  hooks.onResize = FollowScreenSize;
+  SetWindowHooks(gBrowser.window, hooks);
+  SetWindowCursor(gBrowser.window, 0, 0, false);
+  SizePage();
+  PushHelpContext(kHelpPendingJobs);
+  ActivateWindow(gBrowser.window);
+}
+
+void DeletePendingEntry() {
+  if (!gBrowser.window || gBrowser.list.lines.empty()) return;
+  // The neighbour list is built afresh for the refresh.
+  std::vector<std::string> neighbours;
+  if (!NeighbourListOrReport(neighbours)) return;
+  if (!DeleteSelectedEntry(gBrowser.list, gBrowser.bar)) {
+    RefreshScreen();
+    return;
+  }
+  RefreshPendingJobs(gBrowser.list, neighbours, time(nullptr));
+  ShowListed(false);
+}

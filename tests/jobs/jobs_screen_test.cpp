@@ -1,0 +1,237 @@
+// The pending-job window and the Xfer dialogs, driven through the whole
+// mailer on the memory screen.
+#include "shell/mailer_run.h"
+#include "spool/spool.h"
+
+namespace {
+
+class JobsScreen : public MailerRun {
+ protected:
+  void SetUp() override {
+    MailerRun::SetUp();
+    WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\nSite=mysite\r\n");
+    dir.Write("kovala/systems", "# neighbours\nbar Any\nfoo Evening\nmysite local\n");
+    dir.Write("kovala/sequence", std::string(2, '\0'));
+    std::filesystem::create_directories(dir / "pub");
+  }
+  std::string Row(size_t shot, int row) const {
+    std::string s = shots.at(shot);
+    size_t start = 0;
+    for (int r = 0; r < row; ++r) start = s.find('\n', start) + 1;
+    return s.substr(start, s.find('\n', start) - start);
+  }
+  std::vector<std::string> Files(const std::string& relative) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir / relative, ec))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string Job(const std::string& name, const std::string& system = "bar") const {
+    return dir.Read("spool/" + system + "/C/" + SpoolFileName(name));
+  }
+};
+
+TEST_F(JobsScreen, StatusWithNothingPendingNotesItAndOpensNoWindow) {
+  EXPECT_EQ(Run("<A-m>t<F11><Enter><F11><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, MessageCatalogue(3120)));
+  EXPECT_FALSE(Shot(1, "MailBox Status Display"));
+}
+
+}  // namespace
+
+namespace {
+
+class BrowserScreen : public JobsScreen {
+ protected:
+  void SetUp() override {
+    JobsScreen::SetUp();
+    dir.Write("spool/bar/D/" + SpoolFileName("D.mysite0001"), "data");
+    dir.Write("spool/bar/D/" + SpoolFileName("D.mysite0002"), "exec");
+    dir.Write("spool/bar/C/" + SpoolFileName("C.bar0002"),
+              "S D.mysite0001 D.bar0001 bob - D.bar0001 0666 bob\n"
+              "S D.mysite0002 X.bar0002 bob - X.bar0002 0666 bob\n");
+    dir.Write("spool/foo/C/" + SpoolFileName("C.foo0003"),
+              "R /etc/motd K:/PUB/MOTD bob -   K:/PUB/MOTD 666 bob\n");
+  }
+};
+
+// The screen row of the selection bar, read through F9 into bars.
+TEST_F(BrowserScreen, TheWindowListsSystemsFilesAndLinesUnderAMovingBar) {
+  std::vector<int> bars;
+  extraSetup = [&bars] {
+    BindKey(kKeyF9, [&bars] {
+      int found = -1;
+      for (int r = 2; r < 24; ++r)
+        if (ScreenAttr(r, 1) != ScreenAttr(23, 1)) found = r;
+      bars.push_back(found);
+    });
+  };
+  EXPECT_EQ(Run("<A-m>t<F11><F9><Down><Down><F9><End><F9><PgUp><F9><Home><F9><A-c><F11><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_NE(Row(0, 1).find("MailBox Status Display"), std::string::npos);
+  EXPECT_EQ(Row(0, 2).substr(1, 12), "System:  bar");
+  EXPECT_EQ(Row(0, 3).substr(1, 23), "  C. File:  " + SpoolFileName("C.bar0002"));
+  EXPECT_NE(Row(0, 3).find("  0m  8 bytes"), std::string::npos) << Row(0, 3);
+  EXPECT_EQ(Row(0, 4).substr(1, 51), "      S D.mysite0001 D.bar0001 bob - D.bar0001 0666");
+  EXPECT_EQ(Row(0, 6).substr(1, 12), "System:  foo");
+  EXPECT_EQ(Row(0, 8).substr(1, 17), "      R /etc/motd");
+  EXPECT_EQ(bars, (std::vector<int>{2, 4, 8, 2, 2}));
+  EXPECT_FALSE(Shot(1, "MailBox Status Display"));
+}
+
+TEST_F(BrowserScreen, DeletingAMailJobAsksForTheFileAndEachSpoolFile) {
+  // Down to the C. File line; Yes to the file, No to the first spool file,
+  // Yes to the second.
+  EXPECT_EQ(Run("<A-m>t<Down><A-d><F11>y<F11>n<F11>y<F11><A-c><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 4u);
+  EXPECT_TRUE(Shot(0, "delete the Entire C. File"));
+  EXPECT_TRUE(Shot(1, "Delete Spool File?"));
+  EXPECT_TRUE(Shot(2, "Delete Spool File?"));
+  EXPECT_EQ(Row(3, 2).substr(1, 12), "System:  foo");
+  EXPECT_EQ(Files("spool/bar/C"), std::vector<std::string>{});
+  EXPECT_EQ(Files("spool/bar/D"), std::vector<std::string>{SpoolFileName("D.mysite0001")});
+  EXPECT_EQ(Job("C.foo0003", "foo"), "R /etc/motd K:/PUB/MOTD bob -   K:/PUB/MOTD 666 bob\r\n");
+}
+
+TEST_F(BrowserScreen, ADoubleClickDeletesAsDeleteDoes) {
+  // The R line of foo is on screen row 8: no question, the emptied command
+  // file goes, and the other system's file is written with CR LF.
+  EXPECT_EQ(Run("<A-m>t<Double 8 10><F11><A-c><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_FALSE(Shot(0, "System:  foo"));
+  EXPECT_EQ(Files("spool/foo/C"), std::vector<std::string>{});
+  EXPECT_EQ(Job("C.bar0002"),
+            "S D.mysite0001 D.bar0001 bob - D.bar0001 0666 bob\r\n"
+            "S D.mysite0002 X.bar0002 bob - X.bar0002 0666 bob\r\n");
+}
+
+TEST_F(BrowserScreen, ClicksBelowTheLastLineAndDeleteOnASystemLineChangeNothing) {
+  std::string before = Job("C.bar0002");
+  EXPECT_EQ(Run("<A-m>t<Double 15 10><A-d><F11><A-c><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(Shot(0, "System:  foo"));
+  EXPECT_EQ(Job("C.bar0002"), before);
+  EXPECT_EQ(Files("spool/bar/D").size(), 2u);
+}
+
+TEST_F(BrowserScreen, DeletingTheLastJobNotesItAndClosesTheWindow) {
+  std::filesystem::remove_all(dir / "spool/bar");
+  EXPECT_EQ(Run("<A-m>t<End><A-d><F11><Enter><F11><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, MessageCatalogue(3120)));
+  EXPECT_FALSE(Shot(1, "MailBox Status Display"));
+  EXPECT_EQ(Files("spool/foo/C"), std::vector<std::string>{});
+}
+
+TEST_F(BrowserScreen, F5AndCtrlRReadTheSpoolTreeAgain) {
+  extraSetup = [this] {
+    BindKey(kKeyF9,
+            [this] { dir.Write("spool/foo/C/C.0", "P /dev/null ~ cron - /dev/null 666\r\n"); });
+  };
+  EXPECT_EQ(Run("<A-m>t<F9><F11><F5><F11><C-r><F11><A-c><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_FALSE(Shot(0, "C. File:  C.0"));
+  EXPECT_TRUE(Shot(1, "C. File:  C.0"));
+  EXPECT_TRUE(Shot(2, "C. File:  C.0"));
+}
+
+}  // namespace
+
+namespace {
+
+class XferScreen : public JobsScreen {};
+
+std::string Marks(int count) {
+  std::string keys;
+  for (int i = 0; i < count; ++i) keys += " <Down>";
+  return keys;
+}
+
+std::string SendLine(int i) {
+  char name[8];
+  snprintf(name, sizeof name, "f%02d", i);
+  return std::string("S k:/files/") + name + " ~ bob - D.0 0666 bob\n";
+}
+
+TEST_F(XferScreen, TwentyTaggedFilesMakeOneCommandFileTwentyOneMakeTwo) {
+  for (int i = 1; i <= 21; ++i) {
+    char name[8];
+    snprintf(name, sizeof name, "f%02d", i);
+    dir.Write(std::string("files/") + name, "x");
+  }
+  // The spec lists the folder; all 21 marked and added, then Ok.
+  std::string open = "<A-x>s<BS><BS><BS>K:\\files\\*.*<Enter><Tab><Tab><Tab>";
+  EXPECT_EQ(Run(open + Marks(21) + "<A-a><A-o><F10>x"), 0);
+  std::string first, second;
+  for (int i = 1; i <= 20; ++i) first += SendLine(i);
+  EXPECT_EQ(Job("C.bar0001"), first);
+  EXPECT_EQ(Job("C.bar0002"), SendLine(21));
+  // Adding a tagged file again untags it: 20 files are one command file.
+  EXPECT_EQ(Run(open + Marks(21) + "<A-a><Home> <A-a><A-o><F10>x"), 0);
+  for (int i = 2; i <= 21; ++i) second += SendLine(i);
+  EXPECT_EQ(Job("C.bar0003"), second);
+  EXPECT_EQ(Files("spool/bar/C").size(), 3u);
+}
+
+TEST_F(XferScreen, OkWithNothingTaggedNotesItAndQueuesNothing) {
+  EXPECT_EQ(Run("<A-x>s<Tab><A-o><F11><Enter><Esc><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(Shot(0, "No files are tagged."));
+  EXPECT_FALSE(std::filesystem::exists(dir / "spool/bar"));
+}
+
+TEST_F(XferScreen, AReceiveRequestIsCollectedAndWrittenOnDone) {
+  EXPECT_EQ(Run("<A-x>rnotes.txt<Tab>~<Enter><F11><A-d><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(Shot(0, "notes.txt  -->  K:\\PUB\\notes.txt"));
+  EXPECT_EQ(Job("C.bar0001"), "R notes.txt K:/PUB/notes.txt bob -   K:/PUB/notes.txt 666 bob\n");
+}
+
+TEST_F(XferScreen, RemoteExecutionQueuesTheExampleAndBeepsAtAnEmptyCommand) {
+  dir.Write("pub/data.txt", "d");
+  ClearToneLog();
+  EXPECT_EQ(Run("<A-x>e<Tab><Enter><F11>sort <!data.txt >!out.txt<Enter><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(Shot(0, "Remote Execution"));  // still open after the empty command
+  EXPECT_EQ(ToneLog().size(), 1u);
+  EXPECT_EQ(dir.Read("spool/bar/D/" + SpoolFileName("D.bar0001")),
+            "U bob mysite\n# return status on failure\nZ\n"
+            "# return address for status or input return\nR bob\n"
+            "I K:\\pub\\DATA.TXT K:\\pub\\DATA.TXT\nF K:\\pub\\DATA.TXT K:\\pub\\DATA.TXT\n"
+            "O K:\\pub\\OUT.TXT mysite\nC sort  \n");
+  EXPECT_EQ(Job("C.bar0001"),
+            "S K:/pub/DATA.TXT K:/pub/DATA.TXT bob - D.0 0666 bob\n"
+            "S D.bar0001 X.bar0001 bob - D.bar0001 0666 bob\n");
+}
+
+TEST_F(XferScreen, TwoPollsOfASystemLeaveOneC0) {
+  std::filesystem::create_directories(dir / "spool/foo/C");
+  EXPECT_EQ(Run("<A-x>p<Down><Enter><A-x>p<Down><Enter><F10>x"), 0);
+  EXPECT_EQ(Files("spool/foo/C"), std::vector<std::string>{"C.0"});
+  EXPECT_EQ(dir.Read("spool/foo/C/C.0"), "P /dev/null ~ cron - /dev/null 666\r\n");
+}
+
+TEST_F(XferScreen, EveryRequestDialogShowsItsHelpScreen) {
+  EXPECT_EQ(Run("<A-x>s<F12><F11><Esc><Esc><A-x>r<F12><F11><Esc><Esc><A-x>e<F12><F11><Esc><Esc>"
+                "<A-x>p<F12><F11><Esc><Esc><A-m>t<Enter><F10>x"),
+            0);
+  ASSERT_EQ(shots.size(), 4u);
+  EXPECT_TRUE(Shot(0, "Screen #210"));
+  EXPECT_TRUE(Shot(1, "Screen #213"));
+  EXPECT_TRUE(Shot(2, "Screen #211"));
+  EXPECT_TRUE(Shot(3, "Screen #212"));
+}
+
+TEST_F(XferScreen, AMissingSystemsFileOpensNoDialog) {
+  std::filesystem::remove(dir / "kovala/systems");
+  EXPECT_EQ(Run("<A-x>s<F11><Enter><F11><Enter><F11><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_TRUE(Shot(0, "Cannot Open System File!"));
+  EXPECT_TRUE(Shot(1, "Systems File."));
+  EXPECT_FALSE(Shot(2, "Transfer - Send"));
+}
+
+}  // namespace
