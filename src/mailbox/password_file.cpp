@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr size_t kHomeField = 5;  // 0-based: the sixth field
-
 // Compares without stopping at the first difference, so the time taken says
 // nothing about how much of a password was right.
 bool SameSecret(const std::string& a, const std::string& b) {
@@ -24,40 +22,6 @@ bool SameSecret(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
-
-std::vector<std::string> SplitPasswordFields(const std::string& line) {
-  std::string text = line;
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    size_t bar = text.find('|', start);
-    fields.push_back(
-        text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) break;
-    start = bar + 1;
-  }
-  return fields;
-}
-
-bool ForEachPasswordLine(const std::function<bool(const std::vector<std::string>&)>& visit) {
-  FilePtr f = DosOpenPtr(gState.paths.passwordFile, "rb");
-  if (!f) return false;
-  char piece[kPasswordLinePiece + 1];
-  while (std::fgets(piece, sizeof piece, f.get())) {
-    size_t n = std::strlen(piece);
-    if (n > 0 && piece[n - 1] != '\n') {
-      // Skip the rest of a long line.
-      int c;
-      while ((c = std::fgetc(f.get())) != EOF && c != '\n') {
-      }
-    }
-    std::vector<std::string> fields = SplitPasswordFields(piece);
-    if (fields[0].empty()) continue;
-    if (!visit(fields)) break;
-  }
-  return true;
-}
 
 LoginCheck CheckLogin(const std::string& name, const std::string& password, bool noPassword) {
   bool matched = false;
@@ -94,7 +58,8 @@ std::string HomeDirectory() {
   std::string home;
   // The last line of the user counts, as the transfer requests always read it.
   bool opened = ForEachPasswordLine([&](const std::vector<std::string>& fields) {
-    if (fields[0] == gState.userName) home = fields.size() > kHomeField ? fields[kHomeField] : "";
+    if (fields[0] == gState.userName)
+      home = fields.size() > kPasswordHomeField ? fields[kPasswordHomeField] : "";
     return true;
   });
   if (!opened) ErrorNotice("Cannot open Password File");
