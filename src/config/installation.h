@@ -32,6 +32,9 @@ struct UserSettings {
 
 // Path of one of the user's mail files: "outfile", "savfile", "msgfile", "sigfile".
 std::string UserMailFile(const std::string& key);
+// The same for a setting of that key given as text (as typed in a dialog):
+// where the file would be with that setting.
+std::string UserMailFileFor(const std::string& key, const std::string& setting);
 
 // Reads Paths and Config, builds the derived names, loads the user's settings.
 // Returns false when KovalaPath is empty (the caller reports it).

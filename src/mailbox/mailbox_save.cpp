@@ -42,6 +42,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_lock.h"
 #include "support/notice.h"
+#include "support/own_file_path.h"
 
 namespace {
 
@@ -117,6 +118,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 // descriptor written through must be the very file locked.
 bool OpenAppendTarget(SaveTarget& t) {
   t.opened = true;
+  // The read and second files are the user's own: never a file of another
+  // user's or of the installation's, whatever the settings or links say.
+  if (!CheckOwnFilePath(t.path)) {
+    t.unavailable = true;
+    return false;
+  }
   MakeParentDirectory(t.path);
   if (!LockMailFile(t.path, t.lock, true, gLockWaitMs)) {
     if (errno == EWOULDBLOCK)

@@ -29,6 +29,7 @@
 #include "support/help_context.h"
 #include "support/modal_bracket.h"
 #include "support/notice.h"
+#include "support/own_file_path.h"
 
 namespace {
 
@@ -227,11 +228,19 @@ void FollowMailDirectory() {
 bool SelectMailboxFile(const std::string& path) {
   MailDirectoryPlace place = PlaceInMailDirectory(path);
   const char* user = gState.userName.c_str();
-  bool root = strcasecmp(user, "ROOT") == 0;
+  // The administrator is the exact login name, as the login compares it:
+  // a user "Root" gets no more than any other user.
+  bool root = IsAdministrator();
   bool othersByName = place.dosInside && strcasecmp(place.dosName.c_str(), user) != 0;
   bool othersByFile = place.hostInside && strcasecmp(place.hostName.c_str(), user) != 0;
-  if (!root && (othersByName || othersByFile)) {
+  // Another user's read, out and saved files start with the separator too,
+  // so their homes are as closed as their mailboxes.
+  if (!root && (othersByName || othersByFile || LiesInOtherUsersHome(path))) {
     ErrorNotice(MessageCatalogue(kOtherUsersMailbox));
+    return false;
+  }
+  if (DosPathAmbiguous(path)) {
+    ErrorNotice("File: " + path + "\n matches several names that differ only in case.");
     return false;
   }
   // A device (CON reads the keyboard) or a pipe would hold the program in

@@ -24,6 +24,7 @@
 #include "support/child_program.h"
 #include "support/modal_bracket.h"
 #include "support/notice.h"
+#include "support/own_file_path.h"
 #include "support/status_box.h"
 
 namespace {
@@ -43,7 +44,7 @@ void AboutBox() {
 }
 
 void Install() {
-  if (strcasecmp(gState.userName.c_str(), "root") != 0) {
+  if (!IsAdministrator()) {
     ErrorNotice("Only the `root' user may run Install");
     return;
   }

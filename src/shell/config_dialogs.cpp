@@ -15,6 +15,7 @@
 #include "support/help_context.h"
 #include "support/modal_bracket.h"
 #include "support/notice.h"
+#include "support/own_file_path.h"
 
 namespace {
 
@@ -43,7 +44,27 @@ void FillMailConfig() {
   SetDialogText(kItemCfgRightMarg, GetSetting(s, "RightMarg", "78", kUserText));
 }
 
+// The file names typed for the out, read, saved and signature files must
+// name files of this user's; the first that does not is reported and the
+// dialog stays open with nothing stored.
+bool TypedFilesAreOwnFiles() {
+  struct PathField {
+    uint16_t item;
+    const char* key;
+  };
+  constexpr PathField kPathFields[] = {{kItemCfgOutFile, "outfile"},
+                                       {kItemCfgMsgFile, "msgfile"},
+                                       {kItemCfgSavFile, "savfile"},
+                                       {kItemCfgSigFile, "sigfile"}};
+  for (const PathField& f : kPathFields) {
+    std::string v = DialogText(f.item);
+    if (HasVisibleChar(v) && !CheckOwnFilePath(UserMailFileFor(f.key, v))) return false;
+  }
+  return true;
+}
+
 void AcceptMailConfig(int& phase) {
+  if (!TypedFilesAreOwnFiles()) return;
   SetMouseWaiting(true);
   const std::string& s = gState.userSection;
   struct TextField {

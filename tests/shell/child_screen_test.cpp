@@ -28,8 +28,8 @@ TEST_F(ChildRuns, InstallByRootShowsTheReportForAMissingProgramAndComesBack) {
 }
 
 TEST_F(ChildRuns, InstallRunsSysinstWithNoShellAndNewsRunsGazetteWithoutArguments) {
-  WriteIni("User=ROOT\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
-  dir.Write("mail/ROOT", kBobMailbox);
+  WriteIni("User=root\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+  dir.Write("mail/root", kBobMailbox);
   const char* script = "#!/bin/sh\necho \"$0 $# [$*]\" >> \"$KOVALA_DRIVE_K/ran\"\n";
   dir.Write("bin/sysinst.exe", script);
   dir.Write("bin/gazette.exe", script);

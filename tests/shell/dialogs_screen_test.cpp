@@ -50,6 +50,40 @@ TEST_F(ShellDialogs, ConfigureRefusesAMissingSignatureFile) {
   EXPECT_NE(Ini().find("SigFile=K:\\users\\bob\\sig.txt\r\n"), std::string::npos);
 }
 
+// A file name that would reach the installation's files or another user's
+// is refused when typed (and again when used): nothing is stored.
+TEST_F(ShellDialogs, ConfigureRefusesFilesOutsideTheUsersOwnPlaces) {
+  dir.Write("users/alice/sig", "alice's signature");
+  dir.Write("mail/alice", "");
+  // The signature field, typed: the password file exists, so only the
+  // placement rule stands in the way.
+  for (const char* typed : {"K:\\kovala\\password", "K:\\users\\alice\\sig",
+                            "K:\\users\\bob\\..\\..\\kovala\\password"}) {
+    shots.clear();
+    std::string before = Ini();
+    EXPECT_EQ(
+        Run("<A-m>c<Tab><Tab><End>" + Backspaces(80) + typed + "<Enter><F11><Enter><Esc><F10>x"),
+        0);
+    EXPECT_TRUE(Shot(0, "Refused")) << typed;
+    EXPECT_TRUE(Shot(0, typed)) << typed;
+    EXPECT_EQ(Ini(), before) << typed;
+    EXPECT_FALSE(dir.Exists("kovala/KOVALA.BAK")) << typed;
+  }
+  // The other file fields, as a setting already holds them.
+  for (const char* key : {"MsgFile", "OutFile", "SavFile"}) {
+    shots.clear();
+    WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n",
+             std::string("\r\n[User:bob]\r\n") + key + "=K:\\mail\\alice\r\n");
+    std::string before = Ini();
+    EXPECT_EQ(Run("<A-m>c<Enter><F11><Enter><Esc><F10>x"), 0);
+    EXPECT_TRUE(Shot(0, "K:\\mail\\alice")) << key;
+    EXPECT_TRUE(Shot(0, "lies in the mail directory")) << key;
+    EXPECT_EQ(Ini(), before) << key;
+  }
+  EXPECT_EQ(dir.Read("kovala/password"), kPasswords);
+  EXPECT_EQ(dir.Read("mail/alice"), "");
+}
+
 TEST_F(ShellDialogs, OptionsWriteTheListsUnderTheirKeys) {
   EXPECT_EQ(Run("<A-m>p<F11>Received:;<Tab>From:;<Enter><F10>x"), 0);
   EXPECT_TRUE(Shot(0, "Mail Options"));

@@ -138,6 +138,42 @@ TEST_F(ListWindow, RootMayOpenAnotherUsersMailbox) {
   EXPECT_TRUE(Shot(0, "Mbox: K:\\MAIL\\ALICE"));
 }
 
+// Another user's read, out and saved files start with the separator like a
+// mailbox; they are as closed as the mailbox. An ambiguous spelling opens
+// nothing. The administrator is the exact name "root".
+TEST_F(ListWindow, AnotherUsersHomeAndAmbiguousNamesAreRefused) {
+  dir.Write("kovala/password", std::string(kPasswords) + "alice|a|2|2|Alice|K:/users/alice|\r\n" +
+                                   "Root|pw|0|0|Not root|K:/users/Root|\r\n");
+  dir.Write("mail/root", Mailbox(1, "admin"));
+  dir.Write("mail/Root", Mailbox(1, "notadmin"));
+  dir.Write("mail/alice", Mailbox(1, "alice"));
+  dir.Write("users/alice/outfile.ml", Mailbox(1, "alicesent"));
+  dir.Write("users/bob/box", Mailbox(1, "lower"));
+  dir.Write("users/bob/Box", Mailbox(1, "capital"));
+  dir.Write("users/bob/mine", Mailbox(1, "mine"));
+  struct Case {
+    const char* user;
+    const char* path;
+    const char* seen;
+  } cases[] = {
+      {"bob", "K:\\users\\alice\\outfile.ml", "are not open to you"},
+      {"bob", "K:\\users\\bob\\..\\alice\\outfile.ml", "are not open to you"},
+      {"bob", "K:\\users\\bob\\Box", "differ only in case"},
+      {"Root", "K:\\mail\\alice", "are not open to you"},
+      {"Root", "K:\\users\\alice\\outfile.ml", "are not open to you"},
+      {"root", "K:\\users\\alice\\outfile.ml", "alicesent@far.example"},
+      {"bob", "K:\\users\\bob\\mine", "mine@far.example"},
+  };
+  for (const Case& c : cases) {
+    shots.clear();
+    WriteIni(std::string("User=") + c.user + "\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+    EXPECT_EQ(Run(std::string("<A-m>m") + c.path + "<Enter><F11><Enter><Esc><F10>x"), 0);
+    EXPECT_TRUE(Shot(0, c.seen)) << c.user << " " << c.path << "\n"
+                                 << (shots.empty() ? "" : shots[0]);
+  }
+  EXPECT_NE(dir.Read("users/alice/outfile.ml").find("alicesent"), std::string::npos);
+}
+
 TEST_F(ListWindow, MailArrivingWhileADialogIsOpenIsAppendedWhenTheListIsBack) {
   UseMailbox(2);
   std::string more = Mailbox(3).substr(Mailbox(2).size());

@@ -1,0 +1,49 @@
+// Keeping the users of one installation apart. Several people log in to the
+// mailer, often under one Unix account, so the program itself must see to
+// it that a user's own files (the read, second, out and saved files, the
+// signature, the alias file, a file a message is saved to) never lie where
+// they would reach another user's files or the installation's own.
+#pragma once
+#include <string>
+
+// The administrator's login name. The test compares exactly, as the login
+// does: "Root" is not the administrator.
+constexpr const char* kAdministratorName = "root";
+bool IsAdministrator();  // the current user
+
+// The host path a DOS path names, with every symlink on the way followed
+// and "." and ".." applied; components that do not exist yet are taken as
+// they stand (they are what a create would make). "" when the path names no
+// host file: an unknown drive, a device, an ambiguous name.
+std::string ResolvedHostPath(const std::string& dosPath);
+
+enum class OwnFilePlace {
+  Allowed,
+  Ambiguous,        // a component matches several names in other cases
+  Unresolvable,     // a loop of symlinks
+  ConfigDirectory,  // password, INI, alias, systems, domain, perms, sequence
+  SpoolDirectory,   // the spool tree, with got_mail and kill_not
+  MailDirectory,    // another user's mailbox (or any other file there)
+  OtherUsersHome,   // a folder under u_dir other than the user's own, or the
+                    // home directory of another line of the password file
+};
+
+// Where a file of the current user's would lie, the path resolved as
+// ResolvedHostPath does. Bare names placed in the u_dir folder itself are
+// allowed; so are the user's own mailbox files in the mail directory (the
+// name up to its first '.' is the user's name: the mailbox, its second
+// file). The administrator may use the mail directory and other users'
+// homes, never the configuration or spool directories. Devices and paths
+// on no drive are Allowed: they reach nobody's file.
+OwnFilePlace PlaceOfOwnFile(const std::string& dosPath);
+
+// May the current user's own file be at this path? Call it each time the
+// file is about to be read or written (settings can change between the
+// typing and the use, and links can appear). True when it may; otherwise
+// ErrorNotice naming the path and the reason, and false: the caller then
+// reads and writes nothing there.
+bool CheckOwnFilePath(const std::string& dosPath);
+
+// True when the path resolves into another user's home (as OtherUsersHome
+// above), for any user, the administrator too; the caller decides who may.
+bool LiesInOtherUsersHome(const std::string& dosPath);
