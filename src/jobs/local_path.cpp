@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kPasswordHomeField = 5;  // 0-based: the sixth field
-
 // The host path with ".." and symbolic links of its existing part followed;
 // "" when the DOS path maps to no host path.
 std::string CanonicalHost(const std::string& dosPath) {
