@@ -22,6 +22,13 @@ void SetItemsEnabled(std::vector<MenuItemRes>& items, uint16_t command, bool on)
   }
 }
 
+void SetItemsText(std::vector<MenuItemRes>& items, uint16_t command, const std::string& text) {
+  for (MenuItemRes& item : items) {
+    if (item.command == command && item.items.empty()) item.text = text;
+    SetItemsText(item.items, command, text);
+  }
+}
+
 const MenuItemRes* FindItem(const std::vector<MenuItemRes>& items, uint16_t command) {
   for (const MenuItemRes& item : items) {
     if (item.command == command && item.items.empty()) return &item;
@@ -142,6 +149,10 @@ bool CommandBound(uint16_t command) {
 void EnableCommand(uint16_t command, bool on) {
   gEnabled[command] = on;
   for (auto& [number, menu] : gMenus) SetItemsEnabled(menu.items, command, on);
+}
+
+void SetMenuItemText(uint16_t command, const std::string& text) {
+  for (auto& [number, menu] : gMenus) SetItemsText(menu.items, command, text);
 }
 
 bool CommandEnabled(uint16_t command) {

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "kit/resource_types.h"
 #include "kit/screen.h"
@@ -54,6 +55,9 @@ bool CommandBound(uint16_t command);
 // Enables or disables every menu item that carries the command number.
 void EnableCommand(uint16_t command, bool on);
 bool CommandEnabled(uint16_t command);
+// Gives every menu item that carries the command number a new text (with
+// its '&' hot letter), for items whose words follow a state ("Max"/"Min").
+void SetMenuItemText(uint16_t command, const std::string& text);
 
 // Runs the event loop until window w has been closed. Used for the main
 // window and, nested, for windows that run their own keys.

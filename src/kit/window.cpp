@@ -157,7 +157,8 @@ void ActivateNextWindow() {
   if (win == nullptr || win->modal) return;
   std::vector<WinHandle> candidates;
   for (WinHandle h : gOpenOrder) {
-    if (!FindWindow(h)->modal) candidates.push_back(h);
+    const Window* candidate = FindWindow(h);
+    if (!candidate->modal && (!candidate->hidden || h == active)) candidates.push_back(h);
   }
   auto it = std::find(candidates.begin(), candidates.end(), active);
   if (it == candidates.end() || candidates.size() < 2) return;
@@ -191,6 +192,15 @@ std::vector<WinHandle> WindowStack() {
 
 void SetWindowModal(WinHandle w, bool modal) {
   if (Window* win = FindWindow(w)) win->modal = modal;
+}
+
+void SetWindowHidden(WinHandle w, bool hidden) {
+  if (Window* win = FindWindow(w)) win->hidden = hidden;
+}
+
+bool WindowHidden(WinHandle w) {
+  Window* win = FindWindow(w);
+  return win != nullptr && win->hidden;
 }
 
 bool WindowModal(WinHandle w) {
@@ -419,7 +429,9 @@ void SetWindowCursor(WinHandle w, int row, int col, bool visible) {
 
 WinHandle WindowAt(int row, int col) {
   for (auto it = gStack.rbegin(); it != gStack.rend(); ++it) {
-    const WindowOptions& o = FindWindow(*it)->opt;
+    const Window* win = FindWindow(*it);
+    if (win->hidden) continue;
+    const WindowOptions& o = win->opt;
     if (row >= o.top && row <= o.bottom && col >= o.left && col <= o.right) return *it;
   }
   return 0;

@@ -135,3 +135,10 @@ bool WindowMaximized(WinHandle w);
 int WriteStyledText(WinHandle w, int row, int col, const std::string& text, uint8_t attr);
 // Columns the text takes on the screen, escapes not counted.
 int StyledTextLength(const std::string& text);
+
+// A hidden window keeps its place in the window list and its contents but
+// is not drawn, cannot be clicked and is passed over by F6 (a window that
+// stays open while another covers its place, such as a header shown on
+// demand).
+void SetWindowHidden(WinHandle w, bool hidden);
+bool WindowHidden(WinHandle w);

@@ -104,7 +104,7 @@ void ComposeScreen() {
   }
   for (WinHandle w : WindowStack()) {
     Window* win = FindWindow(w);
-    if (win == nullptr) continue;
+    if (win == nullptr || win->hidden) continue;
     if (win->hooks.onPaint) {
       std::function<void()> paint = win->hooks.onPaint;
       paint();

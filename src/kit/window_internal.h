@@ -24,6 +24,7 @@ struct Window {
   bool maximized = false;
   int savedTop = 0, savedLeft = 0, savedBottom = 0, savedRight = 0;
   bool closing = false;
+  bool hidden = false;  // kept in the lists but not drawn and not clickable
 };
 
 Window* FindWindow(WinHandle w);

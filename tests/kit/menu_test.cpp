@@ -245,3 +245,16 @@ TEST_F(WindowMenuTest, ClickOnTheFrameCornerOpensIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuTest, ItemTextFollowsItsCommandInEveryMenu) {
+  SetMenuItemText(202, "S&top");
+  ScriptKeys("<A-m>");
+  DispatchScript();
+  EXPECT_GT(SeenRowWith("Stop"), 0);
+  EXPECT_EQ(SeenRowWith("Send"), -1);
+  EXPECT_EQ(FindMenuItem(kBar, 202)->text, "S&top");
+}
+
+}  // namespace

@@ -254,3 +254,27 @@ TEST_F(KitCoreTest, ShadowDarkensWhatLiesBesideAndBelow) {
   EXPECT_EQ(ScreenAttr(5, 16), 0x08);
   EXPECT_EQ(Row(8, 7, 7), "x");
 }
+
+TEST_F(KitCoreTest, HiddenWindowIsNeitherDrawnNorClickedNorReachedByF6) {
+  WinHandle below = OpenBare(2, 0, 4, 79);
+  WriteText(below, 0, 0, "below");
+  WinHandle shown = OpenBare(2, 0, 4, 79);
+  WriteText(shown, 0, 0, "on top");
+  WinHandle other = OpenBare(10, 0, 12, 79);
+  RedrawScreen();
+  EXPECT_EQ(Row(2, 0, 5), "on top");
+  SetWindowHidden(shown, true);
+  RedrawScreen();
+  EXPECT_EQ(Row(2, 0, 4), "below");
+  EXPECT_EQ(WindowAt(2, 0), below);
+  ActivateWindow(other);
+  for (int i = 0; i < 4; ++i) {
+    ActivateNextWindow();
+    EXPECT_NE(ActiveWindow(), shown);
+  }
+  SetWindowHidden(shown, false);
+  EXPECT_FALSE(WindowHidden(shown));
+  ActivateWindow(shown);
+  RedrawScreen();
+  EXPECT_EQ(Row(2, 0, 5), "on top");
+}
