@@ -122,7 +122,7 @@ void RunCommand(uint16_t command) {
     WinHandle target = 0;
     std::vector<WinHandle> stack = WindowStack();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-      if (!WindowModal(*it)) {
+      if (!WindowModal(*it) && !WindowFloating(*it)) {
         target = *it;
         break;
       }

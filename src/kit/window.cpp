@@ -89,7 +89,8 @@ int FrameInset(const Window& win) {
 
 WinHandle TopLevelWindow() {
   for (auto it = gStack.rbegin(); it != gStack.rend(); ++it) {
-    if (!FindWindow(*it)->modal) return *it;
+    const Window* win = FindWindow(*it);
+    if (!win->modal && !win->floating) return *it;
   }
   return 0;
 }
@@ -148,7 +149,10 @@ void ActivateWindow(WinHandle w) {
 }
 
 WinHandle ActiveWindow() {
-  return gStack.empty() ? 0 : gStack.back();
+  for (auto it = gStack.rbegin(); it != gStack.rend(); ++it) {
+    if (!FindWindow(*it)->floating) return *it;
+  }
+  return 0;
 }
 
 void ActivateNextWindow() {
@@ -158,7 +162,8 @@ void ActivateNextWindow() {
   std::vector<WinHandle> candidates;
   for (WinHandle h : gOpenOrder) {
     const Window* candidate = FindWindow(h);
-    if (!candidate->modal && (!candidate->hidden || h == active)) candidates.push_back(h);
+    if (!candidate->modal && !candidate->floating && (!candidate->hidden || h == active))
+      candidates.push_back(h);
   }
   auto it = std::find(candidates.begin(), candidates.end(), active);
   if (it == candidates.end() || candidates.size() < 2) return;
@@ -187,7 +192,15 @@ std::vector<WinHandle> WindowList() {
   return gOpenOrder;
 }
 std::vector<WinHandle> WindowStack() {
-  return gStack;
+  std::vector<WinHandle> stack;
+  stack.reserve(gStack.size());
+  for (WinHandle w : gStack) {
+    if (!FindWindow(w)->floating) stack.push_back(w);
+  }
+  for (WinHandle w : gStack) {
+    if (FindWindow(w)->floating) stack.push_back(w);
+  }
+  return stack;
 }
 
 void SetWindowModal(WinHandle w, bool modal) {
@@ -196,6 +209,15 @@ void SetWindowModal(WinHandle w, bool modal) {
 
 void SetWindowHidden(WinHandle w, bool hidden) {
   if (Window* win = FindWindow(w)) win->hidden = hidden;
+}
+
+void SetWindowFloating(WinHandle w, bool floating) {
+  if (Window* win = FindWindow(w)) win->floating = floating;
+}
+
+bool WindowFloating(WinHandle w) {
+  Window* win = FindWindow(w);
+  return win != nullptr && win->floating;
 }
 
 bool WindowHidden(WinHandle w) {
@@ -428,7 +450,8 @@ void SetWindowCursor(WinHandle w, int row, int col, bool visible) {
 }
 
 WinHandle WindowAt(int row, int col) {
-  for (auto it = gStack.rbegin(); it != gStack.rend(); ++it) {
+  std::vector<WinHandle> stack = WindowStack();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
     const Window* win = FindWindow(*it);
     if (win->hidden) continue;
     const WindowOptions& o = win->opt;

@@ -142,3 +142,8 @@ int StyledTextLength(const std::string& text);
 // demand).
 void SetWindowHidden(WinHandle w, bool hidden);
 bool WindowHidden(WinHandle w);
+// A floating window is drawn above all others (in the order they float) but
+// is never the active one: keys go on to the window below it. For a window
+// that shows something while the user works in another.
+void SetWindowFloating(WinHandle w, bool floating);
+bool WindowFloating(WinHandle w);

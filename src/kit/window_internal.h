@@ -24,7 +24,8 @@ struct Window {
   bool maximized = false;
   int savedTop = 0, savedLeft = 0, savedBottom = 0, savedRight = 0;
   bool closing = false;
-  bool hidden = false;  // kept in the lists but not drawn and not clickable
+  bool hidden = false;    // kept in the lists but not drawn and not clickable
+  bool floating = false;  // drawn above the others, never the active window
 };
 
 Window* FindWindow(WinHandle w);

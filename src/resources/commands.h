@@ -278,3 +278,4 @@ constexpr uint16_t kItemSearchDirection = 822;
 constexpr uint16_t kItemSearchCase = 823;
 constexpr uint16_t kItemSearchConfirm = 824;
 constexpr uint16_t kItemSearchGlobal = 825;
+constexpr uint16_t kItemFileChoice = 826;  // the list of the file choice

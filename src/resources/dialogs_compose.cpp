@@ -136,6 +136,26 @@ DialogRes EditorSearchDlg() {
   return d;
 }
 
+// The file choice of " Import File" for a name with '*': the matching files
+// of the pattern's directory; Enter or OK takes the selected one.
+DialogRes FileChoiceDlg() {
+  constexpr int kListWidth = 40, kListRows = 10;
+  DialogRes d;
+  d.number = kResFileChoiceDlg;
+  d.name = "FileChoiceDlg";
+  d.title = " Select a File";
+  d.rows = kListRows + 4;
+  d.cols = kListWidth + 4;
+  d.helpTopic = kHelpEditor;
+  d.items = {
+      List(kItemFileChoice, 1, 2, kListWidth, kListRows),
+      Button(kItemAccept, "&OK", kListRows + 2, 8, 8),
+      Button(kItemCancel, "&Cancel", kListRows + 2, 26, 8),
+  };
+  d.firstFocus = kItemFileChoice;
+  return d;
+}
+
 }  // namespace
 
 std::vector<DialogRes> ComposeDialogs() {
@@ -153,5 +173,6 @@ std::vector<DialogRes> ComposeDialogs() {
                 "Filename:", kPromptLength),
       HeaderEditDlg(),
       EditorSearchDlg(),
+      FileChoiceDlg(),
   };
 }

@@ -54,3 +54,4 @@ constexpr uint16_t kResMessageNumberDlg = 63;   // " Enter Message Number"
 constexpr uint16_t kResSaveFilenameDlg = 64;    // " Enter Save Filename"
 constexpr uint16_t kResHeaderEditDlg = 65;      // "Message Header Edit"
 constexpr uint16_t kResEditorSearchDlg = 66;    // "[ Search ]" / "[ Search/Replace ]"
+constexpr uint16_t kResFileChoiceDlg = 67;      // " Select a File": files matching a pattern

@@ -278,3 +278,21 @@ TEST_F(KitCoreTest, HiddenWindowIsNeitherDrawnNorClickedNorReachedByF6) {
   RedrawScreen();
   EXPECT_EQ(Row(2, 0, 5), "on top");
 }
+
+TEST_F(KitCoreTest, FloatingWindowIsDrawnOnTopButKeysStayWithTheWindowBelow) {
+  WinHandle note = OpenBare(3, 0, 4, 79);
+  WriteText(note, 0, 0, "note");
+  WinHandle work = OpenBare(1, 0, 24, 79);
+  WriteText(work, 2, 0, "work");
+  RedrawScreen();
+  EXPECT_EQ(Row(3, 0, 3), "work");
+  SetWindowFloating(note, true);
+  ActivateWindow(work);
+  RedrawScreen();
+  EXPECT_EQ(Row(3, 0, 3), "note");
+  EXPECT_EQ(ActiveWindow(), work);
+  EXPECT_EQ(WindowAt(3, 0), note);
+  SetWindowFloating(note, false);
+  RedrawScreen();
+  EXPECT_EQ(Row(3, 0, 3), "work");
+}
