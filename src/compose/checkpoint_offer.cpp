@@ -1,7 +1,7 @@
 // Offering a checkpoint back when its user starts the next composition.
 #include "compose/checkpoint.h"
 #include "compose/checkpoint_internal.h"
-#include "kit/msgbox.h"
+#include "support/question.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ CheckpointChoice OfferCheckpoint() {
              Preview(saved.text) +
              "\"\n\nYes brings it back, No deletes it,\nCancel keeps it for later.";
   box.buttons = ButtonSet::YesNoCancel;
-  switch (ShowMessageBox(box)) {
+  switch (AskQuestion(box)) {
     case BoxAnswer::Yes: {
       std::string title = gOutgoingHeader.title;
       gOutgoingHeader = saved.header;

@@ -22,11 +22,6 @@
 
 #include "kit/window.h"
 
-// The file names of a composition, in the current directory.
-inline constexpr const char* kBodyFile = "$$$$.$$$";
-inline constexpr const char* kReferenceFile = "$$TMP$$.MSG";  // the message answered
-inline constexpr const char* kImportFile = "$$TMP$$.EDT";     // message imports
-
 // Editor state that lives for one composition.
 struct EditorState {
   bool reply = false;         // reference window above the editing window
@@ -77,7 +72,8 @@ extern ComposeEditorHooks gEditorHooks;
 // new message uses rows 1 to bottom. Starts with the text kept by
 // OfferCheckpoint when there is one (a restored text counts as changed).
 // Returns the send flag: true only after File > Exit (Saves) with a body
-// file written. Deletes "$$TMP$$.EDT" before it returns.
+// file written. Deletes the import work file "$$TMP$$.EDT" before it
+// returns.
 bool RunEditor(const std::string& bodyFile, int firstRow, int left, int bottom, int right);
 
 // The same editor in a reduced form for a decrypted text: one framed window

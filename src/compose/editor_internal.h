@@ -1,6 +1,76 @@
 // Inside of the compose editor, shared by its files.
 #pragma once
+#include <cstdint>
+#include <string>
+
+#include "kit/edit_window.h"
 #include "kit/window.h"
 
 // The composition's HeaderWindow (0: none).
 extern WinHandle gHeaderWindow;
+
+// What an editor window is for; each kind has its status line, hooks and
+// commands.
+enum class ComposeRole { Editing, Reference, ViewAndSave, KeyHelp };
+
+// The front end's own state of one edit window (the control keeps the rest).
+struct ComposeWindow {
+  EditHandle edit = 0;
+  ComposeRole role = ComposeRole::Editing;
+  WinHandle statusStrip = 0;          // the reference window's status row (it has no frame)
+  unsigned long seenEdits = 0;        // edits already reported to the checkpoint
+  int normalTop = 0, normalLeft = 0;  // the editing window's place when not maximised
+};
+
+// Registers the front end's state and hooks of a new edit window; the
+// window's kit commands are routed to ComposeCommand.
+ComposeWindow& AddComposeWindow(EditHandle h, ComposeRole role);
+ComposeWindow* ComposeWindowOf(EditHandle h);
+// Closes the edit window (and its status row) and forgets it.
+void CloseComposeWindow(EditHandle h);
+// The editor windows of the running composition (0 when there is none).
+extern EditHandle gEditingWindow;
+extern EditHandle gReferenceWindow;
+
+// The screen column the status lines are measured from (RunEditor's right
+// column) and the command being carried out (the menu item or key that is
+// running, for the exit hook and ChooseInsertSource).
+extern int gStatusRightCol;
+extern uint16_t gCommandInProgress;
+
+// The status texts.
+std::string EditingStatusText(int line, long lines, int col, bool insert);
+std::string ReferenceStatusText(int line, long lines, int col);
+std::string KeyHelpStatusText(int line, long lines);
+// The status hook of every editor window.
+void WriteEditorStatus(EditHandle h);
+
+// The hooks the editor installs.
+void SearchDialog(EditHandle h);
+void ChooseInsertSource(EditHandle h);
+void EditorExitHook(EditHandle h);
+bool EditorKeyHook(EditHandle h, uint16_t key, uint16_t shift);
+bool ScrollBarMouse(EditHandle h, const Event& ev, int row, int col);
+void DrawScrollBars(EditHandle h);
+
+// The commands.
+bool ComposeCommand(EditHandle h, uint16_t command);
+void WipSave(EditHandle h);
+void QuitMessage(EditHandle h);
+void KeyHelp();
+void SaveMessageCommand(EditHandle h);
+void SaveHelpBox();
+
+// Runs one of the editor's prompt boxes (one input; Enter accepts, Esc
+// leaves); false after Esc. text gives the start value and gets the answer.
+bool RunPromptBox(uint16_t dialogNumber, std::string& text);
+// The WIP file for a typed name: the name itself when it is absolute or has
+// a drive, else the name (or "$$$.$$$" for none) in the spool directory.
+std::string WipTarget(const std::string& typed, const std::string& spoolDir);
+// An attribute of the editor colours (entries 44 to 52 of the colour set).
+uint8_t EditorColour(int entry);
+constexpr int kEdColourText = 45;
+constexpr int kEdColourFrame = 46;
+constexpr int kEdColourBlock = 48;
+constexpr int kEdColourFound = 49;
+constexpr int kEdColourStatus = 51;

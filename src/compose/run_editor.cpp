@@ -1,16 +1,214 @@
-// RunEditor and ViewAndSaveEditor.
+// RunEditor: the editing window of a composition and, for a reply, the
+// reference window above it, with the loop that changes between them.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "compose/checkpoint.h"
 #include "compose/editor.h"
+#include "compose/editor_internal.h"
+#include "compose/line_hooks.h"
+#include "compose/work_files.h"
+#include "config/session.h"
+#include "kit/event.h"
+#include "kit/screen.h"
+#include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "resources/commands.h"
+#include "resources/resource_numbers.h"
+
+void ShowHeaderWindow(bool shown);
+void ResetWindowsMenuTexts();
+
+namespace {
+
+// The reference window's right margin: at least this, or the longest line
+// of the message answered (its line end counted) plus three.
+constexpr int kReferenceMinMargin = 80;
+constexpr int kReferenceMarginExtra = 3;
+constexpr size_t kReferencePiece = 1023;  // lines are read in pieces of this size
+
+// Commands that a new message or the reference window turns off.
+constexpr uint16_t kNewMessageOff[] = {kCmdEdImportCurMsg, kCmdEdMaxWindow, kCmdEdChangeWindow};
+constexpr uint16_t kReferenceOff[] = {kCmdEdReplace, kCmdEdMaxWindow};
+
+int ReferenceMargin() {
+  size_t longest = 0;
+  if (FilePtr f = DosOpenPtr(WorkFilePath(kReplyWorkFile), "r")) {
+    char piece[kReferencePiece + 1];
+    while (fgets(piece, sizeof piece, f.get())) longest = std::max(longest, strlen(piece));
+  }
+  return std::max(kReferenceMinMargin, int(longest) + kReferenceMarginExtra);
+}
+
+EditOptions BaseOptions(int top, int left, int bottom, int right) {
+  EditOptions o;
+  o.top = top;
+  o.left = left;
+  o.bottom = bottom;
+  o.right = right;
+  o.frameAttr = EditorColour(kEdColourFrame);
+  o.textAttr = EditorColour(kEdColourText);
+  o.blockAttr = EditorColour(kEdColourBlock);
+  o.foundAttr = EditorColour(kEdColourFound);
+  o.keyTable = kResComposeKeys;
+  o.tabWidth = gState.user.tabs;
+  o.rightMargin = gState.user.rightMarg;
+  return o;
+}
+
+// The reference window: rows 1 to H/2-1 without a frame, read-only; its
+// first row carries the status line, the message follows below it.
+EditHandle OpenReferenceWindow() {
+  int rows = ScreenRows(), cols = ScreenCols();
+  int bottom = rows / 2 - 1;
+  EditOptions o = BaseOptions(kDesktopTop + 1, 0, bottom, cols - 1);
+  o.frame = false;
+  o.readOnly = true;
+  o.menuBar = kResReferenceMenuBar;
+  o.rightMargin = ReferenceMargin();
+  EditHandle h = OpenEditWindow(o);
+  if (!h) return 0;
+  ComposeWindow& cw = AddComposeWindow(h, ComposeRole::Reference);
+  WindowOptions strip;
+  strip.top = strip.bottom = kDesktopTop;
+  strip.left = 0;
+  strip.right = cols - 1;
+  strip.frame = false;
+  strip.textAttr = EditorColour(kEdColourFrame);
+  cw.statusStrip = OpenWindow(strip);
+  EditHooks hooks;
+  hooks.status = WriteEditorStatus;
+  hooks.searchPrompt = SearchDialog;
+  hooks.exit = EditorExitHook;
+  hooks.key = EditorKeyHook;
+  SetEditHooks(h, hooks);
+  SetEditSourceFile(h, WorkFilePath(kReplyWorkFile));
+  return h;
+}
+
+EditHandle OpenEditingWindow(const std::string& body, int top, int left, int bottom, int right) {
+  EditOptions o = BaseOptions(top, left, bottom, right);
+  o.frame = true;
+  o.insertMode = true;
+  o.lineEnd = EditLineEnd::Lf;
+  o.menuBar = kResComposeMenuBar;
+  EditHandle h = OpenEditWindow(o);
+  if (!h) return 0;
+  ComposeWindow& cw = AddComposeWindow(h, ComposeRole::Editing);
+  cw.normalTop = top;
+  cw.normalLeft = left;
+  EditHooks hooks;
+  hooks.status = WriteEditorStatus;
+  hooks.searchPrompt = SearchDialog;
+  hooks.beforeInsert = ChooseInsertSource;
+  hooks.lineIn = [](EditHandle e, std::string& line) {
+    const EditOptions& eo = EditOptionsOf(e);
+    line = ExpandAndBreakLine(line, eo.tabWidth, eo.rightMargin);
+  };
+  hooks.lineOut = [](EditHandle e, std::string& line) {
+    line = RetabLine(line, EditOptionsOf(e).tabWidth);
+  };
+  hooks.exit = EditorExitHook;
+  hooks.key = EditorKeyHook;
+  SetEditHooks(h, hooks);
+  SetEditSourceFile(h, body);
+  return h;
+}
+
+// Loads the body file, or the text OfferCheckpoint brought back (which
+// counts as changed, so that Exit (Saves) sends it as it is).
+void LoadEditingText(EditHandle h) {
+  LoadEditText(h);
+  std::string restored;
+  if (TakeRestoredText(restored)) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from < restored.size()) {
+      size_t nl = restored.find('\n', from);
+      if (nl == std::string::npos) nl = restored.size();
+      lines.push_back(restored.substr(from, nl - from));
+      from = nl + 1;
+    }
+    ResetText(EditBufferOf(h), std::move(lines));
+    SetTextChanged(EditBufferOf(h), true);
+  }
+  if (ComposeWindow* cw = ComposeWindowOf(h)) cw->seenEdits = EditBufferOf(h).editCount;
+}
+
+std::string TextSnapshot(EditHandle h) {
+  if (!EditWindowExists(h)) return "";
+  const TextBuffer& t = EditBufferOf(h);
+  std::string text;
+  for (int i = 0; i < LineCount(t); ++i) {
+    text += LineText(t, i);
+    text += '\n';
+  }
+  return text;
+}
+
+void EnableAll(bool on, const uint16_t* commands, size_t count) {
+  for (size_t i = 0; i < count; ++i) EnableCommand(commands[i], on);
+}
+
+}  // namespace
 
 bool RunEditor(const std::string& bodyFile, int firstRow, int left, int bottom, int right) {
-  // The edit control is not there yet: nothing is edited, nothing is sent.
   gEditorState.sendFlag = false;
-  DosRemove(kImportFile);
-  return false;
-}
+  gEditorState.switchWindow = false;
+  gEditorState.maximised = false;
+  ShowHeaderWindow(false);
+  ResetWindowsMenuTexts();
+  gStatusRightCol = right;
+  bool reply = gEditorState.reply;
 
-bool ViewAndSaveEditor(const std::string& file, int firstRow, int left, int bottom, int right) {
-  return false;
-}
+  gReferenceWindow = reply ? OpenReferenceWindow() : 0;
+  int top = reply ? firstRow - 1 : kDesktopTop;
+  gEditingWindow = OpenEditingWindow(bodyFile, top, left, bottom, right);
+  EditHandle editing = gEditingWindow;
+  EditEnd end = EditEnd::Closed;
+  if (editing) {
+    LoadEditingText(editing);
+    BeginCheckpoints([editing] { return TextSnapshot(editing); });
+    if (!gReferenceWindow) {
+      EnableAll(false, kNewMessageOff, std::size(kNewMessageOff));
+      end = RunEditWindow(editing);
+    } else {
+      // The message answered is shown before the user starts typing below it.
+      LoadEditText(gReferenceWindow);
+      RedisplayEdit(gReferenceWindow);
+      EditHooksOf(editing).mouse = ScrollBarMouse;
+      EditHandle current = editing;
+      for (;;) {
+        gEditorState.switchWindow = false;
+        end = RunEditWindow(current);
+        if (end != EditEnd::Done || !gEditorState.switchWindow) break;
+        if (current == editing) {
+          EnableAll(false, kReferenceOff, std::size(kReferenceOff));
+          if (gEditorState.headerShown) ShowHeaderWindow(false);
+          current = gReferenceWindow;
+        } else {
+          EnableAll(true, kReferenceOff, std::size(kReferenceOff));
+          current = editing;
+        }
+      }
+    }
+    // Sent or abandoned: the checkpoint goes. A run that ended otherwise
+    // (the terminal went away) keeps it for the next composition.
+    EndCheckpoints(end != EditEnd::Exit);
+  }
+  DropRestoredText();
+  if (editing) CloseComposeWindow(editing);
+  if (gReferenceWindow) CloseComposeWindow(gReferenceWindow);
+  gEditingWindow = gReferenceWindow = 0;
+  EnableAll(true, kNewMessageOff, std::size(kNewMessageOff));
+  EnableAll(true, kReferenceOff, std::size(kReferenceOff));
+  gEditorState.maximised = false;
+  ResetWindowsMenuTexts();
 
-void RegisterComposeEditor() {}
+  // An untouched message is never sent: the control wrote no body file.
+  if (!DosExists(bodyFile)) gEditorState.sendFlag = false;
+  DosRemove(WorkFilePath(kImportWorkFile));
+  RedrawScreen();
+  return gEditorState.sendFlag;
+}

@@ -52,6 +52,7 @@ void FitFrameText(Window& win) {
   size_t width = static_cast<size_t>(std::max(0, win.opt.right - win.opt.left + 1));
   win.frameTop.resize(width);
   win.frameBottom.resize(width);
+  win.frameRight.resize(static_cast<size_t>(std::max(0, win.opt.bottom - win.opt.top + 1)));
 }
 
 void SetRect(Window& win, int top, int left, int bottom, int right) {
@@ -192,14 +193,20 @@ std::vector<WinHandle> WindowList() {
   return gOpenOrder;
 }
 std::vector<WinHandle> WindowStack() {
-  std::vector<WinHandle> stack;
+  std::vector<WinHandle> stack, floating;
   stack.reserve(gStack.size());
-  for (WinHandle w : gStack) {
-    if (!FindWindow(w)->floating) stack.push_back(w);
+  for (WinHandle w : gStack) (FindWindow(w)->floating ? floating : stack).push_back(w);
+  if (floating.empty()) return stack;
+  // Floating windows go above the active top-level window, below the
+  // dialogs, menus and boxes opened over it.
+  auto above = stack.end();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    if (!FindWindow(*it)->modal) {
+      above = it.base();
+      break;
+    }
   }
-  for (WinHandle w : gStack) {
-    if (FindWindow(w)->floating) stack.push_back(w);
-  }
+  stack.insert(above, floating.begin(), floating.end());
   return stack;
 }
 
@@ -241,7 +248,9 @@ void SetWindowTitle(WinHandle w, const std::string& title) {
 void WriteFrameText(WinHandle w, FrameEdge edge, int col, const std::string& text, uint8_t attr) {
   Window* win = FindWindow(w);
   if (win == nullptr || !win->opt.frame) return;
-  std::vector<FrameCell>& cells = edge == FrameEdge::Top ? win->frameTop : win->frameBottom;
+  std::vector<FrameCell>& cells = edge == FrameEdge::Top      ? win->frameTop
+                                  : edge == FrameEdge::Bottom ? win->frameBottom
+                                                              : win->frameRight;
   for (size_t i = 0; i < text.size(); ++i) {
     long c = col + static_cast<long>(i);
     if (c < 0 || c >= static_cast<long>(cells.size())) continue;
@@ -255,6 +264,7 @@ void ClearFrameText(WinHandle w) {
   if (win == nullptr) return;
   for (FrameCell& cell : win->frameTop) cell = FrameCell{};
   for (FrameCell& cell : win->frameBottom) cell = FrameCell{};
+  for (FrameCell& cell : win->frameRight) cell = FrameCell{};
 }
 
 void WriteText(WinHandle w, int row, int col, const std::string& text, uint8_t attr) {

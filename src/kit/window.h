@@ -12,7 +12,8 @@
 
 using WinHandle = int;  // 0: no window
 
-enum class FrameEdge { Top, Bottom };
+// Right: the right-hand frame column, written top to bottom (col is the row).
+enum class FrameEdge { Top, Bottom, Right };
 
 struct WindowOptions {
   int top = 0, left = 0, bottom = 24, right = 79;  // screen cells, frame included
@@ -142,8 +143,9 @@ int StyledTextLength(const std::string& text);
 // demand).
 void SetWindowHidden(WinHandle w, bool hidden);
 bool WindowHidden(WinHandle w);
-// A floating window is drawn above all others (in the order they float) but
-// is never the active one: keys go on to the window below it. For a window
-// that shows something while the user works in another.
+// A floating window is drawn above the active top-level window (below the
+// dialogs, menus and boxes opened over it) but is never the active one: keys
+// go on to the window below it. For a window that shows something while the
+// user works in another.
 void SetWindowFloating(WinHandle w, bool floating);
 bool WindowFloating(WinHandle w);

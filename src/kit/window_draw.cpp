@@ -56,6 +56,10 @@ void DrawFrame(const Window& win) {
   for (size_t i = 0; i < win.frameTop.size(); ++i) {
     if (win.frameTop[i].set) ScreenCell(o.top, o.left + static_cast<int>(i)) = win.frameTop[i].cell;
   }
+  for (size_t i = 0; i < win.frameRight.size(); ++i) {
+    if (win.frameRight[i].set)
+      ScreenCell(o.top + static_cast<int>(i), o.right) = win.frameRight[i].cell;
+  }
   for (size_t i = 0; i < win.frameBottom.size(); ++i) {
     if (win.frameBottom[i].set) {
       ScreenCell(o.bottom, o.left + static_cast<int>(i)) = win.frameBottom[i].cell;

@@ -18,6 +18,7 @@ struct Window {
   int pageTop = 0, pageLeft = 0;
   WindowHooks hooks;
   std::vector<FrameCell> frameTop, frameBottom;  // text written into the frame
+  std::vector<FrameCell> frameRight;             // by row, top corner first
   int cursorRow = 0, cursorCol = 0;
   bool cursorVisible = false;
   bool modal = false;

@@ -292,7 +292,25 @@ TEST_F(KitCoreTest, FloatingWindowIsDrawnOnTopButKeysStayWithTheWindowBelow) {
   EXPECT_EQ(Row(3, 0, 3), "note");
   EXPECT_EQ(ActiveWindow(), work);
   EXPECT_EQ(WindowAt(3, 0), note);
+  // A box opened over the work comes above the floating window.
+  WinHandle box = OpenBare(3, 0, 3, 10);
+  SetWindowModal(box, true);
+  WriteText(box, 0, 0, "menu");
+  RedrawScreen();
+  EXPECT_EQ(Row(3, 0, 3), "menu");
+  CloseWindow(box);
   SetWindowFloating(note, false);
   RedrawScreen();
   EXPECT_EQ(Row(3, 0, 3), "work");
+}
+
+TEST_F(KitCoreTest, TextInTheRightFrameColumnRunsDownIt) {
+  WinHandle w = OpenWindow(Rect(2, 10, 8, 30));
+  WriteFrameText(w, FrameEdge::Right, 1, "\x1e#\x1f", 0x4E);
+  RedrawScreen();
+  EXPECT_EQ(Row(3, 30, 30), "\x1e");
+  EXPECT_EQ(Row(4, 30, 30), "#");
+  EXPECT_EQ(Row(5, 30, 30), "\x1f");
+  EXPECT_EQ(ScreenAttr(4, 30), 0x4E);
+  EXPECT_EQ(static_cast<uint8_t>(Row(6, 30, 30)[0]), 0xBA);  // the frame goes on below
 }

@@ -1,0 +1,302 @@
+// The commands of the compose windows: every key of ComposeKeys and every
+// item of the three menu bars reaches the active editor window through its
+// kit command hook, which carries it out here.
+#include <algorithm>
+#include <iterator>
+
+#include "compose/checkpoint.h"
+#include "compose/editor.h"
+#include "compose/editor_internal.h"
+#include "compose/line_hooks.h"
+#include "kit/event.h"
+#include "kit/keys.h"
+#include "kit/menu.h"
+#include "kit/screen.h"
+#include "resources/commands.h"
+
+uint16_t gCommandInProgress = 0;
+
+namespace {
+
+struct OpBinding {
+  uint16_t command;
+  EditOp op;
+};
+
+// Commands that are one operation of the edit control.
+constexpr OpBinding kOps[] = {
+    {kCmdEdLeft, EditOp::CharLeft},
+    {kCmdEdRight, EditOp::CharRight},
+    {kCmdEdWordRight, EditOp::WordRight},
+    {kCmdEdWordLeft, EditOp::WordLeft},
+    {kCmdEdUp, EditOp::LineUp},
+    {kCmdEdDown, EditOp::LineDown},
+    {kCmdEdLineStart, EditOp::LineStart},
+    {kCmdEdLineEnd, EditOp::LineEnd},
+    {kCmdEdPageUp, EditOp::PageUp},
+    {kCmdEdPageDown, EditOp::PageDown},
+    {kCmdEdTextStart, EditOp::TextStart},
+    {kCmdEdTextEnd, EditOp::TextEnd},
+    {kCmdEdWindowTop, EditOp::WindowTop},
+    {kCmdEdWindowBottom, EditOp::WindowBottom},
+    {kCmdEdToggleInsert, EditOp::ToggleInsert},
+    {kCmdEdNewLine, EditOp::NewLine},
+    {kCmdEdDeleteLine, EditOp::DeleteLine},
+    {kCmdEdDeleteEol, EditOp::DeleteToEol},
+    {kCmdEdDeleteToNextWord, EditOp::DeleteToNextWord},
+    {kCmdEdDeleteWord, EditOp::DeleteWord},
+    {kCmdEdDeleteChar, EditOp::DeleteChar},
+    {kCmdEdBackspace, EditOp::Backspace},
+    {kCmdEdReformat, EditOp::Reformat},
+    {kCmdEdTabNext, EditOp::TabNext},
+    {kCmdEdTabPrev, EditOp::TabPrev},
+    {kCmdEdStartBlock, EditOp::StartBlock},
+    {kCmdEdEndBlock, EditOp::EndBlock},
+    {kCmdEdMarkWord, EditOp::MarkWord},
+    {kCmdEdMarkToBol, EditOp::MarkToBol},
+    {kCmdEdMarkToEol, EditOp::MarkToEol},
+    {kCmdEdCopyBlock, EditOp::CopyBlock},
+    {kCmdEdMoveBlock, EditOp::MoveBlock},
+    {kCmdEdDeleteBlock, EditOp::DeleteBlock},
+    {kCmdEdCopyToPaste, EditOp::CopyToPaste},
+    {kCmdEdPasteBlock, EditOp::Paste},
+    {kCmdEdFind, EditOp::Find},
+    {kCmdEdReplace, EditOp::Replace},
+    {kCmdEdFindAgain, EditOp::FindAgain},
+    {kCmdEdReverseSearch, EditOp::ReverseSearch},
+    {kCmdEdBell, EditOp::Bell},
+    {kCmdEdLoad, EditOp::Load},
+    {kCmdEdSave, EditOp::Save},
+    {kCmdEdSaveAs, EditOp::SaveAs},
+};
+
+const OpBinding* OpOf(uint16_t command) {
+  auto it = std::find_if(std::begin(kOps), std::end(kOps),
+                         [command](const OpBinding& b) { return b.command == command; });
+  return it == std::end(kOps) ? nullptr : it;
+}
+
+// The command stays "in progress" while it runs, so that the hooks it sets
+// off (exit, before-insert) can tell which item started them.
+struct InProgress {
+  uint16_t saved;
+  explicit InProgress(uint16_t command) : saved(gCommandInProgress) {
+    gCommandInProgress = command;
+  }
+  ~InProgress() { gCommandInProgress = saved; }
+  InProgress(const InProgress&) = delete;
+  InProgress& operator=(const InProgress&) = delete;
+};
+
+// F5 to F8: the reference window's view moves, the cursor stays in the text.
+void ScrollReference(uint16_t command) {
+  EditHandle ref = gReferenceWindow;
+  if (!ref || !EditWindowExists(ref)) return;
+  int rows = std::max(1, ViewRows(EditWindowOf(ref)));
+  int top = EditTopLine(ref), left = EditLeftCol(ref);
+  switch (command) {
+    case kCmdEdRefLineUp:
+      top -= 1;
+      break;
+    case kCmdEdRefLineDown:
+      top += 1;
+      break;
+    case kCmdEdRefPageUp:
+      top -= rows;
+      break;
+    case kCmdEdRefPageDown:
+      top += rows;
+      break;
+  }
+  int last = std::max(0, LineCount(EditBufferOf(ref)) - rows);
+  SetEditView(ref, std::clamp(top, 0, last), left);
+  RedisplayEdit(ref);
+}
+
+void ChangeWindow(EditHandle h) {
+  RequestEditDone(h);
+  gEditorState.switchWindow = true;
+}
+
+void SetMaxWindowText() {
+  SetMenuItemText(kCmdEdMaxWindow, gEditorState.maximised ? " &Min Window" : " &Max Window");
+}
+
+void MaxWindow() {
+  EditHandle h = gEditingWindow;
+  ComposeWindow* cw = ComposeWindowOf(h);
+  if (!cw) return;
+  const EditOptions& o = EditOptionsOf(h);
+  int bottom = o.bottom, right = o.right;
+  gEditorState.maximised = !gEditorState.maximised;
+  if (gEditorState.maximised) {
+    // H-3 text rows: the top-left corner goes to row 1, column 0.
+    MoveEditWindow(h, kDesktopTop, 0, bottom, right);
+  } else {
+    MoveEditWindow(h, cw->normalTop, cw->normalLeft, bottom, right);
+  }
+  SetMaxWindowText();
+  RedisplayEdit(h);
+}
+
+void EditHeader() {
+  if (!gEditorHooks.editHeader) return;
+  gEditorHooks.editHeader();
+  NoteTextChanged();  // the header is part of the checkpoint
+}
+
+// Encrypt Message: the marked block, or the whole text, is replaced by what
+// the encryption gives back; on failure the text stays as it was.
+void EncryptMessage(EditHandle h, const std::string& recipient) {
+  if (!gEditorHooks.encryptText) return;
+  TextBuffer& t = EditBufferOf(h);
+  if (!BlockMarked(t)) MarkBlock(t, TextPos{}, EndOfText(t));
+  std::string plain;
+  TextBlock b = t.block;
+  for (int line = b.start.line; line <= b.end.line && line < LineCount(t); ++line) {
+    std::string text = LineText(t, line);
+    int from = line == b.start.line ? b.start.col : 0;
+    int to = line == b.end.line ? b.end.col : int(text.size());
+    std::string part = text.substr(size_t(from), size_t(std::max(0, to - from)));
+    if (EditHooksOf(h).lineOut) EditHooksOf(h).lineOut(h, part);
+    plain += part;
+    if (line != b.end.line) plain += '\n';
+  }
+  std::string armoured;
+  if (!gEditorHooks.encryptText(recipient, plain, armoured)) return;
+  BeginTextStep(t);
+  DeleteBlock(t);
+  InsertAtCursor(t, armoured);
+  EndTextStep(t);
+  RedisplayEdit(h);
+}
+
+void PrintMessage(EditHandle h) {
+  if (!gEditorHooks.printText) return;
+  std::string text;
+  EditOutputLines(h, [&](const std::string& line) {
+    text += line;
+    text += '\n';
+  });
+  gEditorHooks.printText(text);
+}
+
+}  // namespace
+
+void ShowHeaderWindow(bool shown) {
+  gEditorState.headerShown = shown && gHeaderWindow && WindowExists(gHeaderWindow);
+  if (gHeaderWindow && WindowExists(gHeaderWindow)) {
+    SetWindowFloating(gHeaderWindow, gEditorState.headerShown);
+    SetWindowHidden(gHeaderWindow, !gEditorState.headerShown);
+  }
+  SetMenuItemText(kCmdEdShowHeader, gEditorState.headerShown ? " Hide &Header" : " Show &Header");
+  RedrawScreen();
+}
+
+void ResetWindowsMenuTexts() {
+  SetMaxWindowText();
+  SetMenuItemText(kCmdEdShowHeader, gEditorState.headerShown ? " Hide &Header" : " Show &Header");
+}
+
+void EditorExitHook(EditHandle h) {
+  RequestEditDone(h);
+  TextBuffer& t = EditBufferOf(h);
+  if (gCommandInProgress == kCmdEdExitSaves) {
+    if (!gAutoEncryptKey.empty()) {
+      std::string savedName = EditNameBuffer(h);
+      EncryptMessage(h, gAutoEncryptKey);
+      EditNameBuffer(h) = savedName;
+    }
+    // The control writes a changed text back to the body file after this.
+    gEditorState.sendFlag = true;
+  } else {
+    SetTextChanged(t, false);  // nothing is written
+    gEditorState.sendFlag = false;
+  }
+  gAutoEncryptKey.clear();
+}
+
+bool EditorKeyHook(EditHandle h, uint16_t key, uint16_t shift) {
+  // A key that is both a menu-bar hot key and an edit key (Alt-S Search,
+  // Alt-W Windows) opens the menu; where no menu claims it, it edits.
+  if (!MenuBarClaimsKey(key)) return false;
+  Event ev;
+  ev.kind = EventKind::Key;
+  ev.key = key;
+  ev.shift = shift;
+  return HandleMenuBarEvent(ev);
+}
+
+bool ComposeCommand(EditHandle h, uint16_t command) {
+  ComposeWindow* cw = ComposeWindowOf(h);
+  if (!cw || !EditWindowExists(h)) return false;
+  InProgress running(command);
+  if (const OpBinding* b = OpOf(command)) {
+    RunEditOp(h, b->op);
+    return true;
+  }
+  switch (command) {
+    case kCmdEdToggleView:
+      if (cw->role != ComposeRole::Reference) RunEditOp(h, EditOp::ToggleReadOnly);
+      return true;
+    case kCmdEdMenuBar:
+      OpenMenuBarTitle(0);
+      return true;
+    case kCmdEdKeyHelp:
+      KeyHelp();
+      return true;
+    case kCmdEdExit:
+    case kCmdEdExitSaves:
+      RunEditExit(h);
+      return true;
+    case kCmdEdQuit:
+      QuitMessage(h);
+      return true;
+    case kCmdEdChangeWindow:
+      if (gReferenceWindow) ChangeWindow(h);
+      return true;
+    case kCmdEdMaxWindow:
+      if (gReferenceWindow && h == gEditingWindow) MaxWindow();
+      return true;
+    case kCmdEdShowHeader:
+      ShowHeaderWindow(!gEditorState.headerShown);
+      return true;
+    case kCmdEdEditHeader:
+      EditHeader();
+      return true;
+    case kCmdEdRefLineUp:
+    case kCmdEdRefLineDown:
+    case kCmdEdRefPageUp:
+    case kCmdEdRefPageDown:
+      ScrollReference(command);
+      return true;
+    case kCmdEdWipSave:
+      WipSave(h);
+      return true;
+    case kCmdEdInsertFile:
+      gCommandInProgress = 0;  // Alt-I: no import item is being carried out
+      [[fallthrough]];
+    case kCmdEdImportFile:
+    case kCmdEdImportCurMsg:
+    case kCmdEdImportOthMsg:
+      if (cw->role != ComposeRole::Reference) InsertEditFile(h);
+      return true;
+    case kCmdEdWriteBlock:
+      WriteEditBlock(h);
+      return true;
+    case kCmdEdEncryptMessage:
+      if (cw->role == ComposeRole::Editing) EncryptMessage(h, "");
+      return true;
+    case kCmdEdPrintMessage:
+      PrintMessage(h);
+      return true;
+    case kCmdEdSaveMessage:
+      if (cw->role == ComposeRole::ViewAndSave) SaveMessageCommand(h);
+      return true;
+    case kCmdEdSaveHelp:
+      SaveHelpBox();
+      return true;
+    default:
+      return false;  // not the editor's: the program's table (DOS Shell) runs it
+  }
+}

@@ -1,0 +1,141 @@
+// " Import File" and the hook that decides what the edit control inserts.
+#include "compose/import_file.h"
+
+#include <cstdio>
+
+#include "compose/editor.h"
+#include "compose/editor_internal.h"
+#include "kit/dialog.h"
+#include "platform/dir_search.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "resources/commands.h"
+#include "resources/resource_numbers.h"
+#include "support/notice.h"
+
+namespace {
+
+constexpr size_t kBinaryTestBytes = 128;
+constexpr int kMessageNumberDigits = 3;
+
+bool IsTextByte(unsigned char c) {
+  return c == 9 || c == 10 || c == 13 || c == 26 || (c >= 32 && c <= 125);
+}
+
+// The directory part of a DOS path, with its separator ("" for none).
+std::string DirectoryPart(const std::string& path) {
+  size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? "" : path.substr(0, cut + 1);
+}
+
+bool gInsertSourceRunning = false;
+
+}  // namespace
+
+std::string MakeFullPath(const std::string& name) {
+  std::string drive = "C:", rest = name;
+  if (name.size() >= 2 && name[1] == ':') {
+    drive = name.substr(0, 2);
+    rest = name.substr(2);
+  }
+  if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) return drive + rest;
+  std::string dir;  // the drive's current directory, without its drive
+  if (toupper(static_cast<unsigned char>(drive[0])) == 'C') {
+    std::string cwd = CurrentDosDirectory();  // "C:\..."
+    dir = cwd.size() > 2 ? cwd.substr(2) : "\\";
+  } else {
+    dir = "\\";
+  }
+  if (dir.empty() || dir == "\\") return drive + "\\" + rest;
+  if (dir[0] != '\\') dir = "\\" + dir;
+  return drive + dir + "\\" + rest;
+}
+
+bool IsBinaryFile(const std::string& name) {
+  FilePtr f = DosOpenPtr(name, "rb");
+  if (!f) return false;
+  unsigned char buf[kBinaryTestBytes];
+  size_t n = fread(buf, 1, sizeof buf, f.get());
+  for (size_t i = 0; i < n; ++i) {
+    if (!IsTextByte(buf[i])) return true;
+  }
+  return false;
+}
+
+std::string ChooseFileFromPattern(const std::string& pattern) {
+  std::vector<std::string> names;
+  for (const DosDirEntry& e : FindFiles(pattern)) names.push_back(e.name);
+  if (names.empty()) return "";
+  std::string chosen;
+  auto take = [&] {
+    int i = DialogListSelection(kItemFileChoice);
+    if (i >= 0 && size_t(i) < names.size()) chosen = names[size_t(i)];
+  };
+  ItemHandler accept = [&](int& phase) {
+    if (phase == kPhaseFill) {
+      SetDialogList(kItemFileChoice, names);
+    } else if (phase == kPhaseAccept) {
+      take();
+      phase |= kPhaseClose;
+    }
+  };
+  SetDialogHandlers(kResFileChoiceDlg, {{kItemAccept, accept}});
+  // Enter or a double click on the list takes the selected entry.
+  SetDialogItemEvent(kResFileChoiceDlg, kItemFileChoice, [&] {
+    take();
+    CloseDialog(kItemAccept);
+  });
+  RunDialog(kResFileChoiceDlg);
+  SetDialogHandlers(kResFileChoiceDlg, {});
+  SetDialogItemEvent(kResFileChoiceDlg, kItemFileChoice, nullptr);
+  return chosen.empty() ? "" : DirectoryPart(pattern) + chosen;
+}
+
+std::string ImportFile() {
+  std::string name;
+  if (!RunPromptBox(kResImportFileDlg, name) || name.empty()) return "";
+  if (name.find('*') != std::string::npos) {
+    name = ChooseFileFromPattern(name);
+    if (name.empty()) return "";
+  }
+  name = MakeFullPath(name);
+  if (IsBinaryFile(name)) {
+    if (!gEditorHooks.importBinaryFile) {
+      // Enclosures (uuencode, PGP) are not there yet: nothing is inserted.
+      NotImplementedChirp();
+      return "";
+    }
+    return gEditorHooks.importBinaryFile(name);
+  }
+  return name;  // a missing file is reported by the control
+}
+
+void ChooseInsertSource(EditHandle h) {
+  if (gInsertSourceRunning) return;
+  gInsertSourceRunning = true;
+  std::string& nameBuffer = EditNameBuffer(h);
+  switch (gCommandInProgress) {
+    case kCmdEdImportCurMsg:
+      nameBuffer = gEditorHooks.importMessage ? gEditorHooks.importMessage(0) : "";
+      break;
+    case kCmdEdImportOthMsg: {
+      std::string number;
+      nameBuffer.clear();
+      if (RunPromptBox(kResMessageNumberDlg, number) && gEditorHooks.importMessage) {
+        int n = 0;
+        for (char c : number.substr(0, kMessageNumberDigits)) {
+          if (c < '0' || c > '9') break;
+          n = n * 10 + (c - '0');
+        }
+        if (n > 0) nameBuffer = gEditorHooks.importMessage(n);
+      }
+      break;
+    }
+    default:
+      // Import File, and Alt-I (the control's own insert key) with no
+      // import item running, which offers the same prompt.
+      nameBuffer = ImportFile();
+      break;
+  }
+  gInsertSourceRunning = false;
+}

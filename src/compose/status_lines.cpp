@@ -1,0 +1,70 @@
+// The status lines of the editor windows: the editing and view-and-save
+// windows show line, line count, column and the insert mode; the reference
+// window the same with "View"; the key help its line and line count.
+#include <cstdio>
+
+#include "compose/checkpoint.h"
+#include "compose/editor_internal.h"
+
+namespace {
+
+// The status line stands on the window's top line, this far left of the
+// last screen column.
+constexpr int kStatusFromRight = 31;
+constexpr int kKeyHelpStatusCol = 10;
+constexpr size_t kStatusBufSize = 96;
+
+std::string Format(const char* format, auto... values) {
+  char buf[kStatusBufSize];
+  snprintf(buf, sizeof buf, format, values...);
+  return buf;
+}
+
+}  // namespace
+
+int gStatusRightCol = 79;
+
+std::string EditingStatusText(int line, long lines, int col, bool insert) {
+  return Format("[Ln %4d/%4ld  Col %4d  %s]", line, lines, col, insert ? "Ins" : "Ovw");
+}
+
+std::string ReferenceStatusText(int line, long lines, int col) {
+  return Format("[Ln %4d/%4ld  Col %4d  View]", line, lines, col);
+}
+
+std::string KeyHelpStatusText(int line, long lines) {
+  return Format("Editor Help   [Ln %4d/%-3ld]  (Esc to exit)", line, lines);
+}
+
+void WriteEditorStatus(EditHandle h) {
+  ComposeWindow* cw = ComposeWindowOf(h);
+  if (!cw) return;
+  const TextBuffer& t = EditBufferOf(h);
+  int line = t.cursor.line + 1, col = t.cursor.col + 1;
+  long lines = LineCount(t);
+  WinHandle w = EditWindowOf(h);
+  const EditOptions& o = EditOptionsOf(h);
+  uint8_t attr = EditorColour(kEdColourStatus);
+  switch (cw->role) {
+    case ComposeRole::Editing:
+    case ComposeRole::ViewAndSave:
+      WriteFrameText(w, FrameEdge::Top, gStatusRightCol - kStatusFromRight - o.left,
+                     EditingStatusText(line, lines, col, t.insertMode), attr);
+      break;
+    case ComposeRole::Reference:
+      if (cw->statusStrip)
+        WriteText(cw->statusStrip, 0, gStatusRightCol - kStatusFromRight,
+                  ReferenceStatusText(line, lines, col), attr);
+      break;
+    case ComposeRole::KeyHelp:
+      WriteFrameText(w, FrameEdge::Top, kKeyHelpStatusCol, KeyHelpStatusText(line, lines), attr);
+      break;
+  }
+  // Every redisplay after an edit passes here: the checkpoint learns of it.
+  if (cw->role == ComposeRole::Editing && t.editCount != cw->seenEdits) {
+    cw->seenEdits = t.editCount;
+    NoteTextChanged();
+  }
+  if (cw->role == ComposeRole::Editing && h == gEditingWindow && gReferenceWindow)
+    DrawScrollBars(h);
+}

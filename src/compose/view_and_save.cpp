@@ -1,0 +1,115 @@
+// ViewAndSaveEditor: the editor in a reduced form for a decrypted text,
+// with File > Save Message (CR LF line ends) and Quit.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "compose/editor.h"
+#include "compose/editor_internal.h"
+#include "compose/line_hooks.h"
+#include "compose/search_form.h"
+#include "config/session.h"
+#include "kit/event.h"
+#include "kit/screen.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "resources/resource_numbers.h"
+#include "support/modal_bracket.h"
+#include "support/notice.h"
+
+void ShowHeaderWindow(bool shown);
+
+namespace {
+
+// The text saved may be a decrypted message: only its owner reads it.
+constexpr mode_t kSavedFileMode = 0600;
+
+}  // namespace
+
+void SaveMessageCommand(EditHandle h) {
+  std::string name;
+  if (!RunPromptBox(kResSaveFilenameDlg, name)) {
+    EditNameBuffer(h).clear();
+    return;
+  }
+  if (name.empty()) return;
+  DosRemove(name);
+  FdHolder fd(DosOpenFd(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kSavedFileMode));
+  bool ok = fd.fd >= 0;
+  if (ok) {
+    std::string bytes;
+    const TextBuffer& t = EditBufferOf(h);
+    for (int i = 0; i < LineCount(t); ++i) {
+      bytes += LineText(t, i);
+      bytes += "\r\n";
+    }
+    ok = DosWriteAll(fd.fd, bytes.data(), bytes.size());
+    ok = close(fd.release()) == 0 && ok;
+  }
+  // A file that could not be written whole is not reported as saved.
+  if (!ok) ErrorNotice("?Can't open/create '" + name + "'");
+}
+
+void SaveHelpBox() {
+  int centre = ScreenCols() / 2;
+  WindowOptions o;
+  o.top = 8;
+  o.bottom = 12;
+  o.left = centre - 16;
+  o.right = centre + 16;
+  o.title = " File Save Help";
+  o.frameAttr = EditorColour(kEdColourFrame);
+  o.textAttr = EditorColour(kEdColourText);
+  WinHandle box = OpenWindow(o);
+  SetWindowModal(box, true);
+  WriteText(box, 1, 5, "No Help Available... ");
+  RefreshScreen();
+  WaitForAnyKey();
+  CloseWindow(box);
+}
+
+bool ViewAndSaveEditor(const std::string& file, int firstRow, int left, int bottom, int right) {
+  ShowHeaderWindow(false);
+  gStatusRightCol = right;
+  EditOptions o;
+  o.top = firstRow - 1;
+  o.left = left;
+  o.bottom = bottom;
+  o.right = right;
+  o.frame = true;
+  o.frameAttr = EditorColour(kEdColourFrame);
+  o.textAttr = EditorColour(kEdColourText);
+  o.blockAttr = EditorColour(kEdColourBlock);
+  o.foundAttr = EditorColour(kEdColourFound);
+  o.keyTable = kResComposeKeys;
+  o.menuBar = kResSaveMenuBar;
+  o.tabWidth = gState.user.tabs;
+  o.rightMargin = gState.user.rightMarg;
+  o.insertMode = true;
+  EditHandle h = OpenEditWindow(o);
+  if (!h) return false;
+  AddComposeWindow(h, ComposeRole::ViewAndSave);
+  EditHooks hooks;
+  hooks.status = WriteEditorStatus;
+  hooks.searchPrompt = SearchDialog;
+  hooks.beforeInsert = ChooseInsertSource;
+  hooks.exit = EditorExitHook;
+  hooks.key = EditorKeyHook;
+  hooks.lineIn = [](EditHandle e, std::string& line) {
+    const EditOptions& eo = EditOptionsOf(e);
+    line = ExpandAndBreakLine(line, eo.tabWidth, eo.rightMargin);
+  };
+  SetEditHooks(h, hooks);
+  SetEditSourceFile(h, file);
+  RunEditWindow(h);
+  // The exit hook cleared the changed mark: the file was not written back.
+  CloseComposeWindow(h);
+  gEditorState.sendFlag = false;
+  RedrawScreen();
+  return false;
+}
+
+void RegisterComposeEditor() {
+  // A fresh program run: the search form starts with its defaults.
+  gSearchForm = SearchFormValues{};
+  ForgetBreakText();
+}
