@@ -7,31 +7,15 @@
 // the current directory) must stay below it once ".." and symbolic links are
 // followed and must not name a device; a full path the user typed may go
 // anywhere of the user's own, but never into the installation's own files.
-#include <filesystem>
-
 #include "config/session.h"
 #include "jobs/jobs.h"
 #include "jobs/local_path_internal.h"
 #include "mailbox/password_file.h"
 #include "platform/dos_path.h"
 #include "support/notice.h"
+#include "support/own_file_path.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The host path with ".." and symbolic links of its existing part followed;
-// "" when the DOS path maps to no host path.
-std::string CanonicalHost(const std::string& dosPath) {
-  std::string host = HostPath(dosPath);
-  if (host.empty()) return "";
-  std::error_code ec;
-  fs::path canonical = fs::weakly_canonical(fs::absolute(fs::path(host), ec), ec);
-  if (ec) return "";
-  std::string text = canonical.lexically_normal().string();
-  while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text;
-}
 
 bool IsBelow(const std::string& path, const std::string& dir) {
   if (dir.empty() || path.empty()) return false;
@@ -65,51 +49,16 @@ bool IsFullPath(const std::string& path) {
   return !path.empty() && (path[0] == '\\' || path[0] == '/');
 }
 
-bool IsInstallationPath(const std::string& canonicalHost) {
-  for (const std::string* dir :
-       {&gState.paths.kovalaPath, &gState.paths.mail, &gState.paths.spool}) {
-    if (dir->empty()) continue;
-    if (IsBelow(canonicalHost, CanonicalHost(*dir))) return true;
-  }
-  // Other users' homes; a home that holds the user's own (a root of "/")
-  // does not close the user's own files.
-  std::string own;
-  std::vector<std::string> others;
-  ForEachPasswordLine([&](const std::vector<std::string>& fields) {
-    if (fields.size() <= kPasswordHomeField || fields[kPasswordHomeField].empty()) return true;
-    if (fields[0] == gState.userName)
-      own = CanonicalHost(fields[kPasswordHomeField]);
-    else
-      others.push_back(fields[kPasswordHomeField]);
-    return true;
-  });
-  for (const std::string& other : others) {
-    std::string home = CanonicalHost(other);
-    if (home.empty() || (!own.empty() && IsBelow(own, home))) continue;
-    if (IsBelow(canonicalHost, home)) return true;
-  }
-  return false;
-}
-
 bool CheckRequestPath(const std::string& path, const std::string& base) {
-  if (DeviceOf(path) != DosDevice::None) {
+  // A request to a device, or one that ".." or a link leads out of the
+  // directory it was resolved in, could reach any file the engine can.
+  std::string resolved = DeviceOf(path) == DosDevice::None ? ResolvedHostPath(path) : "";
+  if (resolved.empty() || (!base.empty() && !IsBelow(resolved, ResolvedHostPath(base)))) {
     Refuse(path);
     return false;
   }
-  std::string canonical = CanonicalHost(path);
-  if (canonical.empty()) {
-    Refuse(path);
-    return false;
-  }
-  if (!base.empty() && !IsBelow(canonical, CanonicalHost(base))) {
-    Refuse(path);
-    return false;
-  }
-  if (IsInstallationPath(canonical)) {
-    Refuse(path);
-    return false;
-  }
-  return true;
+  // Nor may any request reach the installation's files or another user's.
+  return CheckOwnFilePath(path);
 }
 
 LocalPathResult ResolveLocalPathIn(const std::string& name, std::string& path, std::string& base) {

@@ -10,7 +10,3 @@ bool IsFullPath(const std::string& path);
 // ResolveLocalPath, also giving the directory the name was resolved against
 // ("" for a full path), for CheckRequestPath.
 LocalPathResult ResolveLocalPathIn(const std::string& name, std::string& path, std::string& base);
-
-// Whether a canonical host path lies in the configuration directory, the
-// mail directory, the spool tree or another user's home.
-bool IsInstallationPath(const std::string& canonicalHost);

@@ -43,6 +43,7 @@ class JobsTest : public ::testing::Test {
     p.mail = "K:\\mail";
     p.spool = "K:\\spool";
     p.pubDir = "K:\\pub";
+    p.uDir = "K:\\users";
     gState.config.site = "mysite";
     gState.config.user = "bob";
     gState.userName = "bob";

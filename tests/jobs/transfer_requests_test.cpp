@@ -92,22 +92,23 @@ TEST_F(RequestsTest, ReceiveTargetsNeverLeaveTheirDirectoryOrReachTheInstallatio
   struct Case {
     const char* remote;
     const char* target;
+    const char* notice;  // the beginning of the refusal
   } cases[] = {
-      {"..", "~"},                 // PubDir\..
-      {"etc", "~"},                // a symbolic link out of PubDir
-      {"nul", "~"},                // a device
-      {"x", "K:\\spool\\bar\\C"},  // the spool tree
-      {"x", "K:\\kovala"},         // the configuration directory
-      {"x", "K:\\mail"},           // the mail directory
-      {"x", "K:\\users\\alice"},   // another user's home
-      {"..", "~bob"},              // out of the home directory
+      {"..", "~", "Path refused:\n"},                // PubDir\..
+      {"etc", "~", "Path refused:\n"},               // a symbolic link out of PubDir
+      {"nul", "~", "Path refused:\n"},               // a device
+      {"..", "~bob", "Path refused:\n"},             // out of the home directory
+      {"x", "K:\\spool\\bar\\C", "\x1bVRefused: "},  // the spool tree
+      {"x", "K:\\kovala", "\x1bVRefused: "},         // the configuration directory
+      {"x", "K:\\mail", "\x1bVRefused: "},           // the mail directory
+      {"x", "K:\\users\\alice", "\x1bVRefused: "},   // another user's home
   };
   for (const Case& c : cases) {
     notices.clear();
     EXPECT_FALSE(Add(c.remote, c.target)) << c.remote << " " << c.target;
     EXPECT_TRUE(AllAnswersUsed()) << c.target;
     ASSERT_EQ(notices.size(), 1u) << c.target;
-    EXPECT_EQ(notices[0].body.rfind("Path refused:\n", 0), 0u) << notices[0].body;
+    EXPECT_EQ(notices[0].body.rfind(c.notice, 0), 0u) << notices[0].body;
   }
   EXPECT_EQ(Files("spool/bar/C"), std::vector<std::string>{});
   // The user's own files are fine, wherever they are.
@@ -176,7 +177,9 @@ TEST_F(RequestsTest, AJobStoppedByAnArgumentQueuesNothing) {
       {"sort >nosuch!out", "", Centred("System >nosuch< Not Found\nin Systems File")},
       {"sort >!exists.txt", "n", ""},
       {"sort <!~\\..\\kovala\\password", "", "Path refused:\nK:\\pub\\..\\KOVALA\\PASSWORD"},
-      {"sort <!K:\\kovala\\password", "", "Path refused:\nK:\\KOVALA\\PASSWORD"},
+      {"sort <!K:\\kovala\\password", "",
+       Centred("Refused: K:\\KOVALA\\PASSWORD\nlies in the configuration directory.\n"
+               "The file was left alone.")},
   };
   gState.userName = "bob";
   for (const Case& c : cases) {
