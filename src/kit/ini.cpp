@@ -343,6 +343,11 @@ bool IniPutKey(const std::string& dosPath, const std::string& section, const std
     unlink(temp.c_str());
     return false;
   }
-  DosSyncDirectoryOf(dosPath);
+  if (!DosSyncDirectoryOf(dosPath)) {
+    // The new file is in place; only its surviving a crash is in doubt.
+    error = ErrorText("The configuration file was written, but its directory could not be synced",
+                      hostOld);
+    return false;
+  }
   return true;
 }

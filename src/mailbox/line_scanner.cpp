@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos_file.h"
+
 namespace {
 
 constexpr size_t kBlockSize = 1 << 20;
@@ -47,6 +49,7 @@ void LineScanner::Start(int descriptor, uint64_t start, uint64_t stopAt) {
   pos = end = 0;
   eof = start >= stopAt;
   readError = false;
+  readErrno = 0;
 }
 
 void LineScanner::Fill() {
@@ -64,11 +67,13 @@ void LineScanner::Fill() {
       eof = true;
       break;
     }
-    ssize_t got = pread(fd, buf.data() + end, want, static_cast<off_t>(filePos));
+    ssize_t got = DosPread(fd, buf.data() + end, want, static_cast<off_t>(filePos));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
-      // A file that shrank under us, or a read error, ends the scan.
+      // A file that shrank under us, or a read error, ends the scan; the
+      // caller must not take what it saw for the whole file.
       readError = got < 0;
+      if (readError) readErrno = errno;
       eof = true;
       break;
     }

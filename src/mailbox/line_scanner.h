@@ -24,7 +24,8 @@ struct LineScanner {
   std::vector<char> buf;
   size_t pos = 0, end = 0;
   bool eof = false;
-  bool readError = false;
+  bool readError = false;  // a read failed: the scan ended early
+  int readErrno = 0;       // its errno
 
   // Starts scanning fd at start; never reads at or past limit.
   void Start(int descriptor, uint64_t start, uint64_t stopAt);

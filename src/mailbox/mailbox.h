@@ -112,6 +112,10 @@ void SetMailboxQuestion(MailboxQuestion question);
 // under the lock (a test appends mail there), and a switch that makes the
 // backup by copying even where a hard link would do.
 void SetSaveBeforeReplaceHook(std::function<void()> hook);
+// A hook run after the final length check, just before the new mailbox
+// takes the old one's name (a test plays a writer that takes no lock, or
+// takes the new file away, there).
+void SetSaveBeforeRenameHook(std::function<void()> hook);
 void SetSaveBackupByCopy(bool copy);
 // Test seams: the size of the save's write blocks (small blocks give a small
 // save many writes to fail at) and its wait for a busy lock. 0 restores the

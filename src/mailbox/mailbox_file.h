@@ -13,6 +13,9 @@ struct MailboxFileIdentity {
   dev_t dev = 0;
   ino_t ino = 0;
   uint64_t size = 0;  // length at the last read (full width of the recorded size)
+  // Why the index must not be saved from (a read error cut it short, or the
+  // file's lines could not be split); empty when it may.
+  std::string refusal;
 };
 
 extern MailboxFileIdentity gMailboxFile;

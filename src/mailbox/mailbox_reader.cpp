@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "config/session.h"
 #include "config/session_hooks.h"
@@ -75,6 +77,21 @@ std::string Substitute(const char* fmt, const std::string& text) {
   return s;
 }
 
+// A mailbox whose separator line ends in a CR without a line feed: its
+// lines end in CR alone (a file from a Mac or a broken transfer).
+bool LinesEndInCarriageReturns(const LinePiece& first) {
+  return first.len >= 4 && std::string_view(first.data, 3) == kSeparatorStart &&
+         first.data[3] == '\r' && (first.len == 4 || first.data[4] != '\n');
+}
+
+// A read error cut the index short: it lists what was read, and the save
+// refuses to rewrite the mailbox from it.
+void ReportReadError(const std::string& path, int error) {
+  gMailboxFile.refusal = "The mailbox could not be read to its end:\n" + path;
+  ErrorNotice(
+      Centred(gMailboxFile.refusal + "\n" + std::strerror(error) + "\nIt will not be rewritten."));
+}
+
 }  // namespace
 
 uint64_t SnapshotLength(const std::string& dosPath, int fd) {
@@ -98,7 +115,10 @@ void ReadMailbox(bool append) {
     return;
   }
   struct stat st;
-  fstat(fd.fd, &st);
+  if (fstat(fd.fd, &st) != 0) {
+    ErrorNotice(Centred("Unable to Read Mailbox!\n" + path + "\n" + std::strerror(errno)));
+    return;
+  }
   uint64_t length = SnapshotLength(path, fd.fd);
 
   // An append read continues where the last read ended only while the file
@@ -123,12 +143,19 @@ void ReadMailbox(bool append) {
     IndexClear();
   }
   gState.recordedSize = length;
-  gMailboxFile = {true, path, st.st_dev, st.st_ino, length};
+  // An index cut short earlier stays one that must not be saved from until
+  // the whole file has been read again.
+  std::string refusal = append ? gMailboxFile.refusal : std::string();
+  gMailboxFile = {true, path, st.st_dev, st.st_ino, length, refusal};
 
   LineScanner scan;
   scan.Start(fd.fd, start, length);
   LinePiece piece;
   bool have = scan.Next(piece);
+  if (scan.readError) {
+    ReportReadError(path, scan.readErrno);
+    return;
+  }
   if (!have && append) return;  // nothing new
   // An append read that starts inside a message (the rest of one that a
   // writer was still appending at the last read) goes on from the next
@@ -136,7 +163,16 @@ void ReadMailbox(bool append) {
   if (append && !piece.IsSeparator()) {
     while ((have = scan.Next(piece)) && !piece.IsSeparator()) {
     }
+    if (scan.readError) ReportReadError(path, scan.readErrno);
     if (!have) return;
+  }
+  if (have && LinesEndInCarriageReturns(piece)) {
+    // The lines cannot be split, so the index could not describe the file:
+    // it is neither listed nor ever rewritten.
+    gMailboxFile.refusal = "The lines of the mailbox end in CR alone:\n" + path;
+    if (!append) SetMailboxCommands(false);
+    ErrorNotice(Centred(gMailboxFile.refusal + "\nIt cannot be read and is left as it is."));
+    return;
   }
   if (!have || piece.len < 3 || std::string_view(piece.data, 3) != kSeparatorStart) {
     ProgramNote(Centred(std::string(length == 0 ? "Mailbox is Empty!" : "Mailbox is Invalid!") +
@@ -226,6 +262,7 @@ void ReadMailbox(bool append) {
   }
 
   gState.messageCount = IndexCount();
+  if (scan.readError) ReportReadError(path, scan.readErrno);
   if (failed) {
     ErrorNotice(Centred("Error Copying Header to\nLinked List"));
   } else {

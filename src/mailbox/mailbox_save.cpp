@@ -60,6 +60,7 @@ constexpr size_t kMaxPendingBlank = 64 * 1024;
 constexpr int kMaxTailRounds = 100;
 
 std::function<void()> gBeforeReplaceHook;
+std::function<void()> gBeforeRenameHook;
 bool gBackupByCopy = false;
 
 const char* kLeftAsItWas = "The mailbox was left as it was.";
@@ -70,6 +71,7 @@ struct SaveTarget {
   MailLock lock;
   FdHolder fd;
   uint64_t startLength = 0;  // cut back to this on failure
+  std::string cutPadding;    // the DOS end-of-file padding cut off, put back on failure
   std::string buf;
   bool opened = false;
   bool unavailable = false;  // could not be opened or locked: use the mailbox
@@ -133,11 +135,26 @@ bool OpenAppendTarget(SaveTarget& t) {
     t.unavailable = true;
     return false;
   }
-  t.fd = FdHolder(DosOpenFd(t.path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+  // Read as well: the padding at its end is looked for.
+  t.fd = FdHolder(DosOpenFd(t.path, O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
   struct stat st, locked;
   if (t.fd.fd >= 0 && fstat(t.fd.fd, &st) == 0 && fstat(t.lock.fd, &locked) == 0 &&
       st.st_dev == locked.st_dev && st.st_ino == locked.st_ino) {
-    t.startLength = static_cast<uint64_t>(st.st_size);
+    // The messages follow the old text directly, as with every append: an
+    // end-of-file mark or NUL padding left by a DOS program is cut off
+    // first (and put back if the save fails).
+    uint64_t size = static_cast<uint64_t>(st.st_size);
+    t.startLength = LengthWithoutEndPadding(t.fd.fd, size);
+    if (t.startLength < size) {
+      t.cutPadding.resize(static_cast<size_t>(size - t.startLength));
+      if (DosPread(t.fd.fd, t.cutPadding.data(), t.cutPadding.size(),
+                   static_cast<off_t>(t.startLength)) !=
+              static_cast<ssize_t>(t.cutPadding.size()) ||
+          ftruncate(t.fd.fd, static_cast<off_t>(t.startLength)) != 0) {
+        t.startLength = size;
+        t.cutPadding.clear();
+      }
+    }
     return true;
   }
   if (t.fd.fd >= 0) errno = EMLINK;
@@ -230,11 +247,18 @@ struct SaveWalk {
     mailbox->Put(p.data, p.len);
   }
 
+  bool readError = false;
+  int readErrno = 0;
+
   void Walk(int fd, uint64_t from, uint64_t to) {
     LineScanner scan;
     scan.Start(fd, from, to);
     LinePiece p;
     while (!mismatch && scan.Next(p)) Piece(p);
+    if (scan.readError) {
+      readError = true;
+      readErrno = scan.readErrno;
+    }
   }
 };
 
@@ -247,8 +271,13 @@ void AbandonSave(SaveTarget& mailbox, SaveTarget& readFile, SaveTarget& second,
                  const std::string& backupTemp, const std::string& reason) {
   for (SaveTarget* t : {&readFile, &second}) {
     if (t->fd.fd >= 0 && !t->unavailable &&
-        ftruncate(t->fd.fd, static_cast<off_t>(t->startLength)) == 0)
+        ftruncate(t->fd.fd, static_cast<off_t>(t->startLength)) == 0) {
+      if (!t->cutPadding.empty() && pwrite(t->fd.fd, t->cutPadding.data(), t->cutPadding.size(),
+                                           static_cast<off_t>(t->startLength)) < 0) {
+        // The file keeps its old text; only the padding after it is gone.
+      }
       DosSync(t->fd.fd);
+    }
   }
   mailbox.fd = FdHolder();
   DosRemove(mailbox.path);
@@ -265,6 +294,10 @@ std::string WriteFailureText(const SaveTarget& mailbox, const SaveTarget& readFi
   return "Cannot write " + t.path + "\n" + std::strerror(t.error);
 }
 
+std::string ReadFailureText(const std::string& mboxPath, int error) {
+  return "Cannot read the mailbox " + mboxPath + "\n" + std::strerror(error);
+}
+
 // Copies the old mailbox into backupTemp (where no hard link can be made).
 bool CopyFile(int from, uint64_t length, const std::string& to, mode_t mode) {
   FdHolder out(DosOpenFd(to, O_WRONLY | O_CREAT | O_EXCL, mode));
@@ -273,7 +306,7 @@ bool CopyFile(int from, uint64_t length, const std::string& to, mode_t mode) {
   uint64_t pos = 0;
   while (pos < length) {
     size_t want = static_cast<size_t>(std::min<uint64_t>(block.size(), length - pos));
-    ssize_t got = pread(from, block.data(), want, static_cast<off_t>(pos));
+    ssize_t got = DosPread(from, block.data(), want, static_cast<off_t>(pos));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     if (!DosWriteAll(out.fd, block.data(), static_cast<size_t>(got))) return false;
@@ -301,6 +334,10 @@ uint64_t CurrentLength(int fd) {
 
 void SetSaveBeforeReplaceHook(std::function<void()> hook) {
   gBeforeReplaceHook = std::move(hook);
+}
+
+void SetSaveBeforeRenameHook(std::function<void()> hook) {
+  gBeforeRenameHook = std::move(hook);
 }
 
 void SetSaveBackupByCopy(bool copy) {
@@ -351,6 +388,10 @@ bool SaveMailbox() {
         Centred("The mailbox has changed since it was read:\n" + mboxPath + "\n" + kLeftAsItWas));
     return false;
   }
+  if (!id.refusal.empty()) {
+    ErrorNotice(Centred(id.refusal + "\n" + kLeftAsItWas));
+    return false;
+  }
   uint64_t length = static_cast<uint64_t>(st.st_size);
 
   SaveTarget mailbox, readFile, second;
@@ -380,6 +421,10 @@ bool SaveMailbox() {
   walk.readFile = &readFile;
   walk.second = &second;
   walk.Walk(old.fd, 0, length);
+  if (walk.readError) {
+    AbandonSave(mailbox, readFile, second, "", ReadFailureText(mboxPath, walk.readErrno));
+    return false;
+  }
   if (walk.mismatch || walk.next < IndexCount()) {
     AbandonSave(mailbox, readFile, second, "",
                 "The mailbox does not match its index:\n" + mboxPath);
@@ -422,6 +467,11 @@ bool SaveMailbox() {
   for (SaveTarget* t : {&readFile, &second})
     if (t->fd.fd >= 0 && !t->unavailable) t->Sync();
   mailbox.Sync();
+  if (walk.readError) {
+    DropBackupLink(names.backup, st);
+    AbandonSave(mailbox, readFile, second, "", ReadFailureText(mboxPath, walk.readErrno));
+    return false;
+  }
   if (AnyFailed(mailbox, readFile, second)) {
     DropBackupLink(names.backup, st);
     AbandonSave(mailbox, readFile, second, "", WriteFailureText(mailbox, readFile, second));
@@ -434,12 +484,22 @@ bool SaveMailbox() {
                 "The mailbox was replaced during the save:\n" + mboxPath);
     return false;
   }
+  if (close(mailbox.fd.release()) != 0) {
+    mailbox.failed = true;
+    mailbox.error = errno;
+    DropBackupLink(names.backup, st);
+    AbandonSave(mailbox, readFile, second, "", WriteFailureText(mailbox, readFile, second));
+    return false;
+  }
+  if (gBeforeRenameHook) gBeforeRenameHook();
   if (!DosRename(mailbox.path, mboxPath)) {
     DropBackupLink(names.backup, st);
     AbandonSave(mailbox, readFile, second, "", "Cannot replace the mailbox:\n" + mboxPath);
     return false;
   }
-  DosSyncDirectoryOf(mboxPath);
+  if (!DosSyncDirectoryOf(mboxPath))
+    ErrorNotice(Centred("The mailbox was saved, but its directory could not be synced:\n" +
+                        mboxPath + "\n" + std::strerror(errno)));
 
   // A writer that took no lock may still have added to the old file in the
   // last moment; what it wrote goes after the new mailbox's messages.
@@ -456,7 +516,7 @@ bool SaveMailbox() {
       for (SaveTarget* t : {&readFile, &second})
         if (t->fd.fd >= 0 && !t->unavailable) t->Sync();
     }
-    if (late.fd.fd < 0 || late.failed)
+    if (late.fd.fd < 0 || late.failed || walk.readError)
       ErrorNotice(Centred("Mail that arrived during the save is only in\n" + names.backup));
   }
 

@@ -6,11 +6,12 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 
-void DosSyncDirectoryOf(const std::string& dosPath) {
+bool DosSyncDirectoryOf(const std::string& dosPath) {
   std::string host = HostPath(dosPath);
-  if (host.empty()) return;  // a drive that does not exist
+  if (host.empty()) return true;  // a drive that does not exist
+  if (!PassDirectorySyncFault()) return false;
   size_t slash = host.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
   FdHolder fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.fd >= 0) fsync(fd.fd);
+  return fd.fd >= 0 && fsync(fd.fd) == 0;
 }

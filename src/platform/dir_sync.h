@@ -4,6 +4,7 @@
 
 // Syncs the directory holding the file at dosPath (the root for a file in
 // the root, the current directory for a bare name), so that a rename or a
-// new name in it survives a crash. Best effort: nothing is reported, and a
-// path on a drive that does not exist is passed over.
-void DosSyncDirectoryOf(const std::string& dosPath);
+// new name in it survives a crash. False (errno set) when the directory
+// cannot be opened or synced; a path on a drive that does not exist is
+// passed over (true). Callers say what a failure means for their file.
+bool DosSyncDirectoryOf(const std::string& dosPath);

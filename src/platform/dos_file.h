@@ -99,6 +99,9 @@ struct WriteFault {
   int error = 5;        // errno to report (EIO by default)
   bool stopDead = false;
   bool sticky = true;  // keep failing every write after the first failure
+  // Make every directory sync (DosSyncDirectoryOf) fail with `error`, and
+  // count that as the fault firing; writes are then not failed.
+  bool failDirectorySync = false;
 };
 void ArmWriteFault(const WriteFault& fault);
 void DisarmWriteFault();
@@ -108,3 +111,18 @@ void DisarmWriteFault();
 bool WriteFaultFired();
 // Returns false (errno set) when the armed fault says this write fails.
 bool PassWriteFault();
+// Returns false (errno set) when the armed fault fails directory syncs.
+bool PassDirectorySyncFault();
+
+// pread(2) that honours the read fault switch: once armed, the Nth read and
+// every one after it fail with the given errno (EIO: a bad sector), so that
+// the readers of mailboxes can be tested on a disk that fails.
+ssize_t DosPread(int fd, void* buf, size_t size, off_t offset);
+struct ReadFault {
+  int failAtRead = 0;  // 0: no fault
+  int error = 5;       // errno to report (EIO by default)
+};
+void ArmReadFault(const ReadFault& fault);
+void DisarmReadFault();
+// True once the fault armed last has made a read fail.
+bool ReadFaultFired();

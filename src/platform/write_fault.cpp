@@ -12,6 +12,9 @@ namespace {
 WriteFault armedFault;
 int writesSinceArmed = 0;
 bool faultFired = false;
+ReadFault armedReadFault;
+int readsSinceArmed = 0;
+bool readFaultFired = false;
 
 }  // namespace
 
@@ -28,6 +31,13 @@ void DisarmWriteFault() {
 
 bool WriteFaultFired() {
   return faultFired;
+}
+
+bool PassDirectorySyncFault() {
+  if (!armedFault.failDirectorySync) return true;
+  faultFired = true;
+  errno = armedFault.error;
+  return false;
 }
 
 bool PassWriteFault() {
@@ -71,4 +81,28 @@ bool DosSync(int fd) {
     return false;
   }
   return fsync(fd) == 0;
+}
+
+void ArmReadFault(const ReadFault& fault) {
+  armedReadFault = fault;
+  readsSinceArmed = 0;
+  readFaultFired = false;
+}
+
+void DisarmReadFault() {
+  armedReadFault = ReadFault{};
+  readsSinceArmed = 0;
+}
+
+bool ReadFaultFired() {
+  return readFaultFired;
+}
+
+ssize_t DosPread(int fd, void* buf, size_t size, off_t offset) {
+  if (armedReadFault.failAtRead > 0 && ++readsSinceArmed >= armedReadFault.failAtRead) {
+    readFaultFired = true;
+    errno = armedReadFault.error;
+    return -1;
+  }
+  return pread(fd, buf, size, offset);
 }

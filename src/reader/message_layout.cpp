@@ -1,6 +1,7 @@
 #include "reader/message_layout.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "mailbox/header_fields.h"
@@ -148,5 +149,6 @@ bool LayOutMessageFile(int fd, uint64_t offset, const ViewerSettings& settings,
     builder.Feed(piece.data, piece.len, piece.offset + piece.len);
   }
   builder.Finish();
+  if (scanner.readError) errno = scanner.readErrno;
   return !scanner.readError;
 }

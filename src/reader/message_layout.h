@@ -94,7 +94,8 @@ void LayOutMessageText(std::string_view data, uint64_t baseOffset, const ViewerS
                        MessageLayout& out);
 
 // The same, reading the file from offset (up to the next separator line or
-// the end of the file). False when the file cannot be read at all.
+// the end of the file). False (errno set) when a read failed: the layout
+// then holds the part read before the failure.
 bool LayOutMessageFile(int fd, uint64_t offset, const ViewerSettings& settings, MessageLayout& out);
 
 // The byte a row shows for a byte of the message: NUL becomes a visible dot;

@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "config/session.h"
 #include "config/session_hooks.h"
@@ -99,7 +101,10 @@ void ShowMessage() {
   ViewerSettings settings = CurrentViewerSettings();
   gViewer.showAllAtShow = settings.filter.showAll;
   ResetSender(gOutgoingHeader);
-  LayOutMessageFile(fd.fd, gCurrentRecord.offset, settings, gViewer.layout);
+  // A read error is said at once; the window shows the part that was read.
+  if (!LayOutMessageFile(fd.fd, gCurrentRecord.offset, settings, gViewer.layout))
+    ErrorNotice(Centred("Cannot read the whole message:\n" + gState.mailboxPath + "\n" +
+                        std::strerror(errno)));
   fd = FdHolder();
 
   bool secondFile = gState.secondFileSwitch;

@@ -5,6 +5,7 @@
 
 #include "config/session.h"
 #include "mailbox/mailbox.h"
+#include "mailbox/mailbox_file.h"
 #include "mailbox_list/list_window.h"
 #include "platform/dos_file.h"
 #include "shell/shell.h"
@@ -37,9 +38,11 @@ void NewMailCheck() {
   if (gState.recordedSize != 0) {
     FdHolder f(DosOpenFd(gState.mailboxPath, O_RDONLY));
     if (f.fd >= 0) {
-      off_t length = lseek(f.fd, 0, SEEK_END);
+      // Measured under the mail lock, as the reader does: a writer in the
+      // middle of an append (which may yet cut it back) is waited for.
+      uint64_t length = SnapshotLength(gState.mailboxPath, f.fd);
       f = FdHolder();
-      if (length >= 0 && uint64_t(length) != gState.recordedSize) {
+      if (length != gState.recordedSize) {
         ProgramNote("New Mail Has Arrived");
         ReadMailbox(true);
       }

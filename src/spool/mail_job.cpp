@@ -126,7 +126,7 @@ JobResult WriteMailJob(const std::string& messageFile, const std::string& header
     EndProgram(1);
     return JobResult::Stopped;
   }
-  DosSyncDirectoryOf(execPath);
+  SyncSpoolDirectoryOf(execPath);
   SyncSequenceFile();
 
   // Command file last: from now on the engine sees the job.
@@ -143,7 +143,7 @@ JobResult WriteMailJob(const std::string& messageFile, const std::string& header
     EndProgram(1);
     return JobResult::Stopped;
   }
-  DosSyncDirectoryOf(callPath);
+  SyncSpoolDirectoryOf(callPath);
   return JobResult::Written;
 }
 

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "config/session.h"
 #include "platform/dos_file.h"
@@ -55,6 +57,7 @@ bool DrawSequenceNumber(uint16_t& number) {
   bytes[1] = uint8_t(counter >> 8);
   bool written = lseek(fd.fd, 0, SEEK_SET) == 0 && DosWriteAll(fd.fd, bytes, kSequenceBytes);
   if (locked) LockWholeFile(fd.fd, F_UNLCK);
+  if (close(fd.release()) != 0) written = false;
   if (!written) {
     // The number would be handed out again by the next call.
     ErrorNotice("Can not write sequence file\n");
@@ -72,7 +75,10 @@ uint16_t NextSequenceNumber() {
   return number;
 }
 
-void SyncSequenceFile() {
+bool SyncSequenceFile() {
   FdHolder fd(DosOpenFd(gState.paths.sequenceFile, O_RDONLY | O_CLOEXEC));
-  if (fd.fd >= 0) fdatasync(fd.fd);
+  if (fd.fd >= 0 && fdatasync(fd.fd) == 0) return true;
+  // The numbers drawn may be handed out again after a crash.
+  ErrorNotice("Can not write sequence file\n" + std::string(std::strerror(errno)));
+  return false;
 }

@@ -90,7 +90,8 @@ bool DrawSequenceNumber(uint16_t& number);
 // Flushes the sequence file to disk. The job writers call it before a job's
 // command file appears, so that no job on disk can carry a number the
 // counter could issue again after a power failure.
-void SyncSequenceFile();
+// A failure is reported; false then.
+bool SyncSequenceFile();
 
 // ---------------------------------------------------------------------------
 // Mail jobs.

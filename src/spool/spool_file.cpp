@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/dos_path.h"
+#include "support/notice.h"
 
 namespace {
 
@@ -123,6 +125,12 @@ bool FlushPending(SpoolFileWriter& writer) {
 }
 
 }  // namespace
+
+bool SyncSpoolDirectoryOf(const std::string& path) {
+  if (DosSyncDirectoryOf(path)) return true;
+  ErrorNotice("Cannot sync the spool directory of " + path + "\n" + std::strerror(errno));
+  return false;
+}
 
 void SetSpoolLinksUnavailable(bool unavailable) {
   gLinksUnavailable = unavailable;

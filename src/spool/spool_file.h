@@ -53,6 +53,10 @@ bool CommitSpoolFile(SpoolFileWriter& writer, SpoolCommit commit = SpoolCommit::
 // `taken`, when given, tells whether the name was in use.
 bool WriteSpoolFile(const std::string& targetPath, std::string_view bytes,
                     SpoolCommit commit = SpoolCommit::NeverReplace, bool* taken = nullptr);
+// Syncs the directory of a spool file just moved into place, so the new
+// name survives a crash; a failure is reported with ErrorNotice (the file
+// itself is in place) and gives false.
+bool SyncSpoolDirectoryOf(const std::string& path);
 // Test switch: commit as on a file system without hard links.
 void SetSpoolLinksUnavailable(bool unavailable);
 // Prefix of the temporary names; readers of the spool skip such names.

@@ -72,7 +72,7 @@ bool WriteCommandFile(const std::string& system, const std::string& lines,
     ErrorNotice(refusal(path));
     return false;
   }
-  DosSyncDirectoryOf(path);
+  SyncSpoolDirectoryOf(path);
   return true;
 }
 
@@ -111,7 +111,7 @@ JobResult WriteExecutionFiles(const std::string& system, uint16_t number,
     ErrorNotice("\nCan't open outgoing D. File.");
     return JobResult::Stopped;
   }
-  DosSyncDirectoryOf(execPath);
+  SyncSpoolDirectoryOf(execPath);
 
   for (const RemoteFile& f : job.files) {
     if (f.role == RemoteFileRole::Output) continue;
@@ -125,7 +125,7 @@ JobResult WriteExecutionFiles(const std::string& system, uint16_t number,
     ErrorNotice("\nCan't open outgoing C. File.");
     return JobResult::Stopped;
   }
-  DosSyncDirectoryOf(callPath);
+  SyncSpoolDirectoryOf(callPath);
   return JobResult::Written;
 }
 
@@ -195,7 +195,7 @@ bool WritePollRequest(const std::string& system) {
     ErrorNotice("Can't create poll file");
     return false;
   }
-  DosSyncDirectoryOf(path);
+  SyncSpoolDirectoryOf(path);
   return true;
 }
 

@@ -20,6 +20,11 @@ void FileErrorNotice(const std::string& fileName);
 [[noreturn]] void FatalAllocationError(const char* module, int line);
 // A stream for appending and reading ("a+"), or nullptr after a FileErrorNotice.
 FILE* OpenAppend(const std::string& path);
+// The rule OpenAppend cuts by: the length of a file of `size` bytes without
+// the end-of-file mark (Ctrl-Z) and NUL padding that DOS programs left at
+// its very end, looked for in the last 128 bytes (a file of 128 bytes or
+// less keeps them). Every appender of text files follows it.
+uint64_t LengthWithoutEndPadding(int fd, uint64_t size);
 // open: (title, total, 0); advance: (status or nullptr, 0, done); close: (nullptr, 0, 0).
 void ProgressBox(const char* text, uint32_t total, uint32_t done);
 // Two short tones, nothing else.

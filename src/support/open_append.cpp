@@ -26,6 +26,18 @@ int OpenPlainFile(const std::string& path) {
 
 }  // namespace
 
+uint64_t LengthWithoutEndPadding(int fd, uint64_t size) {
+  if (size <= static_cast<uint64_t>(kTailScan)) return size;
+  char tail[kTailScan];
+  if (pread(fd, tail, kTailScan, static_cast<off_t>(size) - kTailScan) != kTailScan) return size;
+  // Only the mark and padding at the very end go: a NUL or Ctrl-Z inside the
+  // last message kept (binary junk in mail) is followed by text of that
+  // message, which must not be cut off with it.
+  off_t keep = kTailScan;
+  while (keep > 0 && (tail[keep - 1] == 0 || tail[keep - 1] == kCtrlZ)) --keep;
+  return size - static_cast<uint64_t>(kTailScan - keep);
+}
+
 FILE* OpenAppend(const std::string& path) {
   FdHolder h(OpenPlainFile(path));
   if (h.fd < 0 && errno == ENOENT) {
@@ -41,18 +53,10 @@ FILE* OpenAppend(const std::string& path) {
 
   {
     off_t size = lseek(h.fd, 0, SEEK_END);
-    if (size > kTailScan) {
-      char tail[kTailScan];
-      if (pread(h.fd, tail, kTailScan, size - kTailScan) == kTailScan) {
-        // Only the mark and padding at the very end go: a NUL or Ctrl-Z
-        // inside the last message kept (binary junk in mail) is followed
-        // by text of that message, which must not be cut off with it.
-        off_t keep = kTailScan;
-        while (keep > 0 && (tail[keep - 1] == 0 || tail[keep - 1] == kCtrlZ)) --keep;
-        if (keep < kTailScan && ftruncate(h.fd, size - kTailScan + keep) != 0) {
-          // The old end stays; the new text follows it all the same.
-        }
-      }
+    uint64_t keep = size < 0 ? 0 : LengthWithoutEndPadding(h.fd, static_cast<uint64_t>(size));
+    if (size >= 0 && keep < static_cast<uint64_t>(size) &&
+        ftruncate(h.fd, static_cast<off_t>(keep)) != 0) {
+      // The old end stays; the new text follows it all the same.
     }
   }
   int flags = fcntl(h.fd, F_GETFL);

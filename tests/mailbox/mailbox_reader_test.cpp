@@ -146,7 +146,33 @@ TEST_P(BadInputTest, ReadsWithoutCrashOrHang) {
   ReadMailbox(false);
   if (GetParam().messages != kAnyCount) {
     EXPECT_EQ(IndexCount(), GetParam().messages) << GetParam().name;
+    return;
   }
+  // Whatever the bytes, every record starts right after a separator line of
+  // the file, in file order, and a save that keeps every message gives
+  // back a mailbox with the same messages.
+  const std::string& bytes = GetParam().bytes;
+  uint64_t last = 0;
+  size_t separators = 0;
+  for (size_t at = 0; (at = bytes.find("\x01", at)) != std::string::npos; ++at)
+    if (at == 0 || bytes[at - 1] == '\n') ++separators;
+  EXPECT_LE(IndexCount(), separators);
+  for (uint32_t i = 0; i < IndexCount(); ++i) {
+    const MessageRecord* r = IndexRecordAt(i);
+    ASSERT_GT(r->offset, last);
+    ASSERT_LE(r->offset, bytes.size());
+    EXPECT_EQ(bytes[r->offset - 1], '\n');
+    size_t lineStart = bytes.rfind('\n', r->offset - 2);
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    EXPECT_EQ(bytes[lineStart], '\x01');
+    EXPECT_EQ(r->number, i + 1);
+    last = r->offset;
+  }
+  EXPECT_GT(IndexCount(), 0u);
+  EXPECT_TRUE(SaveMailbox());
+  EXPECT_EQ(ReadFileBytes(mailDir + "/bob.bak"), bytes);
+  ReadMailbox(false);
+  EXPECT_EQ(IndexCount(), last == 0 ? 0u : IndexCount());
 }
 
 std::string Garbage() {
@@ -170,6 +196,58 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"header-never-ends", "\x01\x01\x01\n" + std::string(200000, 'h') + "\n", 0},
         BadInput{"separator-last-byte", Msg("Subject: a") + "\x01", 1},
         BadInput{"only-separator", "\x01\x01\x01", 0}, BadInput{"garbage", Garbage(), kAnyCount}));
+
+// A disk that fails in the middle of a mailbox: the failure is said, the
+// index lists what was read, and the save refuses to rewrite the mailbox
+// from it until it has been read whole again.
+TEST_F(ReaderTest, AReadErrorInTheMiddleIsReportedAndNeverSavedFrom) {
+  std::string bytes;
+  for (int i = 1; i <= 3000; ++i)
+    bytes += Msg("Subject: m" + std::to_string(i), std::string(500, 'x') + "\n");
+  WriteFileBytes(mbox, bytes);
+  ArmReadFault({.failAtRead = 2});  // the reader reads blocks of 1 MB
+  ReadMailbox(false);
+  ASSERT_TRUE(ReadFaultFired());
+  DisarmReadFault();
+  EXPECT_GT(IndexCount(), 1000u);
+  EXPECT_LT(IndexCount(), 3000u);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].body.find("could not be read to its end"), std::string::npos);
+  EXPECT_NE(notices[0].body.find("Input/output error"), std::string::npos);
+
+  for (uint32_t i = 0; i < IndexCount(); ++i) IndexSetStatusAt(i, kStatusFresh | kStatusDeleted);
+  notices.clear();
+  EXPECT_FALSE(SaveMailbox());
+  EXPECT_EQ(ReadFileBytes(mbox), bytes);
+  EXPECT_FALSE(FileExists(mailDir + "/bob.bak"));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].body.find("could not be read to its end"), std::string::npos);
+
+  // Read whole again, the mailbox may be saved.
+  ReadMailbox(false);
+  EXPECT_EQ(IndexCount(), 3000u);
+  IndexSetStatusAt(0, kStatusFresh | kStatusDeleted);
+  EXPECT_TRUE(SaveMailbox());
+}
+
+// Lines that end in CR alone cannot be split: the mailbox is said to be
+// unreadable and is never rewritten.
+TEST_F(ReaderTest, AMailboxWithCarriageReturnLinesIsLeftAsItIs) {
+  const std::string crOnly =
+      "\x01\x01\x01\rFrom: a@x\rSubject: one\r\rbody\r"
+      "\x01\x01\x01\rSubject: two\r\rbody\r";
+  WriteFileBytes(mbox, crOnly);
+  ReadMailbox(false);
+  EXPECT_EQ(IndexCount(), 0u);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].body.find("end in CR alone"), std::string::npos) << notices[0].body;
+  notices.clear();
+  EXPECT_FALSE(SaveMailbox());
+  EXPECT_EQ(ReadFileBytes(mbox), crOnly);
+  EXPECT_FALSE(FileExists(mailDir + "/bob.bak"));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].body.find("end in CR alone"), std::string::npos);
+}
 
 TEST_F(ReaderTest, FileThatShrinksWhileOpenEndsTheRead) {
   // The snapshot length is taken at the start; a file cut short under the

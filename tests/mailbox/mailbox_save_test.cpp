@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <set>
 
 #include "mailbox_test_support.h"
@@ -318,5 +320,139 @@ TEST_P(SaveKillTest, StoppingDeadAtAnyWriteLosesNoMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backup, SaveKillTest, ::testing::Values(false, true));
+
+// The failures that come after the backup exists: each leaves the mailbox
+// as it was, cuts the read file back and says what happened.
+struct LateFailure {
+  const char* name;
+  std::function<void(const std::string& mbox)> hook;  // run just before the rename
+  const char* notice;
+};
+
+TEST_F(SaveTest, FailuresAfterTheBackupLeaveTheMailboxAsItWas) {
+  const LateFailure cases[] = {
+      // The new file is taken away under the save: the rename fails.
+      {"rename fails", [](const std::string& m) { unlink((m + ".kv-saving").c_str()); },
+       "Cannot replace the mailbox:"},
+  };
+  for (const LateFailure& c : cases) {
+    SCOPED_TRACE(c.name);
+    notices.clear();
+    std::string old = Prepare(3);
+    AppendFileBytes(readFile, "earlier\r\n");
+    Mark(0, kStatusRead);
+    SetSaveBeforeRenameHook([&] { c.hook(mbox); });
+    EXPECT_FALSE(SaveMailbox());
+    SetSaveBeforeRenameHook(nullptr);
+    EXPECT_EQ(ReadFileBytes(mbox), old);
+    EXPECT_EQ(ReadFileBytes(readFile), "earlier\r\n");
+    EXPECT_FALSE(FileExists(mbox + ".kv-saving"));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].body.find(c.notice), std::string::npos) << notices[0].body;
+    std::remove(readFile.c_str());
+  }
+}
+
+TEST_F(SaveTest, AMailboxReplacedDuringTheSaveIsLeftToItsNewOwner) {
+  Prepare(3);
+  AppendFileBytes(readFile, "earlier\r\n");
+  Mark(0, kStatusRead);
+  const std::string other = Msg("Subject: put in place by another program");
+  SetSaveBeforeReplaceHook([&] {
+    WriteFileBytes(mbox + ".other", other);
+    std::rename((mbox + ".other").c_str(), mbox.c_str());
+  });
+  EXPECT_FALSE(SaveMailbox());
+  EXPECT_EQ(ReadFileBytes(mbox), other);
+  EXPECT_EQ(ReadFileBytes(readFile), "earlier\r\n");
+  EXPECT_FALSE(FileExists(mbox + ".kv-saving"));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].body.find("replaced during the save"), std::string::npos);
+}
+
+// A writer that takes no lock adds to the old file after the last check:
+// its message follows the new mailbox's messages.
+TEST_F(SaveTest, ALateWriterWithoutTheLockLosesNothing) {
+  Prepare(3);
+  Mark(1, kStatusDeleted);
+  SetSaveBeforeRenameHook([this] { AppendFileBytes(mbox, Msg("Subject: late")); });
+  ASSERT_TRUE(SaveMailbox());
+  std::string now = ReadFileBytes(mbox);
+  EXPECT_EQ(Subjects(now), (std::multiset<std::string>{"m1", "m3", "late"}));
+  EXPECT_EQ(now.substr(now.size() - 21), "\nSubject: late\n\nbody\n");
+  EXPECT_TRUE(notices.empty());
+}
+
+// A disk that fails to read in the middle of the mailbox: the save writes
+// nothing, cuts the read file back and says why.
+TEST_F(SaveTest, AReadErrorDuringTheSaveAbandonsIt) {
+  std::string bytes;
+  for (int i = 1; i <= 3000; ++i)
+    bytes += Msg("From: a@x\nSubject: m" + std::to_string(i), std::string(500, 'x') + "\n");
+  WriteFileBytes(mbox, bytes);
+  ReadMailbox(false);
+  ASSERT_EQ(IndexCount(), 3000u);
+  AppendFileBytes(readFile, "earlier\r\n");
+  Mark(0, kStatusRead);
+  ArmReadFault({.failAtRead = 2});  // the mailbox is read in blocks of 1 MB
+  EXPECT_FALSE(SaveMailbox());
+  ASSERT_TRUE(ReadFaultFired());
+  DisarmReadFault();
+  EXPECT_EQ(ReadFileBytes(mbox), bytes);
+  EXPECT_EQ(ReadFileBytes(readFile), "earlier\r\n");
+  EXPECT_FALSE(FileExists(mbox + ".kv-saving"));
+  EXPECT_FALSE(FileExists(backup));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].body.find("Cannot read the mailbox"), std::string::npos);
+  EXPECT_NE(notices[0].body.find("Input/output error"), std::string::npos);
+}
+
+// The read file follows the append rule of every text file: an end-of-file
+// mark and NUL padding a DOS program left at its end are cut off first.
+TEST_F(SaveTest, TheReadFileLosesItsDosEndOfFilePaddingFirst) {
+  std::string text = std::string(200, 't') + "\r\n";
+  WriteFileBytes(readFile, text + "\x1a" + std::string(20, '\0'));
+  Prepare(2);
+  Mark(0, kStatusRead);
+  ASSERT_TRUE(SaveMailbox());
+  EXPECT_EQ(ReadFileBytes(readFile), text + kSep + "From: a@x\nSubject: m1\n\nline 1\r\n");
+}
+
+TEST_F(SaveTest, AFailedSavePutsTheReadFilesPaddingBack) {
+  const std::string padded = std::string(200, 't') + "\r\n\x1a" + std::string(20, '\0');
+  WriteFileBytes(readFile, padded);
+  Prepare(2);
+  Mark(0, kStatusRead);
+  ArmWriteFault({.failAtWrite = 1, .error = ENOSPC});
+  EXPECT_FALSE(SaveMailbox());
+  ASSERT_TRUE(WriteFaultFired());
+  DisarmWriteFault();
+  EXPECT_EQ(ReadFileBytes(readFile), padded);
+}
+
+// A save killed with kill -9 leaves its new file; the next save removes it.
+TEST_F(SaveTest, AStaleNewFileOfAKilledSaveIsRemovedByTheNextSave) {
+  std::string old = Prepare(2);
+  WriteFileBytes(mbox + ".kv-saving", "half a new mailbox");
+  WriteFileBytes(backup + ".kv-saving", "half a backup");
+  Mark(0, kStatusDeleted);
+  ASSERT_TRUE(SaveMailbox());
+  EXPECT_EQ(Subjects(ReadFileBytes(mbox)), (std::multiset<std::string>{"m2"}));
+  EXPECT_EQ(ReadFileBytes(backup), old);
+  EXPECT_FALSE(FileExists(mbox + ".kv-saving"));
+  EXPECT_FALSE(FileExists(backup + ".kv-saving"));
+}
+
+TEST_F(SaveTest, AFailedDirectorySyncAfterTheSaveIsReported) {
+  Prepare(2);
+  Mark(0, kStatusDeleted);
+  ArmWriteFault({.error = EIO, .failDirectorySync = true});
+  EXPECT_TRUE(SaveMailbox());
+  ASSERT_TRUE(WriteFaultFired());
+  DisarmWriteFault();
+  EXPECT_EQ(Subjects(ReadFileBytes(mbox)), (std::multiset<std::string>{"m2"}));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].body.find("its directory could not be synced"), std::string::npos);
+}
 
 }  // namespace

@@ -94,6 +94,8 @@ class MailboxTest : public ::testing::Test {
     SetNoticeSink(nullptr);
     SetMailboxQuestion(nullptr);
     SetSaveBeforeReplaceHook(nullptr);
+    SetSaveBeforeRenameHook(nullptr);
+    DisarmReadFault();
     SetSaveBackupByCopy(false);
     SetIndexAllocFailure(IndexAllocFailure::None);
     DisarmWriteFault();

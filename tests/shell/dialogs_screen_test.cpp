@@ -1,5 +1,6 @@
 // The shell's own dialogs and boxes on the memory screen.
 #include "shell/mailer_run.h"
+#include "support/notice.h"
 
 namespace {
 
@@ -130,9 +131,22 @@ TEST_F(ShellDialogs, EngineWarningOnlyAfterQueuedWork) {
   extraSetup = [] { BindKey(kKeyF9, [] { gState.spoolWork = 1; }); };
   EXPECT_EQ(Run("<F9><F10>x<F11><Enter>"), 0);
   EXPECT_TRUE(Shot(0, "communications engine is not currently running"));
-  shots.clear();
-  extraSetup = nullptr;
-  EXPECT_EQ(Run("<F10>x"), 0);  // no note: nothing left in the script for it
+  // The notes of the end, caught as they are given: the note comes with
+  // queued work only.
+  for (bool queued : {true, false}) {
+    SCOPED_TRACE(queued ? "work queued" : "nothing queued");
+    std::vector<std::string> notes;
+    SetNoticeSink([&](const std::string&, const std::string& body) { notes.push_back(body); });
+    extraSetup = [] { BindKey(kKeyF9, [] { gState.spoolWork = 1; }); };
+    EXPECT_EQ(Run(queued ? "<F9><F10>x" : "<F10>x"), 0);
+    SetNoticeSink(nullptr);
+    if (queued) {
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_NE(notes[0].find("communications engine is not currently running"), std::string::npos);
+    } else {
+      EXPECT_TRUE(notes.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 // The mailbox list in the main window, driven through the whole mailer on
 // the memory screen.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "mailbox/mailbox.h"
+#include "platform/file_lock.h"
 #include "shell/mailer_run.h"
 
 namespace {
@@ -188,6 +193,47 @@ TEST_F(ListWindow, MailArrivingWhileADialogIsOpenIsAppendedWhenTheListIsBack) {
   EXPECT_TRUE(Shot(0, "New Mail Has Arrived"));
   EXPECT_TRUE(Shot(1, "Message number 3"));
   EXPECT_TRUE(Shot(1, "3/3"));
+}
+
+// A writer holds the mail lock while it appends, and cuts a failed append
+// back before it lets go: the check waits for the lock and so never takes
+// the half append for new mail.
+TEST_F(ListWindow, NewMailCheckMeasuresTheMailboxUnderTheLock) {
+  UseMailbox(2);
+  pid_t writer = -1;
+  extraSetup = [this, &writer] {
+    BindKey(kKeyF9, [this, &writer] {
+      int ready[2];
+      ASSERT_EQ(pipe(ready), 0);
+      writer = fork();
+      if (writer == 0) {
+        MailLock lock;
+        if (!LockMailFile(gState.mailboxPath, lock, false, 1000)) _exit(2);
+        std::string host = dir / "mail/bob";
+        struct stat st;
+        stat(host.c_str(), &st);
+        {
+          std::ofstream out(host, std::ios::app | std::ios::binary);
+          out << "\x01\x01\x01\nFrom: half";
+        }
+        if (write(ready[1], "x", 1) != 1) _exit(3);
+        usleep(300 * 1000);
+        if (truncate(host.c_str(), st.st_size) != 0) _exit(4);
+        UnlockMailFile(lock);
+        _exit(0);
+      }
+      char c;
+      ASSERT_EQ(read(ready[0], &c, 1), 1);
+      close(ready[0]);
+      close(ready[1]);
+    });
+  };
+  EXPECT_EQ(Run("<F9><A-h>a<Enter><F11><F10>x"), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(Shot(0, "New Mail Has Arrived"));
+  EXPECT_TRUE(Shot(0, "2/2"));
 }
 
 TEST_F(ListWindow, MailboxThatShrankIsReadAgainWhole) {

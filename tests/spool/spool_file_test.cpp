@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "config/session.h"
 #include "spool/spool.h"
 #include "spool_test_support.h"
@@ -130,6 +132,21 @@ TEST_F(SpoolFileTest, StaleTemporaryFilesOfKilledWritersAreRemoved) {
   EXPECT_TRUE(WriteSendRequests("bar", "~", {"C:\\A"}));
   EXPECT_FALSE(Exists(SpoolDir() + "/bar/" + stale));
   EXPECT_TRUE(Exists(SpoolDir() + "/bar/" + live));
+}
+
+// A directory that cannot be synced is said: the job is in place, but its
+// name might not survive a crash.
+TEST_F(SpoolFileTest, AFailedDirectorySyncIsReported) {
+  ArmWriteFault({.error = EIO, .failDirectorySync = true});
+  QueueMailJob(message, header, "bar", "joe", false);
+  ASSERT_TRUE(WriteFaultFired());
+  DisarmWriteFault();
+  ASSERT_EQ(notices.size(), 2u);  // the execute file's directory, the command file's
+  EXPECT_EQ(notices[0].body, "Cannot sync the spool directory of " +
+                                 SpoolPath("D.mysite0002", "bar") + "\nInput/output error");
+  EXPECT_EQ(notices[1].body, "Cannot sync the spool directory of " + SpoolPath("C.bar0002", "bar") +
+                                 "\nInput/output error");
+  EXPECT_EQ(Files("C").size(), 1u);
 }
 
 }  // namespace
