@@ -38,7 +38,18 @@ LoginCheck CheckLogin(const std::string& name, const std::string& password, bool
     ErrorNotice("Cannot open Password File");
     return LoginCheck::NoPasswordFile;
   }
-  return matched ? LoginCheck::Accepted : LoginCheck::Rejected;
+  if (!matched) return LoginCheck::Rejected;
+  return HasCaseTwin(name) ? LoginCheck::CaseTwin : LoginCheck::Accepted;
+}
+
+bool HasCaseTwin(const std::string& name) {
+  bool twin = false;
+  ForEachPasswordLine([&](const std::vector<std::string>& fields) {
+    twin = fields[0] != name && fields[0].size() == name.size() &&
+           strcasecmp(fields[0].c_str(), name.c_str()) == 0;
+    return !twin;
+  });
+  return twin;
 }
 
 bool IsLocalUser(const std::string& name) {

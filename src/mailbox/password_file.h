@@ -6,12 +6,20 @@
 
 #include "config/password_lines.h"
 
-enum class LoginCheck { Accepted, Rejected, NoPasswordFile };
+// CaseTwin: the name and its password matched, but another line holds a
+// name that differs from it only in case. The mailbox, the settings section
+// and the local-user test ignore case, so the two would share everything:
+// such a login is refused.
+enum class LoginCheck { Accepted, Rejected, NoPasswordFile, CaseTwin };
 // The login check: the first line whose first field equals name exactly
 // (case counts) and, unless noPassword, whose second field equals password
 // exactly. Reports "Cannot open Password File" itself; the caller sounds the
-// bell and reports "Invalid Login" for Rejected.
+// bell and reports "Invalid Login" for Rejected, and reports CaseTwin.
 LoginCheck CheckLogin(const std::string& name, const std::string& password, bool noPassword);
+
+// True when some line holds a name equal to name ignoring case but spelt
+// otherwise.
+bool HasCaseTwin(const std::string& name);
 
 // True when some line has name as its first field, compared without regard
 // to case. ErrorNotice "Cannot open Password File" and false without a file.

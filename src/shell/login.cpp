@@ -47,6 +47,29 @@ void TakeUser(const std::string& name) {
   StatusLineRefresh();
 }
 
+void RefuseCaseTwin(const std::string& name) {
+  RingBell();
+  ErrorNotice(Centred("Login refused: the password file holds another name\nthat differs from " +
+                      name + " only in case."));
+}
+
+// The remembered user of a start without the login dialog: only a name of
+// the password file, spelt exactly, and without a twin in another case. The
+// INI may come from anywhere, and this login asks for no password.
+bool RememberedUserMayLogIn(const std::string& name) {
+  switch (CheckLogin(name, "", true)) {
+    case LoginCheck::Accepted:
+      return true;
+    case LoginCheck::CaseTwin:
+      RefuseCaseTwin(name);
+      return false;
+    case LoginCheck::Rejected:
+    case LoginCheck::NoPasswordFile:
+      return false;
+  }
+  return false;
+}
+
 void LoginFill() {
   gAccepted = false;
   SetDialogText(kItemLoginName, "");
@@ -71,6 +94,9 @@ void LoginAccept(int& phase) {
       RingBell();
       ErrorNotice("Invalid Login");
       return;
+    case LoginCheck::CaseTwin:
+      RefuseCaseTwin(name);
+      return;
     case LoginCheck::Accepted:
       phase = kPhaseClose;
       gAcceptedName = name;
@@ -86,7 +112,12 @@ void CancelHandler(int& phase) {
 }  // namespace
 
 bool LoginAtStart() {
-  if (!gState.config.loginAlways && !gState.config.user.empty()) return true;
+  if (!gState.config.loginAlways && !gState.config.user.empty()) {
+    if (RememberedUserMayLogIn(gState.config.user)) return true;
+    // Nobody is logged in until the dialog says who.
+    gState.userName.clear();
+    gState.userSection = "User:";
+  }
   return RunDialog(LoginDialog()) == kItemAccept;
 }
 

@@ -36,6 +36,36 @@ TEST_F(MailerRun, KillNotPlantedAsASymlinkEmptiesNothing) {
   EXPECT_EQ(core.rlim_cur, 0u);
 }
 
+// LoginAlways 0 asks no password, so the remembered user must be a name of
+// the password file exactly as spelt there; anything else gets the dialog.
+TEST_F(MailerRun, ARememberedUserMustBeANameOfThePasswordFile) {
+  dir.Write("mail/root", kBobMailbox);
+  for (const char* remembered : {"Bob", "BOB", "nobody", "Root", "bob ", "root|root"}) {
+    shots.clear();
+    WriteIni(std::string("User=") + remembered + "\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+    EXPECT_EQ(Run("<F11><Esc>"), 0) << remembered;
+    EXPECT_TRUE(Shot(0, "Login Prompt")) << remembered;
+    EXPECT_FALSE(Shot(0, "Hello Bob")) << remembered;
+  }
+}
+
+// Two names that differ only in case would share one mailbox, one settings
+// section and one home: neither may log in, remembered or typed.
+TEST_F(MailerRun, NamesThatDifferOnlyInCaseAreRefused) {
+  dir.Write("kovala/password",
+            std::string(kPasswords) + "Bob|other|998|998|Twin|K:/users/Bob|\r\n");
+  WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+  EXPECT_EQ(Run("<F11><Enter><F11><Esc>"), 0);
+  EXPECT_TRUE(Shot(0, "differs from bob only in case"));
+  EXPECT_TRUE(Shot(1, "Login Prompt"));
+  EXPECT_FALSE(Shot(1, "Hello Bob"));
+  shots.clear();
+  WriteIni("User=\r\nLoginAlways=1\r\nLogoutExit=0\r\n");
+  EXPECT_EQ(Run("Bob<Tab>other<Enter><F11><Enter><Esc>"), 0);
+  EXPECT_TRUE(Shot(0, "differs from Bob only in case"));
+  EXPECT_NE(Ini().find("User=\r\n"), std::string::npos);
+}
+
 TEST_F(MailerRun, LogoutExitZeroKeepsTheUser) {
   WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
   EXPECT_EQ(Run("<F10>x"), 0);
