@@ -8,6 +8,7 @@
 #include "platform/dos_file.h"
 #include "platform/speaker.h"
 #include "support/notice.h"
+#include "support/own_file_path.h"
 
 namespace {
 
@@ -97,7 +98,9 @@ AddressCheck CheckAddress(std::string& field) {
   if (field.find_first_of("@!") != std::string::npos) return AddressCheck::Passed;
   if (IsLocalUser(field)) return AddressCheck::Passed;
   std::string expansion;
-  if (FindAliasKey(gState.userAliasFile, field, expansion) ||
+  // The personal alias file is read only where a file of the user's may lie.
+  if ((CheckOwnFilePath(gState.userAliasFile) &&
+       FindAliasKey(gState.userAliasFile, field, expansion)) ||
       FindAliasKey(gState.paths.aliasFile, field, expansion)) {
     field = expansion;
     return AddressCheck::Passed;

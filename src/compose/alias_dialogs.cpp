@@ -16,6 +16,7 @@
 #include "resources/resource_numbers.h"
 #include "support/help_context.h"
 #include "support/notice.h"
+#include "support/own_file_path.h"
 
 namespace {
 
@@ -29,7 +30,10 @@ std::string gPickedAddress;
 void FillPicker() {
   gAutoEncryptKey.clear();
   gPickedAddress.clear();
-  gPickerEntries = ReadAliasEntries(gState.userAliasFile);
+  if (CheckOwnFilePath(gState.userAliasFile))
+    gPickerEntries = ReadAliasEntries(gState.userAliasFile);
+  else
+    gPickerEntries.clear();
   std::vector<std::string> shown;
   for (const AliasEntry& e : gPickerEntries) shown.push_back(AliasDisplayText(e.line));
   SetDialogList(kItemAliasList, shown);
@@ -52,6 +56,7 @@ bool IsBlankOrControlOnly(const std::string& text) {
 // Appends "name   address" as a new last line of the alias file, which must
 // exist; a last line without its line end gets one first.
 bool AppendAlias(const std::string& name, const std::string& address) {
+  if (!CheckOwnFilePath(gState.userAliasFile)) return false;
   FdHolder fd(DosOpenFd(gState.userAliasFile, O_RDWR | O_NOFOLLOW));
   if (fd.fd < 0) return false;
   std::string entry;

@@ -7,6 +7,7 @@
 #include "config/settings.h"
 #include "mailbox/mail_append.h"
 #include "support/notice.h"
+#include "support/own_file_path.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ void SaveOutgoingCopy(const std::string& headerFile, const std::string& messageF
       break;
   }
   // Appended under the out file's locks and cut back on failure, so a full
-  // disk leaves the earlier copies whole.
+  // disk leaves the earlier copies whole; and only where a file of the
+  // user's own may lie.
+  if (!CheckOwnFilePath(path)) return;
   if (!AppendToMailFile(path, record)) FileErrorNotice(path);
 }

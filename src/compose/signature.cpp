@@ -11,6 +11,7 @@
 #include "platform/dos_path.h"
 #include "resources/catalogue.h"
 #include "support/notice.h"
+#include "support/own_file_path.h"
 #include "support/question.h"
 
 namespace {
@@ -30,6 +31,9 @@ void AttachSignature(const std::string& messageFile) {
     return;
   }
   if (!NormalizePath(name)) name = gState.paths.uDir + "\\" + name;
+  // Another user's file or the password file must not travel out as a
+  // signature.
+  if (!CheckOwnFilePath(name)) return;
   FilePtr sig = DosOpenPtr(name, "r");
   if (!sig) {
     ErrorNotice(Centred("No Signature\nFile Found"));
