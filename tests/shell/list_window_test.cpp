@@ -147,8 +147,11 @@ TEST_F(ListWindow, RootMayOpenAnotherUsersMailbox) {
 // mailbox; they are as closed as the mailbox. An ambiguous spelling opens
 // nothing. The administrator is the exact name "root".
 TEST_F(ListWindow, AnotherUsersHomeAndAmbiguousNamesAreRefused) {
-  dir.Write("kovala/password", std::string(kPasswords) + "alice|a|2|2|Alice|K:/users/alice|\r\n" +
-                                   "Root|pw|0|0|Not root|K:/users/Root|\r\n");
+  const std::string withRoot = std::string(kPasswords) + "alice|a|2|2|Alice|K:/users/alice|\r\n";
+  // "Root" without a "root" beside it: a user like any other.
+  const std::string withCapitalRoot =
+      "Root|pw|0|0|Not root|K:/users/Root|\r\n"
+      "alice|a|2|2|Alice|K:/users/alice|\r\n";
   dir.Write("mail/root", Mailbox(1, "admin"));
   dir.Write("mail/Root", Mailbox(1, "notadmin"));
   dir.Write("mail/alice", Mailbox(1, "alice"));
@@ -158,19 +161,21 @@ TEST_F(ListWindow, AnotherUsersHomeAndAmbiguousNamesAreRefused) {
   dir.Write("users/bob/mine", Mailbox(1, "mine"));
   struct Case {
     const char* user;
+    const std::string& passwords;
     const char* path;
     const char* seen;
   } cases[] = {
-      {"bob", "K:\\users\\alice\\outfile.ml", "are not open to you"},
-      {"bob", "K:\\users\\bob\\..\\alice\\outfile.ml", "are not open to you"},
-      {"bob", "K:\\users\\bob\\Box", "differ only in case"},
-      {"Root", "K:\\mail\\alice", "are not open to you"},
-      {"Root", "K:\\users\\alice\\outfile.ml", "are not open to you"},
-      {"root", "K:\\users\\alice\\outfile.ml", "alicesent@far.example"},
-      {"bob", "K:\\users\\bob\\mine", "mine@far.example"},
+      {"bob", withRoot, "K:\\users\\alice\\outfile.ml", "are not open to you"},
+      {"bob", withRoot, "K:\\users\\bob\\..\\alice\\outfile.ml", "are not open to you"},
+      {"bob", withRoot, "K:\\users\\bob\\Box", "differ only in case"},
+      {"Root", withCapitalRoot, "K:\\mail\\alice", "are not open to you"},
+      {"Root", withCapitalRoot, "K:\\users\\alice\\outfile.ml", "are not open to you"},
+      {"root", withRoot, "K:\\users\\alice\\outfile.ml", "alicesent@far.example"},
+      {"bob", withRoot, "K:\\users\\bob\\mine", "mine@far.example"},
   };
   for (const Case& c : cases) {
     shots.clear();
+    dir.Write("kovala/password", c.passwords);
     WriteIni(std::string("User=") + c.user + "\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
     EXPECT_EQ(Run(std::string("<A-m>m") + c.path + "<Enter><F11><Enter><Esc><F10>x"), 0);
     EXPECT_TRUE(Shot(0, c.seen)) << c.user << " " << c.path << "\n"
