@@ -38,9 +38,10 @@ status=$(wait_exit)
 cmp -s "$INST/kovala/password" "$E2E_ROOT/password.before" || fail "the password file changed"
 grep -qF 'Root|pw|' "$INST/mail/bob" || fail "the read message left the mailbox"
 
-# Root cannot log in.
-tmux kill-server 2>/dev/null || true
+# Root cannot log in. The second run gets a session of its own beside the
+# first, which waits on after its mailer ended.
 rm -f "$E2E_ROOT/exit"
+E2E_SESSION="${E2E_SESSION}_again"
 start_mailer 80 25
 wait_for "Login Prompt"
 keys Root Tab pw Enter
