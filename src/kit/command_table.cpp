@@ -5,6 +5,7 @@
 #include "kit/event.h"
 #include "kit/event_internal.h"
 #include "kit/window.h"
+#include "kit/window_internal.h"
 
 namespace {
 
@@ -156,12 +157,24 @@ void SetMenuItemText(uint16_t command, const std::string& text) {
 }
 
 bool CommandEnabled(uint16_t command) {
+  if (const Window* win = FindWindow(TopLevelWindow())) {
+    auto own = win->commands.find(command);
+    if (own != win->commands.end()) return own->second;
+  }
   auto it = gEnabled.find(command);
   if (it != gEnabled.end()) return it->second;
   for (const auto& [number, menu] : gMenus) {
     if (const MenuItemRes* item = FindItem(menu.items, command)) return item->enabled;
   }
   return true;
+}
+
+void EnableWindowCommand(WinHandle w, uint16_t command, bool on) {
+  if (Window* win = FindWindow(w)) win->commands[command] = on;
+}
+
+void ForgetWindowCommand(WinHandle w, uint16_t command) {
+  if (Window* win = FindWindow(w)) win->commands.erase(command);
 }
 
 void ResetCommandTables() {

@@ -93,43 +93,91 @@ std::string TempNameFor(const std::string& name) {
   return name + ".~" + std::to_string(getpid());
 }
 
-// Writes data in place of the file, through a synced temporary file.
-bool ReplaceFile(const std::string& name, const std::string& data) {
-  if (DeviceOf(name) != DosDevice::None) {
-    FILE* f = DosOpen(name, "wb");
-    if (!f) return false;
-    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
-    int error = errno;
-    if (fclose(f) != 0) return false;
-    errno = error;
-    return ok;
+// A file being written: a temporary file beside the target, filled in
+// pieces as the text is turned into lines (so the bytes are written while
+// they are still in the cache), synced and renamed over the target. A device
+// (NUL, PRN) is written directly.
+class FileReplacement {
+ public:
+  explicit FileReplacement(const std::string& name) : name_(name) {
+    device_ = DeviceOf(name) != DosDevice::None;
+    if (device_) {
+      stream_ = DosOpenPtr(name, "wb");
+      ok_ = stream_ != nullptr;
+      error_ = errno;
+      return;
+    }
+    mode_t mode = 0666;
+    struct stat st {};
+    std::string host = HostPath(name);
+    if (!host.empty() && stat(host.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    temp_ = TempNameFor(name);
+    DosRemove(temp_);
+    fd_ = FdHolder(DosOpenFd(temp_, O_WRONLY | O_CREAT | O_EXCL, mode));
+    ok_ = fd_.fd >= 0;
+    error_ = errno;
   }
-  mode_t mode = 0666;
-  struct stat st {};
-  std::string host = HostPath(name);
-  if (!host.empty() && stat(host.c_str(), &st) == 0) mode = st.st_mode & 07777;
-  std::string temp = TempNameFor(name);
-  DosRemove(temp);
-  FdHolder fd(DosOpenFd(temp, O_WRONLY | O_CREAT | O_EXCL, mode));
-  if (fd.fd < 0) return false;
-  bool ok = DosWriteAll(fd.fd, data.data(), data.size()) && DosSync(fd.fd);
-  int error = errno;
-  if (close(fd.release()) != 0 && ok) {
-    ok = false;
-    error = errno;
+  ~FileReplacement() {
+    if (!device_ && !finished_ && fd_.fd >= 0) {
+      fd_ = FdHolder();
+      DosRemove(temp_);
+    }
   }
-  if (ok && !DosRename(temp, name)) {
-    ok = false;
-    error = errno;
+  std::string& Buffer() { return buffer_; }
+  // Writes the buffer out once it has grown past a piece.
+  void Flush(bool always) {
+    if (!ok_ || (!always && buffer_.size() < kPiece)) return;
+    if (device_) {
+      ok_ = fwrite(buffer_.data(), 1, buffer_.size(), stream_.get()) == buffer_.size();
+    } else {
+      ok_ = DosWriteAll(fd_.fd, buffer_.data(), buffer_.size());
+    }
+    if (!ok_) error_ = errno;
+    buffer_.clear();
   }
-  if (!ok) {
-    DosRemove(temp);
-    errno = error;
-    return false;
+  // Ends the write; false (errno set) when anything of it failed.
+  bool Finish() {
+    Flush(true);
+    finished_ = true;
+    if (device_) {
+      FILE* f = stream_.release();
+      if (f && fclose(f) != 0 && ok_) {
+        ok_ = false;
+        error_ = errno;
+      }
+      errno = error_;
+      return ok_;
+    }
+    if (ok_ && !DosSync(fd_.fd)) {
+      ok_ = false;
+      error_ = errno;
+    }
+    if (fd_.fd >= 0 && close(fd_.release()) != 0 && ok_) {
+      ok_ = false;
+      error_ = errno;
+    }
+    if (ok_ && !DosRename(temp_, name_)) {
+      ok_ = false;
+      error_ = errno;
+    }
+    if (!ok_) {
+      if (!temp_.empty()) DosRemove(temp_);
+      errno = error_;
+      return false;
+    }
+    DosSyncDirectoryOf(name_);
+    return true;
   }
-  DosSyncDirectoryOf(name);
-  return true;
-}
+
+ private:
+  static constexpr size_t kPiece = 1 << 18;
+  std::string name_, temp_;
+  bool device_ = false, ok_ = false, finished_ = false;
+  int error_ = 0;
+  FdHolder fd_;
+  FilePtr stream_;
+  std::string buffer_;
+};
 
 std::string NoticeText(EditNotice notice, const std::string& name, int error) {
   switch (notice) {
@@ -186,13 +234,9 @@ bool WriteTextRange(EditState& s, const std::string& name, TextPos from, TextPos
   // empty file).
   if (!wholeText && to.col == 0 && to.line > from.line) --lastLine;
   bool empty = from == to && (!wholeText || LineCount(t) == 1);
-  std::string data;
-  if (!empty) {
-    size_t size = 0;
-    for (int l = from.line; l <= lastLine; ++l) size += LineText(t, l).size() + end.size();
-    data.reserve(size + size / 16);
-  }
   std::function<void(EditHandle, std::string&)> hook = s.hooks.lineOut;
+  FileReplacement file(name);
+  std::string& data = file.Buffer();
   std::string line;
   for (int l = from.line; !empty && l <= lastLine; ++l) {
     const std::string& text = LineText(t, l);
@@ -206,8 +250,9 @@ bool WriteTextRange(EditState& s, const std::string& name, TextPos from, TextPos
       data.append(text, a, b - a);
     }
     data += end;
+    file.Flush(false);
   }
-  if (!ReplaceFile(name, data)) {
+  if (!file.Finish()) {
     s.writeFailed = true;
     int error = errno;
     ReportEditNotice(s, EditNotice::WriteFailed, name, true);

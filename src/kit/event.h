@@ -54,10 +54,21 @@ bool CommandBound(uint16_t command);
 
 // Enables or disables every menu item that carries the command number.
 void EnableCommand(uint16_t command, bool on);
+// Whether the command is enabled now: the setting of the active top-level
+// window (EnableWindowCommand) when it has one for the command, else the
+// program-wide one.
 bool CommandEnabled(uint16_t command);
 // Gives every menu item that carries the command number a new text (with
 // its '&' hot letter), for items whose words follow a state ("Max"/"Min").
 void SetMenuItemText(uint16_t command, const std::string& text);
+// Enabled commands per window: a window's own settings hold while it is the
+// active top-level window (dialogs and menus above it included) and over
+// the program-wide ones; they stop holding while another window is active
+// and hold again when it becomes active, so nobody re-enables commands by
+// hand when a window closes or loses the focus. They go with the window.
+void EnableWindowCommand(WinHandle w, uint16_t command, bool on);
+// Drops the window's setting for the command (the program-wide one holds).
+void ForgetWindowCommand(WinHandle w, uint16_t command);
 
 // Runs the event loop until window w has been closed. Used for the main
 // window and, nested, for windows that run their own keys.

@@ -1,5 +1,6 @@
 // Inside of the window module, shared by the kit's window and event files.
 #pragma once
+#include <map>
 #include <vector>
 
 #include "kit/window.h"
@@ -27,6 +28,7 @@ struct Window {
   bool closing = false;
   bool hidden = false;    // kept in the lists but not drawn and not clickable
   bool floating = false;  // drawn above the others, never the active window
+  std::map<uint16_t, bool> commands;  // enabled commands of its own
 };
 
 Window* FindWindow(WinHandle w);
