@@ -150,6 +150,12 @@ EditHandle OpenEditWindow(const EditOptions& options) {
     return st ? EditMouse(*st, ev, row, col) : false;
   };
   hooks.mouseOnFrame = true;
+  hooks.onCommand = [h](uint16_t command) {
+    EditState* st = FindEditState(h);
+    if (!st || !st->hooks.command) return false;
+    std::function<bool(EditHandle, uint16_t)> hook = st->hooks.command;
+    return hook(h, command);
+  };
   hooks.onPaint = [h] {
     if (EditState* st = FindEditState(h)) PaintEdit(*st);
   };

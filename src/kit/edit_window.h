@@ -7,7 +7,8 @@
 // Every operation of the control is a function (RunEditOp with an EditOp,
 // or the calls below), so a front end can bind keys as it likes: its key
 // hook sees each key first; then the window's kit key table (when it has
-// one, through the kit's command table); then, unless switched off, the
+// one: its command numbers reach the window's command hook first, then the
+// kit's command table); then, unless switched off, the
 // control's default key table (DefaultEditKeys); last, printable bytes are
 // typed into the text. An Alt key of the default table that is a hot key
 // of the menu bar shown goes to the menu bar instead.
@@ -92,6 +93,11 @@ struct EditHooks {
   std::function<void(EditHandle)> exit;
   // Every key first; true when the hook used it.
   std::function<bool(EditHandle, uint16_t key, uint16_t shift)> key;
+  // The window's own commands (the kit's command hook, WindowHooks::
+  // onCommand): every command number run while the window is the active one,
+  // from its key table or its menu bar; true when the hook used it, else the
+  // program's command table runs it.
+  std::function<bool(EditHandle, uint16_t command)> command;
   // Every mouse press in the window, its frame included, first (row and col
   // relative to the inside: -1 or ViewRows/ViewCols on the frame); true
   // when used.

@@ -341,6 +341,25 @@ TEST_F(EditWindowTest, TheFrontEndKeyHookAndTheExitHookComeFirst) {
   EXPECT_EQ(Type("y<F9>"), EditEnd::Done);
 }
 
+TEST_F(EditWindowTest, KeyTableCommandsReachTheWindowsCommandHook) {
+  KeyTableRes keys{78, "edit keys", {{kKeyF4, 950}, {kKeyF5, 951}}};
+  RegisterKeyTable(keys);
+  int tableRan = 0;
+  RegisterCommand(951, [&] { ++tableRan; });
+  EditOptions o = Options();
+  o.keyTable = 78;
+  o.defaultKeys = false;
+  Open("a|bc", o);
+  EditHooksOf(edit).command = [](EditHandle h, uint16_t command) {
+    if (command != 950) return false;
+    return RunEditOp(h, EditOp::MarkToEol) || true;
+  };
+  Type("<F4><F5>x<Left>");
+  EXPECT_EQ(Marked(Text()), "ax[|bc]")
+      << "typing still works, Left is no key without the default table";
+  EXPECT_EQ(tableRan, 1);
+}
+
 TEST_F(EditWindowTest, AltKeysOfTheMenuBarShownGoToTheBar) {
   MenuRes bar;
   bar.number = 7001;
