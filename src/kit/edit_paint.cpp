@@ -59,9 +59,9 @@ void PaintLine(EditState& s, int row, int cols, std::string& cells, std::vector<
 
 void ClampEditView(EditState& s) {
   int rows = std::max(1, ViewRows(s.win));
+  // The last page ends with the last line: no blank page below the text.
   int maxTop = std::max(0, LineCount(s.text) - rows);
-  s.top = std::clamp(s.top, 0, std::max(maxTop, std::min(s.top, LineCount(s.text) - 1)));
-  s.top = std::max(0, std::min(s.top, maxTop));
+  s.top = std::clamp(s.top, 0, maxTop);
   s.left = std::max(0, s.left);
 }
 

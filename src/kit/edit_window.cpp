@@ -30,6 +30,15 @@ bool OnEditKey(EditHandle h, uint16_t key, uint16_t shift) {
     s = FindEditState(h);
     if (!s || s->closed) return true;
   }
+  // The menu bar shown keeps its hot keys, over both key tables.
+  if (AltKeyLetter(key) && MenuBarClaimsKey(key)) {
+    Event ev;
+    ev.kind = EventKind::Key;
+    ev.key = key;
+    ev.shift = shift;
+    HandleMenuBarEvent(ev);
+    return true;
+  }
   // The window's kit key table runs its own bindings (after this hook).
   if (s->opt.keyTable && LookUpKey(s->opt.keyTable, key)) return false;
   return HandleEditKey(h, key);

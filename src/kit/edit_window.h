@@ -10,8 +10,8 @@
 // one: its command numbers reach the window's command hook first, then the
 // kit's command table); then, unless switched off, the
 // control's default key table (DefaultEditKeys); last, printable bytes are
-// typed into the text. An Alt key of the default table that is a hot key
-// of the menu bar shown goes to the menu bar instead.
+// typed into the text. An Alt key that is a hot key of the menu bar shown
+// goes to the menu bar, before either key table.
 //
 // At most kMaxEditWindows exist at once. Each keeps all of its state (text,
 // cursor, block, search values, name buffer, hooks) with it; nothing is
@@ -226,8 +226,9 @@ void RunEditExit(EditHandle h);
 
 // ---- operations ----
 // Carries out an operation as its key would; false when it did nothing
-// (an edit in read-only mode, a move at the end of the text...). Keeps the
-// cursor in view (except the Scroll ops) and redraws.
+// (an edit in read-only mode, nothing to delete, no block...). Keeps the
+// cursor in view (except the Scroll ops); the screen shows the result at
+// the next refresh (RedisplayEdit to show it at once).
 bool RunEditOp(EditHandle h, EditOp op);
 // The key as the control handles it after the front end's hook: the window's
 // kit key table is not consulted here; the default table (when on), then
@@ -254,7 +255,10 @@ void EditOutputLines(EditHandle h, const std::function<void(const std::string& l
 bool EditWriteFailed(EditHandle h);
 
 // ---- state the front end reads and sets ----
-TextBuffer& EditBufferOf(EditHandle h);  // cursor, block, search, changed mark, modes
+// The text with the cursor, block, search values, modes and changed mark
+// (text_buffer.h); its editCount grows with every change (a checkpoint can
+// tell from it whether the text moved on).
+TextBuffer& EditBufferOf(EditHandle h);
 std::string& EditNameBuffer(EditHandle h);
 WinHandle EditWindowOf(EditHandle h);
 EditHandle EditHandleOf(WinHandle w);  // 0 when w is no edit window

@@ -374,6 +374,25 @@ TEST_F(EditWindowTest, AltKeysOfTheMenuBarShownGoToTheBar) {
   EXPECT_TRUE(Text().readOnly);
 }
 
+TEST_F(EditWindowTest, TheMenuBarsAltKeysWinOverTheWindowsKeyTable) {
+  MenuRes bar;
+  bar.number = 7002;
+  bar.items = {{"&Search", 0, true, false, {{"&Find", 9002}}}};
+  RegisterMenu(bar);
+  KeyTableRes keys{79, "keys", {{0x1F00, 9003}}};
+  RegisterKeyTable(keys);
+  int found = 0, saved = 0;
+  RegisterCommand(9002, [&] { ++found; });
+  RegisterCommand(9003, [&] { ++saved; });
+  EditOptions o = Options();
+  o.menuBar = 7002;
+  o.keyTable = 79;
+  Open("|abc", o);
+  Type("<A-s><Enter>");
+  EXPECT_EQ(found, 1) << "Alt-S opened the bar's Search menu";
+  EXPECT_EQ(saved, 0);
+}
+
 TEST_F(EditWindowTest, ReadOnlyWindowsTakeNoEdits) {
   EditOptions o = Options();
   o.readOnly = true;
