@@ -26,8 +26,8 @@ struct Window {
   bool maximized = false;
   int savedTop = 0, savedLeft = 0, savedBottom = 0, savedRight = 0;
   bool closing = false;
-  bool hidden = false;    // kept in the lists but not drawn and not clickable
-  bool floating = false;  // drawn above the others, never the active window
+  bool hidden = false;                // kept in the lists but not drawn and not clickable
+  bool floating = false;              // drawn above the others, never the active window
   std::map<uint16_t, bool> commands;  // enabled commands of its own
 };
 
