@@ -107,7 +107,7 @@ class FileReplacement {
       error_ = errno;
       return;
     }
-    mode_t mode = 0666;
+    mode_t mode = kCreatedFileMode;
     struct stat st {};
     std::string host = HostPath(name);
     if (!host.empty() && stat(host.c_str(), &st) == 0) mode = st.st_mode & 07777;

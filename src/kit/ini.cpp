@@ -160,7 +160,7 @@ bool ReadWholeFile(int fd, std::string& bytes) {
 // of the old one checks that it holds the file the name now stands for.
 bool OpenLocked(const std::string& hostPath, FdHolder& fd, std::string& error) {
   for (int attempt = 0; attempt < kLockTries; ++attempt) {
-    int f = open(hostPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    int f = open(hostPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kCreatedFileMode);
     if (f < 0 && (errno == EACCES || errno == EROFS))
       f = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (f < 0) {

@@ -40,7 +40,8 @@ int CreateTemporary(const std::string& hostDir, const std::string& base, TempFil
     snprintf(suffix, sizeof suffix, ".%ld.%u", long(getpid()), ++serial);
     // ".~" marks a writer's temporary file, which no reader takes for a job.
     std::string candidate = hostDir + "/.~" + base + suffix;
-    int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                  kCreatedFileMode);
     if (fd >= 0) {
       temp.path = candidate;
       return fd;

@@ -11,6 +11,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_lock.h"
+#include "platform/mono_screen.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -87,6 +88,20 @@ TEST(FileSafety, LockRefusesASymlinkOrASecondNameAndWritesNothing) {
   EXPECT_EQ(dir.Read("victim"), "precious");
   MailLock lock;
   EXPECT_TRUE(LockMailFile(dir.path + "\\plain", lock, false, 50));
+}
+
+TEST(FileSafety, TraceFilePlantedAsASymlinkGetsNothing) {
+  ScratchDir dir;
+  dir.Put("victim", "precious");
+  ASSERT_EQ(symlink(dir.At("victim").c_str(), dir.At("trace").c_str()), 0);
+  {
+    EnvSetting trace("KOVALA_TRACE", dir.At("trace").c_str());
+    MonoTraceFileWrite("a diagnostic line\n");
+  }
+  EXPECT_EQ(dir.Read("victim"), "precious");
+  EnvSetting trace("KOVALA_TRACE", dir.At("plain").c_str());
+  MonoTraceFileWrite("a diagnostic line\n");
+  EXPECT_EQ(dir.Read("plain"), "a diagnostic line\n");
 }
 
 TEST(FileSafety, LoneRegularFileIsOneRegularFileWithOneName) {
