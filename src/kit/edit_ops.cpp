@@ -21,11 +21,12 @@ void CallHook(EditState& s, const std::function<void(EditHandle)>& hook) {
 
 ReplaceAnswer AskReplace(EditHandle h) {
   EditState* s = FindEditState(h);
+  // The match stands at the cursor; the view shows it while the question is asked.
+  if (s) KeepCursorInView(*s);
   if (s && s->hooks.confirmReplace) {
     std::function<ReplaceAnswer(EditHandle)> ask = s->hooks.confirmReplace;
     return ask(h);
   }
-  if (s) KeepCursorInView(*s);
   MessageBoxRequest box;
   box.title = " Replace ";
   box.body = "Replace this one?";
