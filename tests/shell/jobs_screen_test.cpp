@@ -126,6 +126,13 @@ TEST_F(BrowserScreen, DeletingTheLastJobNotesItAndClosesTheWindow) {
   EXPECT_EQ(Files("spool/foo/C"), std::vector<std::string>{});
 }
 
+TEST_F(BrowserScreen, TheWindowPushesItsHelpScreenAndPopsItOnClose) {
+  EXPECT_EQ(Run("<A-m>t<F12><F11><Esc><A-c><F12><F11><Esc><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "Screen #103"));
+  EXPECT_FALSE(Shot(1, "Screen #103"));
+}
+
 TEST_F(BrowserScreen, F5AndCtrlRReadTheSpoolTreeAgain) {
   extraSetup = [this] {
     BindKey(kKeyF9,
@@ -174,6 +181,25 @@ TEST_F(XferScreen, TwentyTaggedFilesMakeOneCommandFileTwentyOneMakeTwo) {
   for (int i = 2; i <= 21; ++i) second += SendLine(i);
   EXPECT_EQ(Job("C.bar0003"), second);
   EXPECT_EQ(Files("spool/bar/C").size(), 3u);
+}
+
+TEST_F(XferScreen, DeleteRemovesTheCurrentTaggedFile) {
+  for (const char* name : {"f01", "f02", "f03"}) dir.Write(std::string("files/") + name, "x");
+  // Tag all three, then Delete the second in "Tagged Files".
+  EXPECT_EQ(Run("<A-x>s<BS><BS><BS>K:\\files\\*.*<Enter><Tab><Tab><Tab>" + Marks(3) +
+                "<A-a><Tab><Down><A-d><A-o><F10>x"),
+            0);
+  EXPECT_EQ(Job("C.bar0001"), SendLine(1) + SendLine(3));
+}
+
+TEST_F(XferScreen, FilesOfTheInstallationAreNeverTagged) {
+  EXPECT_EQ(Run("<A-x>s<BS><BS><BS>K:\\kovala\\password<Enter><Tab><Tab><Tab> <A-a><F11><Enter>"
+                "<A-o><F11><Enter><Esc><F10>x"),
+            0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "Refused: K:\\kovala\\password"));
+  EXPECT_TRUE(Shot(1, "No files are tagged."));
+  EXPECT_FALSE(std::filesystem::exists(dir / "spool/bar"));
 }
 
 TEST_F(XferScreen, OkWithNothingTaggedNotesItAndQueuesNothing) {
