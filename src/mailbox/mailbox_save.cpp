@@ -507,7 +507,7 @@ bool SaveMailbox() {
   if (last > done) {
     SaveTarget late;
     late.path = mboxPath;
-    late.fd = FdHolder(DosOpenFd(mboxPath, O_WRONLY | O_APPEND));
+    late.fd = FdHolder(DosOpenFd(mboxPath, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
     walk.mailbox = &late;
     walk.dest = walk.gap ? &late : walk.dest == &mailbox ? &late : walk.dest;
     if (late.fd.fd >= 0) {
