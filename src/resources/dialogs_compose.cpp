@@ -111,7 +111,8 @@ DialogRes HeaderEditDlg() {
   return d;
 }
 
-// The editor's search form: rows 0 to 10, columns 0 to 35 of the screen. In
+// The editor's search form: rows 1 to 11 (below the menu bar, which would
+// hide its title on row 0), columns 0 to 35 of the screen. In
 // search mode (title "[ Search ]") the replace, confirm and global fields are
 // disabled by the editor; in replace mode the title is "[ Search/Replace ]".
 DialogRes EditorSearchDlg() {
@@ -122,7 +123,7 @@ DialogRes EditorSearchDlg() {
   d.title = "[ Search ]";
   d.rows = 9;
   d.cols = 34;
-  d.top = 0;
+  d.top = 1;
   d.left = 0;
   d.helpTopic = kHelpEditor;
   d.items = {

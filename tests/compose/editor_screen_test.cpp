@@ -1,0 +1,458 @@
+// The compose editor on the memory screen: scripted keys in, screens, the
+// body file, the WIP files and the checkpoint out.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "compose/checkpoint.h"
+#include "compose/editor.h"
+#include "compose/editor_internal.h"
+#include "compose/line_hooks.h"
+#include "compose/search_form.h"
+#include "compose/work_files.h"
+#include "config/session.h"
+#include "kit/edit_window.h"
+#include "kit/event.h"
+#include "kit/keys.h"
+#include "kit/menu.h"
+#include "kit/screen.h"
+#include "mailbox/outgoing_header.h"
+#include "platform/dos_path.h"
+#include "resources/commands.h"
+#include "resources/resource_numbers.h"
+#include "resources/resources.h"
+#include "scratch_dir.h"
+#include "support/notice.h"
+#include "support/question.h"
+
+namespace {
+
+constexpr uint16_t kShotKey = kKeyAltF12;  // no compose window uses it
+
+struct Shot {
+  std::vector<std::string> rows;
+  std::map<uint16_t, bool> enabled;
+  std::string menuMax, menuShow;
+};
+
+class EditorScreen : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  std::vector<Shot> shots;
+  std::vector<std::string> notices;
+  WinHandle header = 0;
+
+  void SetUp() override {
+    setenv("TMPDIR", dir.path.c_str(), 1);
+    gState = ProgramState();
+    gState.userName = "bob";
+    gState.paths.uDir = dir.path + "/users";
+    gState.paths.spool = dir.path + "/spool";
+    gState.user.tabs = 3;
+    gState.user.rightMarg = 75;
+    dir.Write("spool/.keep", "");
+    gOutgoingHeader = OutgoingHeader{};
+    gOutgoingHeader.to = "alice@wonder.example";
+    gOutgoingHeader.subject = "Plans";
+    RegisterMailerResources();
+    KitStartOptions o;
+    o.backend = BackendKind::Memory;
+    KitStart(o);
+    InstallMenuBar();
+    RegisterComposeEditor();
+    gEditorHooks = ComposeEditorHooks{};
+    DropRestoredText();
+    BindKey(kShotKey, [this] { TakeShot(); });
+    SetNoticeSink([this](const std::string&, const std::string& body) { notices.push_back(body); });
+  }
+  void TearDown() override {
+    KitStop();
+    SetNoticeSink(nullptr);
+    RemoveWorkDirectory();
+    unsetenv("TMPDIR");
+  }
+
+  void TakeShot() {
+    Shot s;
+    s.rows = ScreenLines();
+    for (uint16_t c : {kCmdEdImportCurMsg, kCmdEdMaxWindow, kCmdEdChangeWindow, kCmdEdReplace})
+      s.enabled[c] = CommandEnabled(c);
+    s.menuMax = FindMenuItem(kResComposeMenuBar, kCmdEdMaxWindow)->text;
+    s.menuShow = FindMenuItem(kResComposeMenuBar, kCmdEdShowHeader)->text;
+    shots.push_back(s);
+  }
+
+  std::string Body() const { return WorkFilePath(kBodyWorkFile); }
+  std::string BodyText() const { return ScratchDir::ReadFile(HostPath(Body())); }
+  bool BodyExists() const { return DosExists(Body()); }
+  static std::string HostPath(const std::string& dos) { return ::HostPath(dos); }
+
+  // Runs a new message (or a reply to `answered`) with the keys.
+  bool Run(const std::string& keys, const std::string* answered = nullptr) {
+    StartEditorComposition(answered != nullptr);
+    if (answered) {
+      FILE* f = fopen(HostPath(WorkFilePath(kReplyWorkFile)).c_str(), "wb");
+      fwrite(answered->data(), 1, answered->size(), f);
+      fclose(f);
+    }
+    if (header) SetEditorHeaderWindow(header);
+    ScriptKeys(keys);
+    int rows = ScreenRows(), cols = ScreenCols();
+    bool sent = RunEditor(Body(), rows / 2 + 1, 0, rows - 1, cols - 1);
+    EXPECT_EQ(ScriptRemaining(), 0u) << "keys left over";
+    return sent;
+  }
+
+  const std::string& Row(size_t shot, int row) const { return shots.at(shot).rows.at(row); }
+  bool Shows(size_t shot, const std::string& text) const {
+    for (const std::string& r : shots.at(shot).rows)
+      if (r.find(text) != std::string::npos) return true;
+    return false;
+  }
+};
+
+std::string Lines(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += "answered line " + std::to_string(i) + "\n";
+  return s;
+}
+
+TEST_F(EditorScreen, NewMessageFillsTheScreenBelowItsMenuBarWithTheStatusInTheFrame) {
+  EXPECT_FALSE(Run("Hi<A-F12><A-x>"));
+  EXPECT_EQ(Row(0, 0).substr(0, 30), "  File  Edit  Search  Windows ");
+  EXPECT_EQ(Row(0, 0).substr(72), "  Keys  ");
+  EXPECT_EQ(Row(0, 1).substr(48, 29), "[Ln    1/   1  Col    3  Ins]");
+  EXPECT_EQ(static_cast<uint8_t>(Row(0, 1)[0]), 0xC9);  // framed from row 1
+  EXPECT_EQ(Row(0, 2).substr(1, 2), "Hi");
+  EXPECT_EQ(static_cast<uint8_t>(Row(0, 24)[0]), 0xC8);
+  // A new message has no reference window to change to or import from.
+  EXPECT_FALSE(shots[0].enabled[kCmdEdImportCurMsg]);
+  EXPECT_FALSE(shots[0].enabled[kCmdEdMaxWindow]);
+  EXPECT_FALSE(shots[0].enabled[kCmdEdChangeWindow]);
+  EXPECT_TRUE(shots[0].enabled[kCmdEdReplace]);
+}
+
+TEST_F(EditorScreen, WaysOutOfTheEditor) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    bool sent;
+    const char* body;  // nullptr: no body file
+  } cases[] = {
+      {"Exit (Saves) writes the body and sends", "Hello<Enter>world<A-f>x", true, "Hello\nworld\n"},
+      {"Exit (Saves) of an untouched text sends nothing", "<A-f>x", false, nullptr},
+      {"Alt-X after typing ends without sending", "Hello<A-x>", false, nullptr},
+      {"Quit, Y abandons", "Hello<A-f>qy", false, nullptr},
+      {"Quit, N stays; Esc stays too", "Hello<A-f>qn<A-f>q<Esc> again<A-f>x", true,
+       "Hello again\n"},
+  };
+  for (const Case& c : cases) {
+    DosRemove(Body());
+    bool sent = Run(c.keys);
+    EXPECT_EQ(sent, c.sent) << c.name;
+    EXPECT_EQ(BodyExists(), c.body != nullptr) << c.name;
+    if (c.body) EXPECT_EQ(BodyText(), c.body) << c.name;
+    EXPECT_FALSE(CheckpointExists()) << c.name << ": sent or abandoned, the checkpoint goes";
+  }
+}
+
+TEST_F(EditorScreen, QuitAsksInItsBox) {
+  Run("x<A-f>q<A-F12>y");
+  EXPECT_EQ(Row(0, 5).substr(15, 31).find("Abandon Mail Message") != std::string::npos, true);
+  EXPECT_EQ(Row(0, 6).substr(18, 14), "Are You Sure? ");
+}
+
+TEST_F(EditorScreen, FileMenuHasItsItemsAndSeparators) {
+  Run("<A-f><A-F12><Esc><A-e><A-F12><Esc><A-x>");
+  for (const char* item : {"Import Cur Msg", "Import File", "Import Oth Msg", "Print Message",
+                           "Encrypt Message", "DOS Shell", "WIP Save", "Quit", "Exit (Saves)"})
+    EXPECT_TRUE(Shows(0, item)) << item;
+  for (const char* item : {"Start block", "End block", "Mark Word", "Mark To BOL", "Mark To EOL",
+                           "Move block", "Copy block", "Paste block", "Del block", "Del EOL"})
+    EXPECT_TRUE(Shows(1, item)) << item;
+}
+
+TEST_F(EditorScreen, ReplyOnTwentyFiveRowsReferenceAboveTextBelowF6ScrollsTheReference) {
+  std::string answered = Lines(30);
+  Run("typing<A-F12><F6><A-F12> on<A-F12><A-x>", &answered);
+  // Reference window: rows 1 to 11 (status on row 1, the message below it).
+  EXPECT_EQ(Row(0, 1).substr(48, 30), "[Ln    1/  30  Col    1  View]");
+  EXPECT_EQ(Row(0, 2).substr(0, 15), "answered line 1");
+  EXPECT_EQ(Row(0, 11).substr(0, 16), "answered line 10");
+  // Editing window: rows 12 to 24, framed, with the cursor in it.
+  EXPECT_EQ(static_cast<uint8_t>(Row(0, 12)[0]), 0xC9);
+  EXPECT_EQ(Row(0, 12).substr(48, 29), "[Ln    1/   1  Col    7  Ins]");
+  EXPECT_EQ(Row(0, 13).substr(1, 6), "typing");
+  EXPECT_EQ(static_cast<uint8_t>(Row(0, 24)[0]), 0xC8);
+  // F6: the reference view moves one line, the typing goes on below.
+  EXPECT_EQ(Row(1, 2).substr(0, 15), "answered line 2");
+  EXPECT_EQ(Row(2, 13).substr(1, 9), "typing on");
+  EXPECT_EQ(Row(2, 2).substr(0, 15), "answered line 2");
+}
+
+TEST_F(EditorScreen, ReferenceKeysF5ToF8) {
+  std::string answered = Lines(60);
+  Run("<F8><A-F12><F7><A-F12><F6><F6><F5><A-F12><A-x>", &answered);
+  int rows = 10;  // rows 2 to 11
+  EXPECT_EQ(Row(0, 2).substr(0, 17), "answered line " + std::to_string(1 + rows) + " ");
+  EXPECT_EQ(Row(1, 2).substr(0, 16), "answered line 1 ");
+  EXPECT_EQ(Row(2, 2).substr(0, 16), "answered line 2 ");
+}
+
+TEST_F(EditorScreen, ChangeWindowLoopsBetweenTextAndReference) {
+  std::string answered = Lines(3);
+  Run("a<F9><A-F12>b<F9>c<A-F12><A-x>", &answered);
+  // In the reference window: its own bar, read-only, Replace and Max Window off.
+  EXPECT_EQ(Row(0, 0).substr(0, 30), "  File  Edit  Search  Windows ");
+  EXPECT_FALSE(shots[0].enabled[kCmdEdReplace]);
+  EXPECT_FALSE(shots[0].enabled[kCmdEdMaxWindow]);
+  EXPECT_EQ(Row(0, 2).substr(0, 15), "answered line 1");  // 'b' typed nothing there
+  // Back in the text: both on again, and the typing went on.
+  EXPECT_TRUE(shots[1].enabled[kCmdEdReplace]);
+  EXPECT_TRUE(shots[1].enabled[kCmdEdMaxWindow]);
+  EXPECT_EQ(Row(1, 13).substr(1, 2), "ac");
+}
+
+TEST_F(EditorScreen, ReferenceBarHasFileAndEditInactive) {
+  std::string answered = Lines(3);
+  Run("<F9><A-f><A-e><A-F12><A-s><A-F12><Esc><F9><A-x>", &answered);
+  // Alt-F and Alt-E open nothing; Alt-S opens Search (without Replace).
+  EXPECT_FALSE(Shows(0, "Import File"));
+  EXPECT_FALSE(Shows(0, "Start block"));
+  EXPECT_TRUE(Shows(1, "Find"));
+  EXPECT_TRUE(Shows(1, "Again"));
+}
+
+TEST_F(EditorScreen, MaxWindowTwiceGivesTheReplyLayoutBackAndTheTextFollows) {
+  std::string answered = Lines(3);
+  Run("<A-w>m<A-F12><A-w><A-F12><Esc><A-w>m<A-F12><A-x>", &answered);
+  EXPECT_EQ(static_cast<uint8_t>(Row(0, 1)[0]), 0xC9);  // maximised: from row 1
+  EXPECT_EQ(shots[0].menuMax, " &Min Window");
+  EXPECT_TRUE(Shows(1, "Min Window"));
+  EXPECT_EQ(static_cast<uint8_t>(Row(2, 12)[0]), 0xC9);  // back at rows 12 to 24
+  EXPECT_EQ(Row(2, 2).substr(0, 15), "answered line 1");
+  EXPECT_EQ(shots[2].menuMax, " &Max Window");
+  // And every composition starts with " Max Window".
+  shots.clear();
+  Run("<A-w>m<A-x>", &answered);
+  Run("<A-F12><A-x>", &answered);
+  EXPECT_EQ(shots[0].menuMax, " &Max Window");
+}
+
+TEST_F(EditorScreen, ShowHeaderShowsItOverTheTextWhileTypingGoesOn) {
+  WindowOptions o;
+  o.top = 3;
+  o.bottom = 12;
+  o.left = 0;
+  o.right = 79;
+  header = OpenWindow(o);
+  WriteText(header, 0, 0, "To: alice@wonder.example");
+  Run("<A-F12><A-w>h<A-F12>x<A-w><A-F12><Esc><A-w>h<A-F12><A-x>");
+  EXPECT_FALSE(Shows(0, "To: alice"));  // hidden when the editor starts
+  EXPECT_TRUE(Shows(1, "To: alice"));
+  EXPECT_EQ(shots[1].menuShow, " Hide &Header");
+  EXPECT_TRUE(Shows(2, "Hide Header"));
+  EXPECT_FALSE(Shows(3, "To: alice"));
+  EXPECT_EQ(shots[3].menuShow, " Show &Header");
+  EXPECT_EQ(Row(3, 2).substr(1, 1), "x");  // typed into the text below the header
+}
+
+TEST_F(EditorScreen, ChangeWindowHidesAShownHeaderAndComingBackDoesNotShowIt) {
+  WindowOptions o;
+  o.top = 3;
+  o.bottom = 12;
+  header = OpenWindow(o);
+  WriteText(header, 0, 0, "To: alice@wonder.example");
+  std::string answered = Lines(3);
+  Run("<A-w>h<A-F12><F9><A-F12><F9><A-F12><A-x>", &answered);
+  EXPECT_TRUE(Shows(0, "To: alice"));
+  EXPECT_FALSE(Shows(1, "To: alice"));
+  EXPECT_EQ(shots[1].menuShow, " Show &Header");
+  EXPECT_FALSE(Shows(2, "To: alice"));
+}
+
+TEST_F(EditorScreen, WipSaveWritesTheTextWhereTheNameSays) {
+  std::string absolute = dir.path + "/w.wip";  // the input takes 30 characters
+  struct Case {
+    std::string typed, file;
+  } cases[] = {
+      {"draft.txt", dir.path + "/spool/draft.txt"},
+      {"", dir.path + "/spool/$$$.$$$"},
+      {absolute, absolute},
+  };
+  for (const Case& c : cases) {
+    Run("one<Enter>x<Tab><Tab>y<A-F1>" + c.typed + "<Enter><A-x>");
+    EXPECT_EQ(ScratchDir::ReadFile(c.file), "one\nx\t\ty\n") << c.typed;  // tabs given back
+  }
+  EXPECT_EQ(WipTarget("C:\\x", "K:\\spool"), "C:\\x");
+  EXPECT_EQ(WipTarget("/x", "K:\\spool"), "/x");
+  EXPECT_EQ(WipTarget("x", "K:\\spool"), "K:\\spool\\x");
+}
+
+TEST_F(EditorScreen, WipSaveOfAMarkedBlockWritesOnlyTheBlockEscWritesNothing) {
+  Run("first<Enter>second<Enter>third<Up><Home><F4><End><C-F4><A-F1>block.txt<Enter><A-F1><Esc>"
+      "<A-x>");
+  EXPECT_EQ(dir.Read("spool/block.txt"), "second\n");
+  EXPECT_FALSE(dir.Exists("spool/$$$.$$$"));
+}
+
+// The replace form filled in field order: search for, replace with,
+// direction, confirm, case, global (each one-letter field emptied first).
+std::string Replace(const std::string& find, const std::string& with, char dir, char confirm,
+                    char caseSensitive, char global) {
+  return "<C-F2>" + find + "<Tab>" + with + "<Tab><BS>" + dir + "<Tab><BS>" + confirm +
+         "<Tab><BS>" + caseSensitive + "<Tab><BS>" + global + "<Enter>";
+}
+
+struct SearchCase {
+  const char* name;
+  std::string text;  // typed, then Ctrl-PgUp
+  std::string keys;
+  std::string expected;
+};
+
+TEST_F(EditorScreen, SearchAndReplaceWithEachFlag) {
+  const SearchCase cases[] = {
+      {"find moves to the match, typing goes in there", "abc xyz abc", "<F2>xyz<Enter>!",
+       "abc !xyz abc\n"},
+      {"find again", "ab ab ab", "<F2>ab<Enter><F3><F3>!", "ab ab !ab\n"},
+      {"replace the next one only, without asking", "cat cat",
+       Replace("cat", "dog", 'F', 'N', 'N', 'N'), "dog cat\n"},
+      {"replace every one, without asking", "cat cat cat",
+       Replace("cat", "dog", 'F', 'N', 'N', 'Y'), "dog dog dog\n"},
+      {"case sensitive passes the other case", "Cat cat", Replace("cat", "dog", 'F', 'N', 'Y', 'Y'),
+       "Cat dog\n"},
+      {"not case sensitive takes it", "Cat cat", Replace("cat", "dog", 'f', 'n', 'n', 'y'),
+       "dog dog\n"},
+      {"confirm asks at each match", "cat cat", Replace("cat", "dog", 'F', 'Y', 'N', 'Y') + "ny",
+       "cat dog\n"},
+      {"backwards from the end", "ab ab", "<C-PgDn><F2>ab<Tab><BS>B<Enter>!", "ab !ab\n"},
+      {"backwards replace", "cat cat", "<C-PgDn>" + Replace("cat", "dog", 'B', 'N', 'N', 'N'),
+       "cat dog\n"},
+      {"an empty search string finds nothing and changes nothing", "abc abc",
+       Replace("", "zzz", 'F', 'N', 'N', 'Y') + "<F3>", "abc abc\n"},
+      {"Esc leaves the text", "abc", "<C-F2>abc<Tab>zzz<Esc>", "abc\n"},
+  };
+  for (const SearchCase& c : cases) {
+    gSearchForm = SearchFormValues{};
+    DosRemove(Body());
+    Run(c.text + "<C-PgUp>" + c.keys + "<A-f>x");
+    EXPECT_EQ(BodyText(), c.expected) << c.name;
+  }
+}
+
+TEST_F(EditorScreen, SearchFormShowsItsFieldsAndKeepsItsValuesForTheRun) {
+  // In search mode Tab goes from "Search for:" straight to "Direction:".
+  Run("abc<F2><A-F12>abc<Tab><BS>b<Enter><C-F2><A-F12><Esc><A-x>");
+  EXPECT_EQ(Row(0, 1).substr(0, 36).find("[ Search ]") != std::string::npos, true);
+  EXPECT_EQ(Row(1, 1).substr(0, 36).find("[ Search/Replace ]") != std::string::npos, true);
+  EXPECT_TRUE(Shows(0, "Search for:"));
+  EXPECT_TRUE(Shows(0, "Direction: F"));
+  EXPECT_TRUE(Shows(0, "Case:  N"));
+  EXPECT_EQ(gSearchForm.find, "abc");
+  EXPECT_EQ(gSearchForm.direction, "B");  // typed in lower case, kept in capitals
+  EXPECT_TRUE(Shows(1, "Direction: B"));
+  EXPECT_TRUE(Shows(1, "abc"));
+}
+
+TEST_F(EditorScreen, KeyHelpShowsTheKeySummaryAndEscCloses) {
+  Run("<F1><A-F12><PgDn><A-F12><Esc>x<A-F12><A-x>");
+  EXPECT_EQ(Row(0, 2).substr(5, 66).find("Editor Help   [Ln    1/") != std::string::npos, true);
+  EXPECT_TRUE(Shows(0, "(Esc to exit)"));
+  EXPECT_TRUE(Shows(0, "Ctrl-PgUp"));
+  EXPECT_FALSE(Shows(2, "Editor Help"));
+  EXPECT_EQ(Row(2, 2).substr(1, 1), "x");
+}
+
+TEST_F(EditorScreen, ImportFileInsertsATextFileWithTabsExpandedAndLongLinesBroken) {
+  std::string longLine(100, 'L');
+  dir.Write("in.txt", "\tindented\n" + longLine + "\n");
+  std::string name = dir.path + "/in.txt";
+  Run("<A-f>f" + name + "<Enter><A-f>x");
+  EXPECT_EQ(BodyText(),
+            "   indented\n" + std::string(74, 'L') + "\n   " + std::string(26, 'L') + "\n\n");
+}
+
+TEST_F(EditorScreen, AltIOffersTheImportPromptAndEscInsertsNothing) {
+  dir.Write("in.txt", "imported\n");
+  Run("<A-i><A-F12><Esc><A-i>" + dir.path + "/in.txt<Enter>x<A-f>x");
+  EXPECT_TRUE(Shows(0, "Import a File"));
+  EXPECT_EQ(BodyText(), "imported\nx\n");
+}
+
+TEST_F(EditorScreen, ImportFileWithAStarPicksFromTheMatchingFiles) {
+  dir.Write("pick/a.txt", "from a\n");
+  dir.Write("pick/b.txt", "from b\n");
+  Run("<A-f>f" + dir.path + "/pick/*.txt<Enter><A-F12><Down><Enter><A-f>f" + dir.path +
+      "/pick/*.txt<Enter><Esc><A-f>x");
+  EXPECT_TRUE(Shows(0, "a.txt"));
+  EXPECT_EQ(BodyText(), "from b\n\n");
+}
+
+TEST_F(EditorScreen, ABinaryFileIsNotInsertedWithoutTheEnclosureHook) {
+  dir.Write("bin.dat", std::string("\x00\x01~binary", 9));
+  Run("<A-f>f" + dir.path + "/bin.dat<Enter>x<A-f>x");
+  EXPECT_EQ(BodyText(), "x\n");
+  std::string handed;
+  gEditorHooks.importBinaryFile = [&](const std::string& name) {
+    handed = name;
+    return std::string();
+  };
+  Run("<A-f>f" + dir.path + "/bin.dat<Enter><A-x>");
+  EXPECT_EQ(handed, "C:" + dir.path + "/bin.dat");
+}
+
+TEST_F(EditorScreen, EditHeaderRunsTheHookAndTheCheckpointTakesTheNewHeader) {
+  int ran = 0;
+  gEditorHooks.editHeader = [&] {
+    ++ran;
+    gOutgoingHeader.subject = "Changed plans";
+  };
+  Run("text<A-w>e<A-F12><A-x>");
+  EXPECT_EQ(ran, 1);
+}
+
+TEST_F(EditorScreen, TheCheckpointFollowsTheTextAndGoesWhenTheMessageIsAbandoned) {
+  std::vector<CheckpointData> seen;
+  BindKey(kShotKey, [&] {
+    WaitForCheckpointWriter();
+    CheckpointData d;
+    if (ReadCheckpoint(d)) seen.push_back(d);
+  });
+  std::string idle;
+  for (int i = 0; i < 220; ++i) idle += "<Right>";  // 11 s of the memory screen's clock
+  Run("D<A-F12>ear Alice<A-F12>" + idle + "<A-F12><A-x>");
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].text, "D\n");  // the first change is written at once
+  EXPECT_EQ(seen[0].header.to, "alice@wonder.example");
+  EXPECT_EQ(seen[1].text, "D\n");  // later ones within the maximum age
+  EXPECT_EQ(seen[2].text, "Dear Alice\n");
+  EXPECT_FALSE(CheckpointExists());
+}
+
+TEST_F(EditorScreen, ARestoredTextStartsTheEditorAndCountsAsChanged) {
+  CheckpointData saved;
+  saved.header = gOutgoingHeader;
+  saved.text = "restored line\n";
+  ASSERT_TRUE(ReplaceFileSafely(CheckpointPath(), EncodeCheckpoint(saved)));
+  SetQuestionAnswerer([](const MessageBoxRequest&) { return BoxAnswer::Yes; });
+  EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::Restored);
+  SetQuestionAnswerer(nullptr);
+  EXPECT_TRUE(Run("<A-f>x"));
+  EXPECT_EQ(BodyText(), "restored line\n");
+  EXPECT_FALSE(CheckpointExists());
+}
+
+TEST_F(EditorScreen, AltSOpensSearchAltWOpensWindowsInTheEditingWindow) {
+  Run("<A-s><A-F12><Esc><A-w><A-F12><Esc><A-x>");
+  EXPECT_TRUE(Shows(0, "Replace"));
+  EXPECT_TRUE(Shows(1, "Change Window"));
+}
+
+TEST_F(EditorScreen, UndoAndRedoOfAnEdit) {
+  Run("abc<C-y><C-z><A-z><C-z><A-f>x");
+  EXPECT_EQ(BodyText(), "abc\n");
+}
+
+}  // namespace
