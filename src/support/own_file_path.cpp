@@ -125,7 +125,9 @@ std::vector<std::string> OtherPasswordHomes(const std::string& ownFolder) {
 bool InOtherUsersHome(const std::string& resolved) {
   if (gState.paths.uDir.empty()) return false;
   std::string uDir = ResolvedHostPath(gState.paths.uDir);
-  std::string own = ResolvedHostPath(gState.paths.uDir + "\\" + gState.userName);
+  // Nobody logged in owns no folder there.
+  std::string own =
+      gState.userName.empty() ? "" : ResolvedHostPath(gState.paths.uDir + "\\" + gState.userName);
   if (!uDir.empty() && Inside(resolved, uDir) && resolved != uDir && ParentOf(resolved) != uDir) {
     // Below a folder of u_dir: only the user's own is open to the user.
     if (own.empty() || !Inside(resolved, own)) return true;
