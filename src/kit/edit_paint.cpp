@@ -92,11 +92,16 @@ void PaintEdit(EditState& s) {
   }
 }
 
-bool EditMouse(EditState& s, const Event& ev, int row, int col) {
-  if (s.hooks.mouse) {
-    std::function<bool(EditHandle, const Event&, int, int)> hook = s.hooks.mouse;
-    if (hook(s.handle, ev, row, col)) return true;
+bool EditMouse(EditState& state, const Event& ev, int row, int col) {
+  EditHandle h = state.handle;
+  if (state.hooks.mouse) {
+    std::function<bool(EditHandle, const Event&, int, int)> hook = state.hooks.mouse;
+    if (hook(h, ev, row, col)) return true;
   }
+  // The hook may have closed the window.
+  EditState* found = FindEditState(h);
+  if (!found || !found->win) return true;
+  EditState& s = *found;
   int rows = ViewRows(s.win), cols = ViewCols(s.win);
   // The frame scrolls: top and bottom edges by a line, the sides by a column.
   if (row < 0) return RunEditOp(s.handle, EditOp::ScrollUp), true;

@@ -84,6 +84,7 @@ struct UndoEdit {
 };
 struct UndoStep {
   std::vector<UndoEdit> edits;
+  bool typing = false;  // bytes typed in insert mode (one step per word)
   TextPos cursorBefore, cursorAfter;
   TextBlock blockBefore, blockAfter;
 };

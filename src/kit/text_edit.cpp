@@ -154,8 +154,33 @@ void TabLeft(TextBuffer& t) {
 
 // ---- editing ----
 
+// True when a byte typed now continues the typing of the last undo step:
+// the step is the last one and typed in insert mode, ends at the cursor,
+// the text was not saved since, and no word starts here (a word typed after
+// a blank is a step of its own).
+bool ContinuesTyping(const TextBuffer& t, char ch) {
+  if (!t.insertMode || t.openSteps > 0 || t.steps.empty() || t.undoDone != t.steps.size() ||
+      t.cleanStep == static_cast<long>(t.undoDone))
+    return false;
+  const UndoStep& last = t.steps.back();
+  if (!last.typing || last.cursorAfter != t.cursor || last.edits.empty()) return false;
+  char before = last.edits.back().text.back();
+  return !(before == ' ' && ch != ' ');
+}
+
 bool TypeChar(TextBuffer& t, char ch) {
-  return Step(t, [&] {
+  if (t.readOnly) return false;
+  if (ContinuesTyping(t, ch)) {
+    // Recorded into the last step, reopened for it.
+    t.openSteps = 1;
+    t.cursor = InsertTextAt(t, t.cursor, std::string_view(&ch, 1));
+    t.openSteps = 0;
+    t.goalCol = -1;
+    t.steps.back().cursorAfter = t.cursor;
+    t.steps.back().blockAfter = t.block;
+    return true;
+  }
+  bool typed = Step(t, [&] {
     TextPos at = t.cursor;
     if (!t.insertMode && at.col < LineLength(t, at.line)) {
       DeleteTextRange(t, at, TextPos{at.line, at.col + 1});
@@ -163,6 +188,8 @@ bool TypeChar(TextBuffer& t, char ch) {
     t.cursor = InsertTextAt(t, at, std::string_view(&ch, 1));
     t.goalCol = -1;
   });
+  if (typed && t.insertMode) t.steps.back().typing = true;
+  return typed;
 }
 
 bool SplitLine(TextBuffer& t) {

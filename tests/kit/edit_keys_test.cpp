@@ -87,16 +87,19 @@ const KeyCase kReformatCases[] = {
 };
 
 const KeyCase kUndoCases[] = {
-    {"ab|", "xy<C-z>", "abx|"},
-    {"ab|", "xy<C-z><C-z>", "ab|"},
+    {"ab|", "xy<C-z>", "ab|"},
+    {"ab|", "xy z<C-z>", "abxy |"},
+    {"ab|", "xy z<C-z><C-z>", "ab|"},
     {"ab|", "xy<C-z><A-z>", "abxy|"},
-    {"ab|", "xy<C-z><C-z><C-z>", "ab|"},
+    {"ab|", "x<Left>y<C-z>", "ab|x"},
+    {"ab|", "<Ins>xy<C-z>", "abx|"},
     {"[ab]cd|e", "<C-F8><C-z>", "[ab]cd|e"},
     {"[ab]cd|e", "<C-F8><C-z><A-z>", "cd[|ab]e"},
     {"a[bc]|d", "<S-Del><C-z>", "a[bc]|d"},
     {"ab|cd", "<Enter><C-z>", "ab|cd"},
     {"a\nb|b\nc", "<C-y><C-z>", "a\nb|b\nc"},
     {"ab|", "x<C-z>y<A-z>", "aby|"},
+    {"a|b", "x<C-z>x<C-z>", "a|b"},
 };
 
 class EditKeyTable : public EditTest, public ::testing::WithParamInterface<KeyCase> {};

@@ -41,7 +41,13 @@ TEST_F(EditUndoTest, RandomScriptsUndoToTheStartTextAndRedoToTheEnd) {
       } else {
         RunEditOp(edit, kRandomOps[random() % std::size(kRandomOps)]);
       }
-      if (t.undoDone > done) model.push_back(WholeText(t));
+      if (t.undoDone > done) {
+        model.push_back(WholeText(t));
+      } else if (WholeText(t) != model.back()) {
+        // Typing that went on in the last step.
+        ASSERT_EQ(t.undoDone, done);
+        model.back() = WholeText(t);
+      }
       ASSERT_EQ(t.undoDone + 1, model.size()) << "seed " << seed << " step " << step;
       ASSERT_EQ(WholeText(t), model.back());
     }
@@ -64,8 +70,8 @@ TEST_F(EditUndoTest, RandomScriptsUndoToTheStartTextAndRedoToTheEnd) {
 
 TEST_F(EditUndoTest, AnEditAfterUndoDropsTheRedoSteps) {
   Open("ab|");
-  Type("xy<C-z>z<A-z>");
-  EXPECT_EQ(Marked(Text()), "abxz|");
+  Type("x y<C-z>z<A-z>");
+  EXPECT_EQ(Marked(Text()), "abx z|");
   EXPECT_FALSE(RunEditOp(edit, EditOp::Redo));
 }
 
