@@ -126,6 +126,33 @@ TEST_F(BrowserScreen, DeletingTheLastJobNotesItAndClosesTheWindow) {
   EXPECT_EQ(Files("spool/foo/C"), std::vector<std::string>{});
 }
 
+TEST_F(BrowserScreen, ScrollBarsAppearForLongListsAndWideLines) {
+  // F9 adds a job of 31 lines, one of them 121 characters wide.
+  extraSetup = [this] {
+    BindKey(kKeyF9, [this] {
+      std::string text;
+      for (int i = 0; i < 30; ++i)
+        text += "S /pub/f" + std::to_string(i) + " ~ bob - D.0 0666 bob\n";
+      dir.Write("spool/bar/C/wide",
+                text + "S /" + std::string(100, 'x') + " ~ bob - D.0 0666 bob\n");
+    });
+  };
+  EXPECT_EQ(Run("<A-m>t<F11><A-c><F9><A-m>t<F11><End><F11><A-c><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 3u);
+  auto at = [this](size_t shot, int row, int col) { return Row(shot, row).at(size_t(col)); };
+  // Eight short lines: the plain frame.
+  EXPECT_EQ(at(0, 3, 79), '\xBA');
+  EXPECT_EQ(at(0, 24, 1), '\xCD');
+  // Both bars, the thumb at the top, then at the end.
+  EXPECT_EQ(at(1, 2, 79), '\x1E');
+  EXPECT_EQ(at(1, 3, 79), '\xDB');
+  EXPECT_EQ(at(1, 23, 79), '\x1F');
+  EXPECT_EQ(at(1, 24, 1), '\x11');
+  EXPECT_EQ(at(1, 24, 2), '\xDB');
+  EXPECT_EQ(at(2, 3, 79), '\xB0');
+  EXPECT_EQ(at(2, 22, 79), '\xDB');
+}
+
 TEST_F(BrowserScreen, TheWindowPushesItsHelpScreenAndPopsItOnClose) {
   EXPECT_EQ(Run("<A-m>t<F12><F11><Esc><A-c><F12><F11><Esc><F10>x"), 0);
   ASSERT_EQ(shots.size(), 2u);
