@@ -239,6 +239,31 @@ TEST_F(EditWindowTest, InsertFileAsksTheHookInsertsTheLinesAndKeepsTheName) {
   EXPECT_EQ(notices, std::vector<EditNotice>{EditNotice::FileMissing});
 }
 
+TEST_F(EditWindowTest, LoadAgainIsOneUndoStepAndAMissingFileLeavesTheText) {
+  dir.Write("body", "from disk\n");
+  OpenFile("body");
+  Type("typed <A-l>");
+  EXPECT_EQ(WholeText(Text()), "from disk");
+  Type("<C-z>");
+  EXPECT_EQ(WholeText(Text()), "typed from disk");
+  std::filesystem::remove(dir / "body");
+  RecordNotices();
+  Type("<A-l>");
+  EXPECT_EQ(WholeText(Text()), "typed from disk");
+  EXPECT_EQ(notices, std::vector<EditNotice>{EditNotice::FileMissing});
+}
+
+TEST_F(EditWindowTest, SaveAsAsksTheBeforeSaveHookAndOutputLinesPassTheLineOutHook) {
+  Open("one\n  two");
+  EditHooksOf(edit).beforeSave = [&](EditHandle h) { EditNameBuffer(h) = dir / "saved"; };
+  EditHooksOf(edit).lineOut = [](EditHandle, std::string& line) { line = "> " + line; };
+  Type("<A-a>");
+  EXPECT_EQ(dir.Read("saved"), "> one\n>   two\n");
+  std::vector<std::string> lines;
+  EditOutputLines(edit, [&](const std::string& line) { lines.push_back(line); });
+  EXPECT_EQ(lines, (std::vector<std::string>{"> one", ">   two"}));
+}
+
 TEST_F(EditWindowTest, WriteBlockWritesTheMarkedLinesToTheNamedFile) {
   Open("[one\ntwo\n]|three");
   EditNameBuffer(edit) = (dir / "blk");
