@@ -9,6 +9,7 @@
 #include "compose/editor.h"
 #include "compose/editor_internal.h"
 #include "compose/line_hooks.h"
+#include "compose/scroll_bars.h"
 #include "compose/search_form.h"
 #include "compose/work_files.h"
 #include "config/session.h"
@@ -453,6 +454,75 @@ TEST_F(EditorScreen, AltSOpensSearchAltWOpensWindowsInTheEditingWindow) {
 TEST_F(EditorScreen, UndoAndRedoOfAnEdit) {
   Run("abc<C-y><C-z><A-z><C-z><A-f>x");
   EXPECT_EQ(BodyText(), "abc\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorScreen, F10OpensTheFileMenu) {
+  Run("<F10><A-F12><Esc><A-x>");
+  EXPECT_TRUE(Shows(0, "Import Oth Msg"));
+}
+
+TEST_F(EditorScreen, ScrollBarsOfAReplyScrollByLineAndByPage) {
+  std::string answered = Lines(3);
+  std::string text;
+  for (int i = 1; i <= 40; ++i) text += "line" + std::to_string(i) + "<Enter>";
+  // Rows 13 to 23 hold the text; the vertical bar stands in column 79.
+  Run(text +
+          "<C-PgUp><A-F12><Click 13 79><A-F12><Click 23 79><A-F12><Click 20 79><A-F12>"
+          "<Click 14 79><A-F12><A-x>",
+      &answered);
+  EXPECT_EQ(Row(0, 13).substr(79, 1), "\x1e");  // up arrow
+  EXPECT_EQ(Row(0, 23).substr(79, 1), "\x1f");  // down arrow
+  EXPECT_EQ(Row(0, 14).substr(79, 1), "\xdb");  // the thumb at the top
+  EXPECT_EQ(Row(0, 13).substr(1, 5), "line1");
+  EXPECT_EQ(Row(1, 13).substr(1, 5), "line1");   // at the first line already
+  EXPECT_EQ(Row(2, 13).substr(1, 5), "line2");   // down arrow: one line
+  EXPECT_EQ(Row(3, 13).substr(1, 6), "line12");  // below the thumb: the view less one
+  EXPECT_EQ(Row(4, 13).substr(1, 5), "line2");   // above the thumb: back a page
+  EXPECT_EQ(ScrollForPress({0, 41, 11, 9}, -1), 0);
+  EXPECT_EQ(ScrollForPress({30, 41, 11, 9}, 9), 30);  // never past the last line
+  EXPECT_EQ(ThumbCell({30, 41, 11, 9}), 8);
+}
+
+class ViewAndSave : public EditorScreen {
+ protected:
+  bool RunView(const std::string& keys) {
+    dir.Write("plain.txt", "decrypted one\ndecrypted two\n");
+    ScriptKeys(keys);
+    int rows = ScreenRows(), cols = ScreenCols();
+    bool sent = ViewAndSaveEditor(dir.path + "/plain.txt", 2, 0, rows - 1, cols - 1);
+    EXPECT_EQ(ScriptRemaining(), 0u) << "keys left over";
+    return sent;
+  }
+};
+
+TEST_F(ViewAndSave, SaveMessageWritesCrLfLinesAndTheFileItselfStays) {
+  std::string target = dir.path + "/saved.txt";
+  EXPECT_FALSE(RunView("<A-F12>more <A-f>s" + target + "<Enter><A-f>q"));
+  EXPECT_EQ(Row(0, 0).substr(0, 8), "  File  ");
+  EXPECT_EQ(Row(0, 0).substr(72), "  Help  ");
+  EXPECT_EQ(Row(0, 1).substr(48, 29), "[Ln    1/   2  Col    1  Ins]");
+  EXPECT_EQ(dir.Read("saved.txt"), "more decrypted one\r\ndecrypted two\r\n");
+  EXPECT_EQ(dir.Read("plain.txt"), "decrypted one\ndecrypted two\n");
+}
+
+TEST_F(ViewAndSave, ATargetThatCannotBeCreatedIsReportedAndTheEditorStays) {
+  std::string target = "/nonexistent-dir/x";  // the input takes 30 characters
+  RunView("<A-f>s" + target + "<Enter><A-F12><A-x>");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "?Can't open/create '" + target + "'");
+  EXPECT_TRUE(Shows(0, "[Ln"));  // still editing
+}
+
+TEST_F(ViewAndSave, HelpShowsItsBoxAndWaitsForAKey) {
+  RunView("<A-h><A-F12>x<A-F12><A-x>");
+  EXPECT_TRUE(Shows(0, "File Save Help"));
+  EXPECT_TRUE(Shows(0, "No Help Available..."));
+  EXPECT_FALSE(Shows(1, "File Save Help"));
+  EXPECT_EQ(Row(1, 2).substr(1, 13), "decrypted one");  // the key only closed the box
 }
 
 }  // namespace
