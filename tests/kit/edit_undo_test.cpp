@@ -49,10 +49,15 @@ TEST_F(EditUndoTest, RandomScriptsUndoToTheStartTextAndRedoToTheEnd) {
         model.back() = WholeText(t);
       }
       ASSERT_EQ(t.undoDone + 1, model.size()) << "seed " << seed << " step " << step;
+      // The cursor and the block ends always stand inside the text.
+      ASSERT_EQ(ClampPos(t, t.cursor), t.cursor) << "seed " << seed << " step " << step;
+      if (t.block.startSet) ASSERT_EQ(ClampPos(t, t.block.start), t.block.start);
+      if (t.block.endSet) ASSERT_EQ(ClampPos(t, t.block.end), t.block.end);
       ASSERT_EQ(WholeText(t), model.back());
     }
     for (size_t k = model.size() - 1; k > 0; --k) {
       ASSERT_TRUE(RunEditOp(edit, EditOp::Undo));
+      ASSERT_EQ(ClampPos(t, t.cursor), t.cursor);
       ASSERT_EQ(WholeText(t), model[k - 1]) << "seed " << seed << " undo to " << k - 1;
     }
     EXPECT_FALSE(RunEditOp(edit, EditOp::Undo));
