@@ -36,13 +36,29 @@ TEST(Keys, ModifiedKeysGiveThePcCodes) {
   const struct {
     uint16_t plain, shift, code;
   } cases[] = {
-      {kKeyPgDn, kShiftCtrl, kKeyCtrlPgDn}, {kKeyPgUp, kShiftCtrl, kKeyCtrlPgUp},
-      {kKeyHome, kShiftCtrl, kKeyCtrlHome}, {kKeyEnd, kShiftCtrl, kKeyCtrlEnd},
-      {kKeyLeft, kShiftCtrl, kKeyCtrlLeft}, {kKeyF12, kShiftAlt, kKeyAltF12},
-      {kKeyF12, kShiftCtrl, kKeyCtrlF12},   {kKeyF4, kShiftAlt, kKeyAltF4},
-      {kKeyF4, kShiftLeft, kKeyShiftF4},    {kKeyTab, kShiftLeft, kKeyShiftTab},
-      {CharKey('x'), kShiftAlt, 0x2D00},    {CharKey('c'), kShiftCtrl, 0x2E03},
-      {kKeyUp, kShiftLeft, kKeyUp},         {kKeyF1, 0, kKeyF1},
+      {kKeyPgDn, kShiftCtrl, kKeyCtrlPgDn},
+      {kKeyPgUp, kShiftCtrl, kKeyCtrlPgUp},
+      {kKeyHome, kShiftCtrl, kKeyCtrlHome},
+      {kKeyEnd, kShiftCtrl, kKeyCtrlEnd},
+      {kKeyLeft, kShiftCtrl, kKeyCtrlLeft},
+      {kKeyF12, kShiftAlt, kKeyAltF12},
+      {kKeyF12, kShiftCtrl, kKeyCtrlF12},
+      {kKeyF4, kShiftAlt, kKeyAltF4},
+      {kKeyF4, kShiftLeft, kKeyShiftF4},
+      {kKeyTab, kShiftLeft, kKeyShiftTab},
+      {CharKey('x'), kShiftAlt, 0x2D00},
+      {CharKey('c'), kShiftCtrl, 0x2E03},
+      {kKeyUp, kShiftLeft, kKeyUp},
+      {kKeyF1, 0, kKeyF1},
+      // the edit control's block and paste keys
+      {kKeyIns, kShiftLeft, kKeyShiftIns},
+      {kKeyDel, kShiftRight, kKeyShiftDel},
+      {kKeyIns, kShiftCtrl, kKeyCtrlIns},
+      {kKeyBackspace, kShiftCtrl, kKeyCtrlBackspace},
+      {kKeyF8, kShiftCtrl, 0x6500},
+      {kKeyF6, kShiftAlt, 0x6D00},
+      {kKeyF6, kShiftLeft, 0x5900},
+      {kKeyKeypadMinus, kShiftCtrl, kKeyCtrlKeypadMinus},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ModifiedKey(c.plain, c.shift), c.code) << std::hex << c.plain << " " << c.shift;
