@@ -139,6 +139,30 @@ void CloseWindow(WinHandle w) {
   if (wasActive && !wasModal && next != 0 && !FindWindow(next)->modal) gPendingReactivation = next;
 }
 
+namespace {
+bool gClosingSession = false;
+}  // namespace
+
+void CloseSessionWindows() {
+  bool outer = !gClosingSession;
+  gClosingSession = true;
+  // One at a time from the newest: a close routine may close others itself.
+  for (;;) {
+    WinHandle newest = 0;
+    for (WinHandle h : gOpenOrder) {
+      const Window* win = FindWindow(h);
+      if (win && win->opt.session && !win->closing) newest = h;
+    }
+    if (newest == 0) break;
+    CloseWindow(newest);
+  }
+  if (outer) gClosingSession = false;
+}
+
+bool ClosingSessionWindows() {
+  return gClosingSession;
+}
+
 bool WindowExists(WinHandle w) {
   return FindWindow(w) != nullptr;
 }

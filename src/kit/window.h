@@ -29,6 +29,10 @@ struct WindowOptions {
   bool shadow = false;
   bool fullWidthTitleBar = false;
   bool singleFrame = false;  // single-line box characters instead of double
+  // The window belongs to the user's session (a message, a digest, the
+  // editor, the job browser): CloseSessionWindows closes it when the user or
+  // the session ends.
+  bool session = false;
 };
 
 struct WindowHooks {
@@ -103,6 +107,13 @@ void MoveWindow(WinHandle w, int top, int left, int bottom, int right);
 void MaximizeWindow(WinHandle w);
 void WindowRect(WinHandle w, int& top, int& left, int& bottom, int& right);
 void SetWindowCursor(WinHandle w, int row, int col, bool visible);
+
+// Closes every window opened with `session` set, the newest first (each
+// one's onClose runs), so that nothing of an old user's session stays
+// open. While it runs ClosingSessionWindows is true: a close routine leaves
+// out what only a user's own close should do next (moving the list on).
+void CloseSessionWindows();
+bool ClosingSessionWindows();
 
 // Repaints the screen from the window list and flushes it.
 void RedrawScreen();

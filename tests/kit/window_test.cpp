@@ -313,4 +313,33 @@ TEST_F(KitCoreTest, TextInTheRightFrameColumnRunsDownIt) {
   EXPECT_EQ(Row(5, 30, 30), "\x1f");
   EXPECT_EQ(ScreenAttr(4, 30), 0x4E);
   EXPECT_EQ(static_cast<uint8_t>(Row(6, 30, 30)[0]), 0xBA);  // the frame goes on below
+
+// The windows of a session close together, the newest first, each through
+// its close routine; windows of no session stay.
+TEST_F(KitCoreTest, SessionWindowsCloseTogetherNewestFirst) {
+  std::vector<std::string> closed;
+  auto open = [&](const char* name, bool session) {
+    WindowOptions o = Rect(3, 10, 6, 21);
+    o.session = session;
+    WinHandle w = OpenWindow(o);
+    WindowHooks h;
+    h.onClose = [&closed, name] {
+      closed.push_back(std::string(name) + (ClosingSessionWindows() ? "/session" : "/own"));
+    };
+    SetWindowHooks(w, h);
+    return w;
+  };
+  WinHandle message = open("message", true);
+  WinHandle other = open("other", false);
+  WinHandle digest = open("digest", true);
+  CloseWindow(digest);  // a user's own close
+  digest = open("digest", true);
+  CloseSessionWindows();
+  EXPECT_EQ(closed, (std::vector<std::string>{"digest/own", "digest/session", "message/session"}));
+  EXPECT_FALSE(WindowExists(message));
+  EXPECT_FALSE(WindowExists(digest));
+  EXPECT_TRUE(WindowExists(other));
+  EXPECT_TRUE(WindowExists(desktop));
+  EXPECT_FALSE(ClosingSessionWindows());
+  CloseWindow(other);
 }
