@@ -122,7 +122,8 @@ void SetMenuBarDriver(const MenuBarDriver& driver);
 const MenuBarDriver& MenuBarDriverOf();
 
 // The menu bar shown on row 0: the active top-level window's menuBar, else
-// the main one (KitStartOptions::menuBar). 0 when there is none.
+// the main one (KitStartOptions::menuBar). 0 when there is none, and under a
+// window without a bar of its own that starts on row 0 (it owns the screen).
 uint16_t CurrentMenuBar();
 // Changes the main menu bar (the one shown when the active window has none).
 void SetMainMenuBar(uint16_t menuNumber);

@@ -88,8 +88,13 @@ void KitResume() {
 
 uint16_t CurrentMenuBar() {
   WinHandle top = TopLevelWindow();
-  uint16_t own = top != 0 ? WindowOptionsOf(top).menuBar : 0;
-  return own != 0 ? own : gMainMenuBar;
+  if (top == 0) return gMainMenuBar;
+  const WindowOptions& o = WindowOptionsOf(top);
+  if (o.menuBar != 0) return o.menuBar;
+  // A window that starts on row 0 (the screen of a child program) owns the
+  // whole screen: no bar is drawn over it, and no menu opens under it.
+  if (o.top <= 0 && top != DesktopWindow()) return 0;
+  return gMainMenuBar;
 }
 
 void SetMainMenuBar(uint16_t menuNumber) {

@@ -96,7 +96,7 @@ constexpr CatalogueEntry kCatalogue[] = {
     {3085, "Mailboxes of other users\nare not open to you."},
     {3105, "Press any key to continue..."},
     {3106, "=============================================================="},
-    {3107, "  Kovala/uucp command shell -- type EXIT to return to the mailer"},
+    {3107, "  Kovala/uucp command shell -- type exit to return to the mailer"},
     {3120, "No UUCP jobs are waiting."},
     {3152, kDefaultHeaderfmt},
     {3154, "------------------------------"},

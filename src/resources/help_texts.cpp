@@ -86,7 +86,7 @@ const char* const kCommands =
     "- PipeItem: hands the message to a program as its input.\n"
     "- Find: searches for a text. Search Reset: lists all messages again after "
     "a search.\n"
-    "- Dos Shell: starts the command interpreter; type EXIT to come back.\n"
+    "- Dos Shell: starts the command interpreter; type exit to come back.\n"
     "- Quit (Update): writes the mailbox with its changes, then ends.\n"
     "- Exit: ends without writing the changes.\n"
     "\n"

@@ -20,7 +20,7 @@ constexpr uint8_t kChildScreenAttr = 0x0B;  // light cyan on black
 WinHandle OpenFullScreen() {
   if (!ScreenStarted()) return 0;
   WindowOptions o;
-  o.top = kDesktopTop;  // row 0 stays the menu bar's
+  o.top = 0;  // the child owns the whole screen, the menu bar row too
   o.left = 0;
   o.bottom = ScreenRows() - 1;
   o.right = ScreenCols() - 1;
@@ -42,6 +42,25 @@ void AppendLines(std::vector<std::string>& lines, const std::string& text) {
     if (nl == std::string::npos) break;
     start = nl + 1;
   }
+}
+
+}  // namespace
+
+namespace {
+
+void ClearSuspendedTerminal() {
+  fputs("\033[H\033[2J", stdout);
+  fflush(stdout);
+}
+
+// A window over the whole screen, row 0 included, is on top: the caller
+// cleared the screen for the program.
+bool FullScreenWindowOnTop() {
+  WinHandle top = ActiveWindow();
+  if (!top || top == DesktopWindow()) return false;
+  int t, l, b, r;
+  WindowRect(top, t, l, b, r);
+  return t <= 0 && l <= 0 && b >= ScreenRows() - 1 && r >= ScreenCols() - 1;
 }
 
 }  // namespace
@@ -93,10 +112,11 @@ int RunWithScreen(const std::function<ChildResult()>& spawn, const std::string& 
   }
   bool terminal = ScreenStarted() && ScreenBackend() == BackendKind::Terminal;
   KitSuspend();
-  if (terminal && mode != ChildScreen::NoScreen) {
-    // The terminal shows its own screen while the kit is suspended: clear it
-    // and repeat the banner there.
-    fputs("\033[H\033[2J", stdout);
+  if (terminal) {
+    // The terminal shows its own screen while the kit is suspended (what was
+    // there before the mailer started): a child starts on a cleared one,
+    // with the banner repeated for the shell.
+    ClearSuspendedTerminal();
     if (mode == ChildScreen::ShellScreen)
       printf("%s\n%s\n%s\n", MessageCatalogue(3106), MessageCatalogue(3107),
              MessageCatalogue(3106));
@@ -142,7 +162,10 @@ int RunUserCommand(const std::string& commandLine, ChildScreen mode,
 void RunProgramDirect(const std::string& programPath, const std::string& commandTail,
                       const std::string& swapFile, const ChildRedirect& redirect) {
   (void)swapFile;  // the mailer is not swapped out on this system
+  bool cleared =
+      ScreenStarted() && ScreenBackend() == BackendKind::Terminal && FullScreenWindowOnTop();
   KitSuspend();
+  if (cleared) ClearSuspendedTerminal();
   SpawnDirect(programPath, commandTail, redirect);
   KitResume();
 }

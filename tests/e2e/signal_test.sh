@@ -38,7 +38,7 @@ tmux kill-server
 rm -f "$E2E_ROOT/exit"
 
 # A hang-up: the terminal goes away under the running mailer.
-sed -i 's/^User=\r$/User=bob\r/' "$INST/kovala/KOVALA.INI"
+sed -i -E 's/^User=(\r?)$/User=bob\1/' "$INST/kovala/KOVALA.INI"
 start_mailer 80 25
 wait_for "Mbox: K:\\mail\\bob"
 pid=$(mailer_pid)

@@ -27,6 +27,18 @@ TEST_F(ChildRuns, InstallByRootShowsTheReportForAMissingProgramAndComesBack) {
   EXPECT_FALSE(Shot(1, "syserr"));
 }
 
+// The child's screen covers every row: its report starts on row 0, where
+// no menu bar is drawn over it.
+TEST_F(ChildRuns, TheChildsScreenStartsOnRowZeroWithoutTheMenuBar) {
+  WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+  setenv("COMSPEC", (dir / "bin/no-such-shell").c_str(), 1);
+  EXPECT_EQ(Run("<F10>d<F11>x<F11><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(shots[0].substr(0, 8), "syserr: ");
+  EXPECT_FALSE(Shot(0, "Login"));
+  EXPECT_TRUE(Shot(1, "  File  Login"));
+}
+
 TEST_F(ChildRuns, InstallRunsSysinstWithNoShellAndNewsRunsGazetteWithoutArguments) {
   WriteIni("User=root\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
   dir.Write("mail/root", kBobMailbox);
