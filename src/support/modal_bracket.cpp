@@ -86,6 +86,9 @@ void MiscInformationBox() {
   o.textAttr = 0x4F;
   o.title = " Misc. Information ";
   WinHandle w = OpenWindow(o);
+  // A box above whatever is open: the bar on row 0 stays the one of the
+  // window below (the message window's own menu over a message).
+  SetWindowModal(w, true);
   std::vector<std::string> lines;
   char buf[80];
   snprintf(buf, sizeof buf, "%lu Kb", FreeMemoryBytes() / 1000);
