@@ -17,12 +17,13 @@ struct SessionHooks {
   std::function<void()> printActiveWindow;   // Ctrl-F12
   std::function<bool()> searchedViewActive;
   std::function<void()> searchReset;
-  // The open message window, or 0 (Delete and Move then close it to move on).
-  std::function<WinHandle()> messageWindow;
   // Installed by the mailbox list.
   std::function<void(bool clear)> redrawList;  // RedrawList
   // Index position of list row `row` (ListedIndex).
   std::function<bool(uint32_t row, uint32_t& index)> listedIndex;
+  // Makes the message at index position `index` the list's current one when
+  // the list shows it (the message window's Delete moves on from there).
+  std::function<void(uint32_t index)> selectMessage;
 };
 
 extern SessionHooks gSessionHooks;

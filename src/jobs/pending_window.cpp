@@ -276,6 +276,7 @@ void OpenPendingJobs() {
   o.keyTable = kResStatusKeys;
   o.menuBar = kResMailStatusMenu;
   o.windowMenu = kResKovalaSysMenu2;
+  o.session = true;  // closed with the session (a change of user, Exit)
   gBrowser = BrowserWindow{};
   gBrowser.list = std::move(list);
   gBrowser.window = OpenWindow(o);

@@ -68,6 +68,11 @@ void SetStatus(uint8_t mask, bool on);
 void DeleteMessage();
 void UndeleteMessage();
 void MoveMessage();
+// Delete and Move of the message at index position `index` (the one a
+// message window shows, wherever the list's selection is); the index cursor
+// stays where it is. False when there is no such message.
+bool DeleteMessageAt(uint32_t index);
+bool MoveMessageAt(uint32_t index);
 // Restore (command 102): asks "Restore just this message's status?";
 // Yes: the current message back to 30h; No: every message back to 30h, the
 // searched view ended, the first message current. Returns the answer.

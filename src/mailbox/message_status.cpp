@@ -81,15 +81,39 @@ void UndeleteMessage() {
   SetStatus(kStatusDeleted, false);
 }
 
-void MoveMessage() {
-  if (IndexCount() == 0 || !FetchMessage(-1)) return;
-  uint8_t s = gCurrentRecord.status;
+namespace {
+
+uint8_t MovedStatus(uint8_t s) {
   s &= static_cast<uint8_t>(
       ~(kStatusRead | kStatusDeleted | kStatusForwarded | kStatusReplied | kStatusSaved));
-  s ^= kStatusMoved;
-  gCurrentRecord.status = s;
+  return s ^ kStatusMoved;
+}
+
+// The status of the message at `index` becomes change(status).
+template <typename Change>
+bool ChangeStatusAt(uint32_t index, Change change) {
+  if (index >= IndexCount() || !IndexFetchAt(index, gCurrentRecord)) return false;
+  gCurrentRecord.status = change(gCurrentRecord.status);
+  if (!IndexStoreAt(index, gCurrentRecord)) return false;
+  if (gMailboxListHooks.redrawMarks) gMailboxListHooks.redrawMarks(index);
+  return true;
+}
+
+}  // namespace
+
+void MoveMessage() {
+  if (IndexCount() == 0 || !FetchMessage(-1)) return;
+  gCurrentRecord.status = MovedStatus(gCurrentRecord.status);
   StoreMessage();
   if (gMailboxListHooks.redrawMarks) gMailboxListHooks.redrawMarks(IndexPosition());
+}
+
+bool DeleteMessageAt(uint32_t index) {
+  return ChangeStatusAt(index, [](uint8_t s) { return uint8_t(s | kStatusDeleted); });
+}
+
+bool MoveMessageAt(uint32_t index) {
+  return ChangeStatusAt(index, MovedStatus);
 }
 
 BoxAnswer RestoreStatus() {

@@ -206,6 +206,15 @@ void SelectListRow(uint32_t row) {
   AfterMove();
 }
 
+void SelectListedMessage(uint32_t index) {
+  if (!gView.narrowed) {
+    SelectListRow(index);
+    return;
+  }
+  auto it = std::lower_bound(gView.listed.begin(), gView.listed.end(), index);
+  if (it != gView.listed.end() && *it == index) SelectListRow(uint32_t(it - gView.listed.begin()));
+}
+
 void RedrawList(bool clear) {
   uint32_t remembered = gState.currentMessage;
   if (clear) gView.top = 0;

@@ -105,12 +105,10 @@ bool HasWildcard(const std::string& s) {
   return s.find_first_of("*?") != std::string::npos;
 }
 
+// The list's Delete and Move act on its own selection and move it on; the
+// message window has its own, for the message it shows.
 void PostNextMessage() {
-  WinHandle mw = gSessionHooks.messageWindow ? gSessionHooks.messageWindow() : 0;
-  if (mw)
-    PostKey(kKeyAltF4, 0, mw);
-  else if (WinHandle list = DesktopWindow())
-    PostKey(kKeyDown, 0, list);
+  if (WinHandle list = DesktopWindow()) PostKey(kKeyDown, 0, list);
 }
 
 void NewMailFill() {
@@ -292,6 +290,7 @@ void ToggleMbox() {
 void RegisterListCommands() {
   gSessionHooks.redrawList = RedrawList;
   gSessionHooks.listedIndex = ListedIndex;
+  gSessionHooks.selectMessage = SelectListedMessage;
   RegisterCommand(kCmdMailbox, ChooseMailbox);
   RegisterCommand(kCmdToggleMbox, ToggleMbox);
   RegisterCommand(kCmdDelete, [] {

@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "config/session.h"
+#include "config/session_hooks.h"
 #include "kit/event.h"
 #include "kit/keys.h"
+#include "mailbox/mailbox.h"
 #include "reader/reader.h"
 #include "reader/viewer_state.h"
 #include "resources/commands.h"
@@ -27,8 +29,8 @@ constexpr size_t kHitRowsFromTop = 12;
 
 // The main-menu commands the message window turns off while it is open and
 // gives back when it closes (Search Reset is given back by the searched view).
-constexpr uint16_t kReenabledOnClose[] = {kCmdRead,    kCmdSend,    kCmdReply,
-                                          kCmdForward, kCmdMailbox, kCmdStatus};
+constexpr uint16_t kReenabledOnClose[] = {kCmdRead,    kCmdSend,   kCmdReply,     kCmdForward,
+                                          kCmdMailbox, kCmdStatus, kCmdToggleMbox};
 
 size_t ViewRowsOf() {
   return size_t(std::max(1, ViewRows(gViewer.window)));
@@ -115,9 +117,10 @@ void MoveInMessage(uint16_t command) {
 }
 
 // The close routine: gives the main menu back, ends what hangs on the
-// window and moves the list on to the next message.
+// window and moves the list on to the next message (from the shown one after
+// Delete or Move). A session that ends closes the window without moving the
+// list: the list is about to show another user's mailbox.
 void MessageWindowClosing() {
-  WinHandle w = gViewer.window;
   gViewer.layout = MessageLayout{};  // the digest list goes with it
   gViewer.marks.clear();
   if (!KitStopping()) {
@@ -129,11 +132,55 @@ void MessageWindowClosing() {
       if (digest && WindowExists(digest)) PostKey(kKeyAltF4, 0, digest);
     }
     if (gSearch.startedInMessageWindow) SearchReset();
+    if (gViewer.moveOnFromShown && gSessionHooks.selectMessage)
+      gSessionHooks.selectMessage(gViewer.indexPosition);
   }
   gViewer.open = false;
   gViewer.window = 0;
+  gViewer.moveOnFromShown = false;
   PopHelpContext();
-  if (WinHandle list = DesktopWindow(); list && !KitStopping()) PostKey(kKeyDown, 0, list);
+  WinHandle list = DesktopWindow();
+  if (list && !KitStopping() && !ClosingSessionWindows()) PostKey(kKeyDown, 0, list);
+}
+
+// The index still holds the shown message where it was read from: same
+// mailbox, same place in the file (a whole new read since may have put
+// another message at that position).
+bool ShownMessageStillIndexed() {
+  if (gState.mailboxPath != gViewer.mailboxPath) return false;
+  const MessageRecord* r = IndexRecordAt(gViewer.indexPosition);
+  return r && r->offset == gViewer.record.offset && r->number == gViewer.record.number;
+}
+
+// Delete and Move of the message window act on the message it shows,
+// wherever the list's selection went meanwhile, then close the window so
+// that the list moves on from that message.
+void MarkShownMessage(bool move) {
+  if (!ShownMessageStillIndexed()) {
+    ReportMailboxReplaced();
+    return;
+  }
+  bool done = move ? MoveMessageAt(gViewer.indexPosition) : DeleteMessageAt(gViewer.indexPosition);
+  if (!done) return;
+  gViewer.moveOnFromShown = true;
+  CloseMessageWindow();
+}
+
+bool MessageWindowCommand(uint16_t command) {
+  if (IsMovementCommand(command)) {
+    MoveInMessage(command);
+    return true;
+  }
+  if (command == kCmdMsgDelete) {
+    MarkShownMessage(false);
+    return true;
+  }
+  if (command == kCmdMoveBar) {
+    // Off for a message of the second file.
+    if (CommandEnabled(kCmdMoveBar)) MarkShownMessage(true);
+    return true;
+  }
+  return false;
 }
 
 void SizePage() {
@@ -175,9 +222,11 @@ void OpenMessageWindow(const std::string& title) {
   o.keyTable = kResReadKeys;
   o.menuBar = kResReadMailMenu;
   o.windowMenu = kResKovalaSysMenu2;
+  o.session = true;
   WinHandle w = OpenWindow(o);
   gViewer.window = w;
   gViewer.open = true;
+  gViewer.moveOnFromShown = false;
   gViewer.top = gViewer.left = 0;
   gViewer.marks.clear();
   SizePage();
@@ -185,11 +234,7 @@ void OpenMessageWindow(const std::string& title) {
   hooks.onPaint = PaintMessage;
   hooks.onClose = MessageWindowClosing;
   hooks.onResize = FollowScreenSize;
-  hooks.onCommand = [](uint16_t command) {
-    if (!IsMovementCommand(command)) return false;
-    MoveInMessage(command);
-    return true;
-  };
+  hooks.onCommand = MessageWindowCommand;
   SetWindowHooks(w, hooks);
   SetWindowCursor(w, 0, 0, false);
   ActivateWindow(w);

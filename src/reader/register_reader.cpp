@@ -32,12 +32,8 @@ void RegisterReaderCommands() {
   RegisterCommand(kCmdNextHit, ShowNextHit);
   RegisterCommand(kCmdMessageClose, CloseMessageWindow);
   RegisterCommand(kCmdCloseWindow, CloseActiveWindow);
-  // Delete in the message window is the list's Delete: it marks the message
-  // and closes the window, so that the list moves on.
-  if (!CommandBound(kCmdMsgDelete)) RegisterCommand(kCmdMsgDelete, [] { RunCommand(kCmdDelete); });
   RegisterSearchDialog();
   gSessionHooks.toggleHeaderHiding = ToggleShowAllHeaders;
   gSessionHooks.searchedViewActive = SearchedViewActive;
   gSessionHooks.searchReset = SearchReset;
-  gSessionHooks.messageWindow = MessageWindow;
 }

@@ -30,8 +30,9 @@ namespace {
 constexpr size_t kDecryptBeginBuffer = 64;  // DeCrypt_beg: up to 63 characters
 
 // The main-menu commands that are off while a message is shown.
-constexpr uint16_t kOffWhileShown[] = {kCmdRead,    kCmdSend,   kCmdReply,      kCmdForward,
-                                       kCmdMailbox, kCmdStatus, kCmdSearchReset};
+// Mailbox and Toggle Mbox would put another mailbox under the open window.
+constexpr uint16_t kOffWhileShown[] = {kCmdRead,    kCmdSend,   kCmdReply,       kCmdForward,
+                                       kCmdMailbox, kCmdStatus, kCmdSearchReset, kCmdToggleMbox};
 
 ViewerSettings CurrentViewerSettings() {
   ViewerSettings s;
@@ -95,6 +96,7 @@ void ShowMessage() {
   }
   gViewer.record = gCurrentRecord;
   gViewer.indexPosition = index;
+  gViewer.mailboxPath = gState.mailboxPath;
 
   for (uint16_t c : kOffWhileShown) EnableCommand(c, false);
 

@@ -23,6 +23,8 @@ struct ViewerState {
   MessageLayout layout;
   MessageRecord record;  // the shown message
   uint32_t indexPosition = 0;
+  std::string mailboxPath;       // the mailbox the shown message was read from
+  bool moveOnFromShown = false;  // Delete or Move: the list moves on from it
   bool showAllAtShow = false;
   size_t top = 0, left = 0;  // first row and column in view
   size_t pageRows = 0, pageCols = 0;

@@ -34,6 +34,10 @@ uint16_t LoginDialog() {
 
 // The switch to the user who just logged in.
 void TakeUser(const std::string& name) {
+  // A searched view belongs to the old user's mailbox.
+  if (gSessionHooks.searchedViewActive && gSessionHooks.searchedViewActive() &&
+      gSessionHooks.searchReset)
+    gSessionHooks.searchReset();
   IndexClear();
   gState.messageCount = 0;
   gState.currentMessage = 0;
@@ -124,6 +128,8 @@ bool LoginAtStart() {
 void Relogin() {
   bool saved;
   uint16_t end;
+  // Nothing of the old session stays open to act on the next one's mailbox.
+  CloseSessionWindows();
   {
     ModalBracket bracket;
     saved = AskUpdate("ReLogin") == BoxAnswer::Yes;
@@ -134,6 +140,7 @@ void Relogin() {
 }
 
 void Logout() {
+  CloseSessionWindows();
   // The bracket (and the new-mail check its end runs) only comes with the
   // question; a logout without one ends at once.
   bool asks = gState.statusChanged && IndexCount() != 0 && QuitUpdateEnabled();

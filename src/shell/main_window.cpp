@@ -78,6 +78,9 @@ void HookMainWindow() {
 void ExitMailer() {
   WinHandle w = DesktopWindow();
   if (!w || !WindowExists(w)) return;
+  // Every window of the session goes first: a message window's own loop
+  // would otherwise keep the program running until it was closed.
+  CloseSessionWindows();
   ActivateWindow(w);
   CloseWindow(w);
 }

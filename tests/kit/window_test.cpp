@@ -313,6 +313,7 @@ TEST_F(KitCoreTest, TextInTheRightFrameColumnRunsDownIt) {
   EXPECT_EQ(Row(5, 30, 30), "\x1f");
   EXPECT_EQ(ScreenAttr(4, 30), 0x4E);
   EXPECT_EQ(static_cast<uint8_t>(Row(6, 30, 30)[0]), 0xBA);  // the frame goes on below
+}
 
 // The windows of a session close together, the newest first, each through
 // its close routine; windows of no session stay.

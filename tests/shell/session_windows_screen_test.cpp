@@ -1,0 +1,151 @@
+// The windows of a session and the message they show: the commands of the
+// message window act on the message it shows, in the mailbox it was read
+// from; a change of user closes every window of the old session; Exit and
+// Quit (Update) end at once whatever is open.
+#include <string>
+#include <vector>
+
+#include "kit/dialog.h"
+#include "kit/window.h"
+#include "reader/reader.h"
+#include "resources/commands.h"
+#include "shell/mailer_run.h"
+
+namespace {
+
+std::string Message(int n, bool needle) {
+  return "\x01\x01\x01\nFrom: sender" + std::to_string(n) + "@x\nTo: bob\nSubject: Number " +
+         std::to_string(n) + "\n\n" + (needle ? "a needle here\n" : "nothing\n");
+}
+
+// Five messages; "needle" in messages 1, 2 and 4.
+std::string FiveMessages() {
+  std::string box;
+  for (int n = 1; n <= 5; ++n) box += Message(n, n == 1 || n == 2 || n == 4);
+  return box;
+}
+
+// The mailbox as a save writes it (separator line of its own, then the
+// message's lines), with the given messages kept.
+std::string Kept(std::initializer_list<int> numbers) {
+  std::string box;
+  for (int n : numbers) {
+    std::string m = Message(n, n == 1 || n == 2 || n == 4);
+    box += "\x01\x01\x01\r\n" + m.substr(4);
+  }
+  return box;
+}
+
+class SessionWindows : public MailerRun {
+ protected:
+  std::vector<uint16_t> sampled;                // commands sampled with F8
+  std::vector<std::vector<bool>> enabledShots;  // one per F8
+  std::vector<bool> messageWindowShots;         // F7: a message window is open
+
+  void SetUp() override {
+    MailerRun::SetUp();
+    WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n", "\r\n[User:bob]\r\n");
+    dir.Write("mail/bob", FiveMessages());
+    extraSetup = [this] {
+      BindKey(kKeyF8, [this] {
+        std::vector<bool> on;
+        for (uint16_t c : sampled) on.push_back(CommandEnabled(c));
+        enabledShots.push_back(on);
+      });
+      BindKey(kKeyF7, [this] { messageWindowShots.push_back(MessageWindowOpen()); });
+    };
+  }
+};
+
+// Show redraws the list of the searched view with its first entry current;
+// Delete in the message window still marks the shown message 4.
+TEST_F(SessionWindows, DeleteAfterShowMarksTheShownMessage) {
+  EXPECT_EQ(Run("<Down><Down><Down><A-r><A-e>needle<Click 11 17><A-s><F11><A-h><F11>"
+                "<A-d><F10>q"),
+            0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "in 3 messages."));
+  EXPECT_TRUE(Shot(1, "Msg: 04/05"));
+  EXPECT_EQ(dir.Read("mail/bob"), Kept({1, 2, 3, 5}));
+}
+
+// The list's selection moved while the message was open: Delete marks the
+// shown message 3, not the selected 5, and the list moves on from 3.
+TEST_F(SessionWindows, DeleteAfterTheListMovedMarksTheShownMessage) {
+  EXPECT_EQ(Run("<Down><Down><A-r><F6><Down><Down><F6><A-d><F11><F10>q"), 0);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(Shot(0, "4/5"));
+  EXPECT_EQ(dir.Read("mail/bob"), Kept({1, 2, 4, 5}));
+}
+
+TEST_F(SessionWindows, MoveAfterTheListMovedMarksTheShownMessage) {
+  EXPECT_EQ(Run("<Down><A-r><F6><Down><Down><F6><A-v><F10>q"), 0);
+  EXPECT_EQ(dir.Read("mail/bob"), Kept({1, 3, 4, 5}));
+  EXPECT_EQ(dir.Read("mail/bob.2nd"), Kept({2}));
+}
+
+// Toggle Mbox and Mailbox would change the list under the open window: they
+// are off while a message is shown and on again when it closes.
+TEST_F(SessionWindows, ToggleMboxAndMailboxAreOffWhileAMessageIsShown) {
+  dir.Write("mail/bob.2nd", Message(9, false));
+  sampled = {kCmdToggleMbox, kCmdMailbox};
+  EXPECT_EQ(Run("<F8><A-r><F6><F8><A-o><F11><F6><Esc><F8><F10>q"), 0);
+  ASSERT_EQ(enabledShots.size(), 3u);
+  EXPECT_EQ(enabledShots[0], (std::vector<bool>{true, true}));
+  EXPECT_EQ(enabledShots[1], (std::vector<bool>{false, false}));
+  EXPECT_EQ(enabledShots[2], (std::vector<bool>{true, true}));
+  EXPECT_FALSE(Shot(0, "Number 9"));
+  EXPECT_TRUE(Shot(0, "Mbox: K:\\mail\\bob"));
+  EXPECT_FALSE(Shot(0, "bob.2nd"));
+  EXPECT_EQ(dir.Read("mail/bob"), Kept({2, 3, 4, 5}));
+  EXPECT_EQ(dir.Read("mail/bob.2nd"), Message(9, false));
+}
+
+// Log&in as another user closes bob's message window first: F6 cannot bring
+// it back, and nothing of it acts on root's mailbox.
+TEST_F(SessionWindows, LoginClosesTheWindowsOfTheOldSession) {
+  dir.Write("mail/root", Message(7, false));
+  EXPECT_EQ(Run("<A-r><F6><A-l>i<A-n>root<Tab>root<Enter><F7><F6><F7><F11><A-d><F10>q"), 0);
+  EXPECT_EQ(messageWindowShots, (std::vector<bool>{false, false}));
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_FALSE(Shot(0, "Mailbox: K:\\mail\\bob, Msg"));
+  EXPECT_TRUE(Shot(0, "Mbox: K:\\mail\\root"));
+  // Alt-D (Delete of a message window) finds none; root's message stays.
+  EXPECT_EQ(dir.Read("mail/root"), Kept({7}));
+  EXPECT_EQ(dir.Read("mail/bob"), FiveMessages());
+}
+
+TEST_F(SessionWindows, LogoutClosesTheMessageWindowAndEnds) {
+  EXPECT_EQ(Run("<A-r><F6><A-l>o<A-n><F11><Esc>"), 0);
+  EXPECT_TRUE(shots.empty());
+  EXPECT_FALSE(dir.Exists("spool/kill_not"));
+}
+
+// Exit and Quit (Update) from the list with a message window open end the
+// program at once: nothing after them is read.
+TEST_F(SessionWindows, ExitAndQuitEndAtOnceWithAMessageWindowOpen) {
+  EXPECT_EQ(Run("<A-r><F6><F10>x<F11><Esc>"), 0);
+  EXPECT_TRUE(shots.empty());
+  EXPECT_FALSE(dir.Exists("spool/kill_not"));
+  EXPECT_EQ(dir.Read("mail/bob"), FiveMessages());
+  shots.clear();
+  // Message 1 deleted, message 2 read: the save keeps 3 to 5.
+  EXPECT_EQ(Run("<A-m>d<A-r><F6><F10>q<F11><Esc>"), 0);
+  EXPECT_TRUE(shots.empty());
+  EXPECT_FALSE(dir.Exists("spool/kill_not"));
+  EXPECT_EQ(dir.Read("mail/bob"), Kept({3, 4, 5}));
+}
+
+// The F12 box over the message window keeps the window's own menu on row 0.
+TEST_F(SessionWindows, TheInformationBoxKeepsTheMessageWindowsMenuBar) {
+  EXPECT_EQ(Run("<A-r><F11><F12><F11><Esc><F11><Esc><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 3u);
+  for (size_t i = 0; i < shots.size(); ++i) {
+    std::string row0 = shots[i].substr(0, shots[i].find('\n'));
+    EXPECT_NE(row0.find("RepFrom"), std::string::npos) << i << ": " << row0;
+  }
+  EXPECT_TRUE(Shot(1, "Misc. Information"));
+  EXPECT_FALSE(Shot(2, "Misc. Information"));
+}
+
+}  // namespace
