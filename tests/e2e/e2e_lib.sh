@@ -72,6 +72,21 @@ wait_until() {
 # screen_row N: row N (1-based) of the screen
 screen_row() { screen_text | sed -n "${1}p"; }
 
+# stop_terminal: ends the tmux server and waits until it is gone, so that
+# the next start_mailer gets a server of its own (a new session sent to a
+# server still shutting down is lost with it).
+stop_terminal() {
+  local i
+  tmux kill-server 2>/dev/null || true
+  for ((i = 0; i < 200; i++)); do
+    case "$(tmux ls 2>&1)" in
+      *"no server running"* | *"error connecting"*) return 0 ;;
+    esac
+    sleep 0.05
+  done
+  fail "the tmux server did not end"
+}
+
 # mailer_pid: the process id of the running mailer (the pane's shell runs it)
 mailer_pid() { pgrep -P "$(tmux display -p -t "$E2E_SESSION" '#{pane_pid}')" -x mailer; }
 

@@ -34,7 +34,7 @@ grep -qE '(^| )icanon( |$)' "$E2E_ROOT/stty" && grep -qE '(^| )echo( |$)' "$E2E_
   || fail "terminal modes not restored: $(cat "$E2E_ROOT/stty")"
 [ "$(pane_flag alternate_on)" = 0 ] || fail "still on the alternate screen"
 [ "$(pane_flag mouse_any_flag)" = 0 ] || fail "mouse reporting left on"
-tmux kill-server
+stop_terminal
 rm -f "$E2E_ROOT/exit"
 
 # A hang-up: the terminal goes away under the running mailer.
@@ -43,7 +43,7 @@ start_mailer 80 25
 wait_for "Mbox: K:\\mail\\bob"
 pid=$(mailer_pid)
 [ -n "$pid" ] || fail "no mailer process"
-tmux kill-server
+stop_terminal
 for ((i = 0; i < 200; i++)); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.05

@@ -8,7 +8,7 @@ status=$(wait_exit)
 [ "$status" = "EXIT=1" ] || fail "small terminal: $status"
 screen_text | grep -qF "Error Initializing TUI -- exiting!" || fail "no TUI error shown"
 [ -f "$INST/spool/kill_not" ] && fail "kill_not created by a failed start"
-tmux kill-server
+stop_terminal
 rm -f "$E2E_ROOT/exit"
 
 start_mailer 80 25
