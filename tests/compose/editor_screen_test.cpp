@@ -526,3 +526,17 @@ TEST_F(ViewAndSave, HelpShowsItsBoxAndWaitsForAKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditorScreen, AltXInTheReferenceWindowEndsTheReplyWithoutSending) {
+  std::string answered = Lines(3);
+  EXPECT_FALSE(Run("Thanks!<F9><A-x>", &answered));
+  EXPECT_FALSE(BodyExists());
+  EXPECT_FALSE(CheckpointExists());
+  // Exit (Saves) from the reference window's bar is not there: File is inactive.
+  EXPECT_TRUE(Run("Thanks!<F9><F9><A-f>x", &answered));
+  EXPECT_EQ(BodyText(), "Thanks!\n");
+}
+
+}  // namespace
