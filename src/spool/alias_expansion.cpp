@@ -69,6 +69,8 @@ void ReadMailList(const std::string& fileName) {
   std::string line;
   while (ReadLinePiece(file.get(), line)) {
     CutTrailing(line);
+    // Blanks around a list line's address are layout, not part of it.
+    line = TrimAround(line);
     if (line.empty()) continue;
     LookupAlias(line);
     if (int(gExpanded.text.size() + line.size() + 2) > gExpanded.limit) {
@@ -93,7 +95,7 @@ void ExpandAliases(const std::string& list) {
   }
   for (size_t i = 0; i < elements.size(); ++i) {
     // Elements are kept whole: a cut address would be somebody else's.
-    std::string element = elements[i];
+    std::string element = TrimAround(elements[i]);
     LookupAlias(element);
     if (element.find_first_of(kMailListMarks) != std::string::npos)
       ReadMailList(element);

@@ -66,7 +66,9 @@ void ResolveRecipients(const std::string& list, const std::string& messageFile,
   while (pos <= expanded.size()) {
     size_t comma = expanded.find(',', pos);
     if (comma == std::string::npos) comma = expanded.size();
-    std::string element = expanded.substr(pos, comma - pos);
+    // The blanks around an element ("a@bar, b@bar" as alias lines are
+    // written) are layout; a blank inside an address is still refused.
+    std::string element = TrimAround(expanded.substr(pos, comma - pos));
     pos = comma + 1;
     if (element.empty()) continue;
 

@@ -8,9 +8,10 @@
 
 namespace {
 
-// Characters a shell on the remote side would act on, and the blank, which
-// would split one address into two arguments.
-constexpr const char* kRmailForbidden = ";&|<>`$()'\"\\*?[ ";
+// Characters a shell on the remote side would act on ('#' starts a comment,
+// '~' a home directory, '^' is an old pipe), and the blank, which would
+// split one address into two arguments. '!' and '%' are routing and stay.
+constexpr const char* kRmailForbidden = ";&|<>`$()'\"\\*?[#~^ ";
 constexpr int16_t kDefaultMailflags = 1;
 constexpr int16_t kKeepAtForm = 0x01;
 

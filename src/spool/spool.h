@@ -124,7 +124,7 @@ bool QueueMailJob(const std::string& messageFile, const std::string& headerFile,
 std::string RmailRecipients(const std::string& part, const std::string& dest);
 
 // Whether an address may go on the remote "C rmail" line as one argument: no
-// shell metacharacter (; & | < > ` $ ( ) ' " \ * ? [), no blank or control
+// shell metacharacter (; & | < > ` $ ( ) ' " \ * ? [ # ~ ^), no blank or control
 // character, not empty and not beginning with '-'.
 bool IsSafeRmailAddress(const std::string& address);
 

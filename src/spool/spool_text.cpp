@@ -50,6 +50,13 @@ bool IsBlankOrControl(unsigned char c) {
   return c == ' ' || IsControl(c);
 }
 
+std::string TrimAround(const std::string& text) {
+  size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) return "";
+  size_t end = text.find_last_not_of(" \t");
+  return text.substr(start, end - start + 1);
+}
+
 void CutTrailing(std::string& text) {
   while (!text.empty() && IsBlankOrControl(static_cast<unsigned char>(text.back())))
     text.pop_back();

@@ -15,6 +15,8 @@ bool ReadLinePiece(FILE* file, std::string& line);
 void DropLineFeed(std::string& line);
 // Cuts trailing blanks and control characters.
 void CutTrailing(std::string& text);
+// The text without the blanks and tabs around it (those inside stay).
+std::string TrimAround(const std::string& text);
 bool IsBlankOrControl(unsigned char c);
 bool IsControl(unsigned char c);
 

@@ -40,6 +40,7 @@ class ResolveTest : public SpoolTest {
               "team   \ta@bar,b@bar\n"
               "Boss    joe\n"
               "loop    team\n"
+              "spaced    a@bar, b@bar ,  joe\n"
               "no gap here\n");
     deliver = [this](const std::string& a, const std::string& h, const std::string& m, bool b) {
       delivered.push_back({a, h, m, b});
@@ -114,6 +115,17 @@ TEST_F(ResolveTest, AliasesAreSubstitutedOnce) {
   EXPECT_EQ(Queued(), (Queue{{"bar", "a@bar b@bar"}}));
   // "loop" expands to "team", which is not looked up again.
   EXPECT_EQ(Delivered(), (std::vector<std::string>{"joe", "team"}));
+}
+
+// Blanks around the elements of a list, an alias line or a mail-list line
+// are layout: every element arrives. A blank inside an address is not.
+TEST_F(ResolveTest, BlanksAroundElementsAreDroppedInsideAreRefused) {
+  std::string list = WriteFile("lists/spaced", "  c@bar\n\t d@bar \n");
+  Resolve(" spaced , e@bar ,\t" + list + " , f @bar");
+  EXPECT_EQ(Queued(), (Queue{{"bar", "a@bar b@bar e@bar c@bar d@bar"}}));
+  EXPECT_EQ(Delivered(), (std::vector<std::string>{"joe"}));
+  EXPECT_EQ(NoticeBodies(),
+            (std::vector<std::string>{"Address refused: `f @bar'\nnot safe for the remote rmail"}));
 }
 
 TEST_F(ResolveTest, AMissingAliasFileIsReportedForEveryElement) {

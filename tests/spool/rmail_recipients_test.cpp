@@ -42,7 +42,8 @@ TEST_F(RmailRecipientsTest, FollowsMailflagsAndDropsTheDestinationPrefix) {
 }
 
 TEST(RmailAddressTest, OnlyPlainAddressesAreSafe) {
-  for (const char* good : {"joe", "joe@x.dom", "host!joe", "a%b@c", "j.o-e_1+x@y", "x=y", "~joe"})
+  for (const char* good :
+       {"joe", "joe@x.dom", "host!joe", "a%b@c", "j.o-e_1+x@y", "x=y", "a!b%c@d"})
     EXPECT_TRUE(IsSafeRmailAddress(good)) << good;
   for (const char* bad : {"",
                           "-f",
@@ -63,6 +64,9 @@ TEST(RmailAddressTest, OnlyPlainAddressesAreSafe) {
                           "a*b",
                           "a?b",
                           "a[b",
+                          "a#b",   // a comment to a shell-based rmail
+                          "~joe",  // a home directory
+                          "a^b",   // the old Bourne pipe
                           "a\rb",
                           "a\nb",
                           "a\x1b"
