@@ -40,6 +40,11 @@ std::string UserMailFileFor(const std::string& key, const std::string& setting);
 // Returns false when KovalaPath is empty (the caller reports it).
 bool LoadPaths();
 void LoadUserSettings();
+// RightMarg is an 8-bit setting: a value above 255 counts as 255, and 0 (or
+// a negative one) as 1; it never wraps.
+constexpr long kMaxRightMargin = 255;
+constexpr long kMinRightMargin = 1;
+uint8_t RightMarginOf(long value);
 
 constexpr int kPaletteSize = 55;
 struct Palette {

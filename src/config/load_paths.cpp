@@ -49,6 +49,12 @@ bool LoadPaths() {
   return true;
 }
 
+uint8_t RightMarginOf(long value) {
+  if (value > kMaxRightMargin) return kMaxRightMargin;
+  if (value < kMinRightMargin) return kMinRightMargin;
+  return static_cast<uint8_t>(value);
+}
+
 void LoadUserSettings() {
   const std::string& s = gState.userSection;
   UserSettings& u = gState.user;
@@ -58,7 +64,7 @@ void LoadUserSettings() {
   u.hideLines = GetSetting(s, "HideLines", "", kUserBuffer);
   u.useSig = GetNumber(s, "UseSig", 0) != 0;
   u.tabs = std::min<uint8_t>(uint8_t(GetNumber(s, "Tabs", 3)), kMaxTabs);
-  u.rightMarg = uint8_t(GetNumber(s, "RightMarg", 75));
+  u.rightMarg = RightMarginOf(GetNumber(s, "RightMarg", 75));
   gState.mailboxPath = gState.paths.mail + "\\" + gState.userName;
   gState.userAliasFile = gState.paths.uDir + "\\" + gState.userName + "\\alias";
 }

@@ -75,6 +75,8 @@ void SetScriptExhaustedHandler(void (*handler)());
 // Milliseconds of the kit's clock (the memory backend counts 50 ms per
 // scripted event, so that tests never depend on real time).
 uint32_t ScreenNow();
+// Tests: moves the memory backend's clock on (the passing of real time).
+void AdvanceMemoryClock(uint32_t ms);
 // Position of the last mouse event seen (screen cells).
 void ScreenMousePosition(int& row, int& col);
 // The cursor as last set (for tests and for the window code).

@@ -62,6 +62,10 @@ uint32_t MemoryNow() {
   return gClock;
 }
 
+void AdvanceMemoryClock(uint32_t ms) {
+  gClock += ms;
+}
+
 void ScriptKeys(const std::string& script) {
   std::vector<Event> events;
   std::string error;

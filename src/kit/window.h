@@ -118,6 +118,11 @@ bool ClosingSessionWindows();
 // Repaints the screen from the window list and flushes it.
 void RedrawScreen();
 void RefreshScreen();  // flush only what changed
+// Draws only the window w, when it lies on top of every other window, and
+// flushes the cells that changed (a box that updates often, such as the
+// progress box, costs a few cells instead of the whole screen); otherwise
+// the same as RefreshScreen.
+void RefreshTopWindow(WinHandle w);
 
 // ---- additions ----
 // Screen row 0 is the menu bar row; the desktop and maximised windows start

@@ -132,3 +132,18 @@ void RedrawScreen() {
 void RefreshScreen() {
   RedrawScreen();
 }
+
+void RefreshTopWindow(WinHandle w) {
+  const auto& stack = WindowStack();
+  Window* win = FindWindow(w);
+  // Only a plain window on top of all the others can be drawn alone: what
+  // lies below it cannot have changed its cells.
+  if (gComposing || !ScreenStarted() || stack.empty() || stack.back() != w || win == nullptr ||
+      win->hidden || win->hooks.onPaint) {
+    RefreshScreen();
+    return;
+  }
+  if (win->opt.frame) DrawFrame(*win);
+  DrawInside(*win);
+  ScreenFlush();
+}

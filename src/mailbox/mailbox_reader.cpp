@@ -182,7 +182,7 @@ void ReadMailbox(bool append) {
 
   const std::string format = LoadHeaderFormat();
   const int tabWidth = gState.user.tabs;
-  ProgressBox("Reading Mailbox", static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX)), 0);
+  ProgressBox("Reading Mailbox", length, 0);
 
   MessageRecord rec;
   std::string line;
@@ -257,8 +257,7 @@ void ReadMailbox(bool append) {
     static constexpr std::string_view kProgressText = "\x1bVProcessing Message #";
     char* end = std::copy(kProgressText.begin(), kProgressText.end(), progress);
     *std::to_chars(end, progress + sizeof progress - 1, number).ptr = '\0';
-    ProgressBox(progress, 0,
-                static_cast<uint32_t>(std::min<uint64_t>(scan.Position(), UINT32_MAX)));
+    ProgressBox(progress, 0, scan.Position());
   }
 
   gState.messageCount = IndexCount();

@@ -214,7 +214,7 @@ struct SaveWalk {
         if (dest) dest->Put(kSeparatorLine, kSeparatorLineLength);
         char text[64];
         std::snprintf(text, sizeof text, "Processing Message #%u", next);
-        ProgressBox(Centred(text).c_str(), 0, static_cast<uint32_t>(position));
+        ProgressBox(Centred(text).c_str(), 0, position);
         ++next;
         return;
       }
@@ -415,7 +415,7 @@ bool SaveMailbox() {
     // Only root may give the file away; the mode is kept all the same.
   }
 
-  ProgressBox("Saving Mailbox", static_cast<uint32_t>(std::min<uint64_t>(length, UINT32_MAX)), 0);
+  ProgressBox("Saving Mailbox", length, 0);
   SaveWalk walk;
   walk.mailbox = &mailbox;
   walk.readFile = &readFile;

@@ -3,8 +3,11 @@
 // the NUL device swallows writes and PRN/LPTn print through lpr or lp.
 //
 // The streams are stdio streams built with fopencookie, so the callers use
-// fgets, fputs, fprintf, ftell and fclose as usual. Every transfer from a
-// stream's buffer to the file passes the write fault switch.
+// fgets, fputs, fprintf, fseek and fclose as usual; positions are asked with
+// DosTell, which lets the stream's own position answer (stdio's cached
+// offset counts the bytes it was handed, which in text mode are fewer than
+// the file's). Every transfer from a stream's buffer to the file passes the
+// write fault switch.
 #include "platform/dos_file.h"
 
 #include <fcntl.h>
@@ -31,6 +34,10 @@ struct DosStream {
   pid_t printerPid = -1;  // the spooler reading the other end of fd
   FILE* stream = nullptr;
   int writeError = 0;  // errno of the first failed write, reported again at close
+  // The last read handed stdio one LF for a CR LF of the file (crLfSeen is
+  // set by ReadText while it makes one).
+  bool lastWasCrLf = false;
+  bool crLfSeen = false;
   // Text-mode read buffer of raw file bytes, raw[rawStart, rawEnd).
   std::vector<char> raw;
   size_t rawStart = 0;
@@ -121,6 +128,7 @@ ssize_t ReadText(DosStream& s, char* buf, size_t size) {
         if (count > 0) break;
         buf[0] = '\n';
         s.rawStart += 2;
+        s.crLfSeen = true;
         return 1;
       }
     }
@@ -130,18 +138,15 @@ ssize_t ReadText(DosStream& s, char* buf, size_t size) {
   return static_cast<ssize_t>(count);
 }
 
-// glibc keeps its own idea of the file offset and moves it by the bytes a
-// cookie call returns, which is wrong once CR LF became LF (and it does not
-// move it on cookie writes at all). Marking it unknown after every transfer
-// makes ftell and fseek ask StreamSeek, which knows the true position.
-void ForgetStdioOffset(DosStream& s) {
-  if (s.stream) s.stream->_offset = -1;
-}
-
 ssize_t StreamRead(void* cookie, char* buf, size_t size) {
   auto& s = *static_cast<DosStream*>(cookie);
-  ForgetStdioOffset(s);
-  if (s.text) return ReadText(s, buf, size);
+  if (s.text) {
+    ssize_t n = ReadText(s, buf, size);
+    // A single LF handed out stands for the two bytes CR LF.
+    s.lastWasCrLf = n == 1 && buf[0] == '\n' && s.crLfSeen;
+    s.crLfSeen = false;
+    return n;
+  }
   for (;;) {
     ssize_t n = read(s.fd, buf, size);
     if (n < 0 && errno == EINTR) continue;
@@ -151,7 +156,7 @@ ssize_t StreamRead(void* cookie, char* buf, size_t size) {
 
 ssize_t StreamWrite(void* cookie, const char* buf, size_t size) {
   auto& s = *static_cast<DosStream*>(cookie);
-  ForgetStdioOffset(s);
+  s.lastWasCrLf = false;
   bool ok = DropRawBuffer(s) && PassWriteFault();
   if (ok && !s.text) {
     ok = WriteRaw(s, buf, size);
@@ -179,9 +184,13 @@ int StreamSeek(void* cookie, off64_t* offset, int whence) {
   if (whence == SEEK_CUR) {
     off_t here = lseek(s.fd, 0, SEEK_CUR);
     if (here < 0) return -1;
+    // stdio steps back over what it read but did not use, counted in the
+    // bytes it was handed; the LF that stood for CR LF was two in the file.
+    if (target < 0 && s.lastWasCrLf) --target;
     target += here - static_cast<off_t>(s.rawEnd - s.rawStart);
     whence = SEEK_SET;
   }
+  s.lastWasCrLf = false;
   s.rawStart = s.rawEnd = 0;
   off_t result = lseek(s.fd, target, whence);
   if (result < 0) return -1;
@@ -406,4 +415,16 @@ FdHolder& FdHolder::operator=(FdHolder&& o) noexcept {
 
 FdHolder::~FdHolder() {
   if (fd >= 0) close(fd);
+}
+
+off_t DosTell(FILE* stream) {
+  // fflush hands back what stdio read ahead and forgets its cached offset,
+  // so ftell asks the stream's seek function, which knows the file position.
+  if (fflush(stream) != 0) return -1;
+  return ftello(stream);
+}
+
+int DosSeek(FILE* stream, off_t offset, int whence) {
+  if (fflush(stream) != 0) return -1;
+  return fseeko(stream, offset, whence);
 }

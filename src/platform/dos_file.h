@@ -12,9 +12,10 @@
 // the process stop dead at a chosen write.
 //
 // Details callers rely on:
-// - ftell/fseek give true file offsets on every stream; on a text-mode
-//   stream being written, ftell counts each unflushed LF once (fflush first
-//   when the exact offset matters).
+// - DosTell and DosSeek give and take true file offsets on every stream,
+//   text mode included. Plain ftell is only right on binary streams: stdio
+//   counts the bytes it was handed, and a text-mode read hands one LF for
+//   each CR LF of the file.
 // - One "write" of the fault switch is one transfer from a stream's buffer
 //   (BUFSIZ, 8192 bytes) to the file, made when the buffer fills, at fflush
 //   and at fclose; or one DosWriteAll call. DosSync does not count; it fails
@@ -47,6 +48,11 @@ FILE* DosOpen(const std::string& dosPath, const char* mode);
 inline FilePtr DosOpenPtr(const std::string& dosPath, const char* mode) {
   return FilePtr(DosOpen(dosPath, mode));
 }
+
+// The file position of a DOS stream (after flushing it), or -1 + errno.
+off_t DosTell(FILE* stream);
+// Moves a DOS stream to a file position (flushing it first); fseek's result.
+int DosSeek(FILE* stream, off_t offset, int whence);
 
 // open(2) on a DOS path; -1 + errno. Binary, no translation.
 int DosOpenFd(const std::string& dosPath, int flags, mode_t mode = 0660);

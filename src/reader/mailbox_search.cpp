@@ -213,7 +213,7 @@ void SearchWholeMailbox(int fd, uint64_t fileLength, const SearchRequest& reques
   scan.Prepare(fd, fileLength, request);
   LineScanner lines;  // one buffer for every message read line by line
 
-  ProgressBox("Search Progress", uint32_t(std::min<uint64_t>(fileLength, UINT32_MAX)), 0);
+  ProgressBox("Search Progress", fileLength, 0);
   uint64_t progressStep = std::max<uint64_t>(1, fileLength / kProgressSteps);
   uint64_t nextProgress = progressStep;
   uint32_t count = IndexCount();
@@ -233,7 +233,7 @@ void SearchWholeMailbox(int fd, uint64_t fileLength, const SearchRequest& reques
     if (end >= nextProgress || i + 1 == count) {
       char text[48];
       snprintf(text, sizeof text, "%sSearching Message #%u", kCentre, i + 1);
-      ProgressBox(text, 0, uint32_t(std::min<uint64_t>(end, UINT32_MAX)));
+      ProgressBox(text, 0, end);
       nextProgress = end + progressStep;
     }
   }

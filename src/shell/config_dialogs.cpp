@@ -86,7 +86,7 @@ void AcceptMailConfig(int& phase) {
   PutSetting(s, "Quote", DialogText(kItemCfgQuote));
   std::string marg = DialogText(kItemCfgRightMarg);
   PutSetting(s, "RightMarg", marg);
-  gState.user.rightMarg = uint8_t(atoi(marg.c_str()));
+  gState.user.rightMarg = RightMarginOf(atol(marg.c_str()));
 
   std::string sig = DialogText(kItemCfgSigFile);
   if (HasVisibleChar(sig)) {

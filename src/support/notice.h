@@ -26,7 +26,8 @@ FILE* OpenAppend(const std::string& path);
 // less keeps them). Every appender of text files follows it.
 uint64_t LengthWithoutEndPadding(int fd, uint64_t size);
 // open: (title, total, 0); advance: (status or nullptr, 0, done); close: (nullptr, 0, 0).
-void ProgressBox(const char* text, uint32_t total, uint32_t done);
+// Positions are file offsets of any size.
+void ProgressBox(const char* text, uint64_t total, uint64_t done);
 // Two short tones, nothing else.
 void NotImplementedChirp();
 // One diagnostic line on the monochrome trace screen.

@@ -1,6 +1,12 @@
 // The percentage box of the long mailbox operations. Only one is open at a
 // time; totals of 4096 bytes or less get no box at all.
+//
+// A read or a save advances the box once per message, hundreds of thousands
+// of times; the box's page is updated each time (a few cells), but it goes
+// to the screen only when its percentage changes or, for the spinner and
+// the message number, at most every kRedrawMs, and then only its own cells.
 #include <cstdio>
+#include <string_view>
 
 #include "kit/screen.h"
 #include "kit/window.h"
@@ -8,14 +14,17 @@
 
 namespace {
 
-constexpr uint32_t kSmallestTotal = 4096;
+constexpr uint64_t kSmallestTotal = 4096;
+// At most about 20 redraws a second between changes of the percentage.
+constexpr uint32_t kRedrawMs = 50;
 constexpr int kBarCells = 20;
 constexpr uint8_t kLightShade = 0xB0;
 constexpr uint8_t kDarkShade = 0xB2;
 constexpr char kSpinner[6] = {'|', '/', '-', '|', '-', '\\'};
 
 struct ProgressState {
-  uint32_t total = 0;
+  uint64_t total = 0;
+  uint32_t lastRedraw = 0;  // ScreenNow() of the last redraw
   uint16_t lastPercent = 0;
   int spinner = 0;  // phase 1..6 as index 0..5 of the next one to show
   WinHandle window = 0;
@@ -37,9 +46,16 @@ void DrawInnerFrame(WinHandle w) {
             kBoxAttr);
 }
 
+void Redraw(ProgressState& p, bool now) {
+  uint32_t clock = ScreenNow();
+  if (!now && clock - p.lastRedraw < kRedrawMs) return;
+  p.lastRedraw = clock;
+  RefreshTopWindow(p.window);
+}
+
 }  // namespace
 
-void ProgressBox(const char* text, uint32_t total, uint32_t done) {
+void ProgressBox(const char* text, uint64_t total, uint64_t done) {
   ProgressState& p = gProgress;
   if (p.open && total == 0 && done == 0 && text == nullptr) {
     if (WindowExists(p.window)) CloseWindow(p.window);
@@ -68,6 +84,7 @@ void ProgressBox(const char* text, uint32_t total, uint32_t done) {
     WriteText(p.window, 3, 3, std::string(kBarCells, char(kLightShade)), kBoxAttr);
     WriteText(p.window, 4, 12, "0%", kBoxAttr);
     RefreshScreen();
+    p.lastRedraw = ScreenNow();
     return;
   }
   // Advance.
@@ -75,11 +92,14 @@ void ProgressBox(const char* text, uint32_t total, uint32_t done) {
   if (screen) WriteText(p.window, 4, 10, std::string(1, kSpinner[p.spinner]), kBoxAttr);
   p.spinner = (p.spinner + 1) % 6;
   if (text && screen) {
+    // The text may carry the in-line escapes (ESC V centres it); it has the
+    // whole inside width, so a long message number is not cut.
     ClearRow(p.window, 1);
-    WriteText(p.window, 1, 1, text, kBoxAttr);
+    bool centred = std::string_view(text).substr(0, 2) == kCentre;
+    WriteStyledText(p.window, 1, centred ? 0 : 1, text, kBoxAttr);
   }
   if (done == 0 || p.total == 0) {
-    if (screen) RefreshScreen();
+    if (screen) Redraw(p, false);
     return;
   }
   // A file that grew past the total counts as done; the conversion of a
@@ -87,7 +107,7 @@ void ProgressBox(const char* text, uint32_t total, uint32_t done) {
   double share = double(done) / double(p.total) * 100.0;
   uint16_t percent = share > 100.0 ? 100 : uint16_t(share);
   if (percent == 0 || percent == p.lastPercent) {
-    if (screen) RefreshScreen();
+    if (screen) Redraw(p, false);
     return;
   }
   if (screen) {
@@ -97,7 +117,7 @@ void ProgressBox(const char* text, uint32_t total, uint32_t done) {
     int cells = percent / 5;
     if (cells > kBarCells) cells = kBarCells;
     WriteText(p.window, 3, 3, std::string(size_t(cells), char(kDarkShade)), kBoxAttr);
-    RefreshScreen();
+    Redraw(p, true);
   }
   p.lastPercent = percent;
 }

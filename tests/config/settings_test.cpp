@@ -187,6 +187,25 @@ TEST_F(SettingsTest, UserSettingsDefaultsAndLimits) {
   EXPECT_EQ(gState.config.printerPort, "prn");
 }
 
+// RightMarg is an 8-bit setting that never wraps: 300 is 255 (not 44),
+// 0 and below are 1.
+TEST_F(SettingsTest, RightMarginIsHeldInEightBitsWithoutWrapping) {
+  struct Case {
+    const char* text;
+    int want;
+  } cases[] = {{"300", 255}, {"256", 255}, {"255", 255}, {"75", 75},
+               {"1", 1},     {"0", 1},     {"-5", 1},    {"40000", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    UseIni("[Paths]\nKovalaPath=K:/kv\n[Config]\nUser=bob\n[User:bob]\nRightMarg=" +
+           std::string(c.text) + "\n");
+    ASSERT_TRUE(LoadPaths());
+    EXPECT_EQ(gState.user.rightMarg, c.want);
+  }
+  EXPECT_EQ(RightMarginOf(300), 255);
+  EXPECT_EQ(RightMarginOf(0), 1);
+}
+
 TEST_F(SettingsTest, UserSettingsWithoutTheirKeys) {
   UseIni("[Paths]\nKovalaPath=K:/kv\nu_dir=K:/u\n[Config]\nUser=bob\n");
   ASSERT_TRUE(LoadPaths());

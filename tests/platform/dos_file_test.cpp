@@ -69,23 +69,38 @@ TEST(DosFile, CrLfSplitAcrossReadBlocksBecomesOneLf) {
   EXPECT_EQ(got.substr(65535), "\nend\n");
 }
 
-TEST(DosFile, TextModeFtellAndFseekUseFilePositions) {
+TEST(DosFile, TextModeTellAndSeekUseFilePositions) {
   ScratchDir dir;
   dir.Put("box", "first line\r\nsecond\r\nthird\r\n");
   FilePtr in = DosOpenPtr(dir.At("box"), "r");
   char line[128];
   ASSERT_TRUE(fgets(line, sizeof line, in.get()));
   EXPECT_STREQ(line, "first line\n");
-  EXPECT_EQ(ftell(in.get()), 12);
+  EXPECT_EQ(DosTell(in.get()), 12);
   ASSERT_TRUE(fgets(line, sizeof line, in.get()));
-  EXPECT_EQ(ftell(in.get()), 20);
-  ASSERT_EQ(fseek(in.get(), 12, SEEK_SET), 0);
+  EXPECT_EQ(DosTell(in.get()), 20);
+  ASSERT_EQ(DosSeek(in.get(), 12, SEEK_SET), 0);
   ASSERT_TRUE(fgets(line, sizeof line, in.get()));
   EXPECT_STREQ(line, "second\n");
-  EXPECT_EQ(ftell(in.get()), 20);
+  EXPECT_EQ(DosTell(in.get()), 20);
   ASSERT_TRUE(fgets(line, sizeof line, in.get()));
   EXPECT_STREQ(line, "third\n");
-  EXPECT_EQ(ftell(in.get()), 27);
+  EXPECT_EQ(DosTell(in.get()), 27);
+  // Back inside a line and on by a piece: each position is the file's.
+  ASSERT_EQ(DosSeek(in.get(), 14, SEEK_SET), 0);
+  char piece[4];
+  ASSERT_TRUE(fgets(piece, sizeof piece, in.get()));
+  EXPECT_STREQ(piece, "con");
+  EXPECT_EQ(DosTell(in.get()), 17);
+  EXPECT_EQ(fgetc(in.get()), 'd');
+  EXPECT_EQ(fgetc(in.get()), '\n');
+  EXPECT_EQ(DosTell(in.get()), 20);
+  // A read that stopped right after the LF of a CR LF.
+  ASSERT_EQ(DosSeek(in.get(), 18, SEEK_SET), 0);
+  EXPECT_EQ(fgetc(in.get()), '\n');
+  EXPECT_EQ(fgetc(in.get()), 't');
+  ungetc('t', in.get());
+  EXPECT_EQ(DosTell(in.get()), 20);
 }
 
 TEST(DosFile, LineReadsComeInPiecesOfTheBufferSize) {
@@ -251,13 +266,12 @@ TEST(DosFile, UpdateModeKeepsPositionsAcrossReadsAndWrites) {
   ScratchDir dir;
   dir.Put("u", "abcdef");
   FilePtr f = DosOpenPtr(dir.At("u"), "r+b");
-  ASSERT_EQ(fseek(f.get(), 2, SEEK_SET), 0);
+  ASSERT_EQ(DosSeek(f.get(), 2, SEEK_SET), 0);
   fwrite("XY", 1, 2, f.get());
-  EXPECT_EQ(ftell(f.get()), 4);
-  fflush(f.get());
-  EXPECT_EQ(ftell(f.get()), 4);
+  EXPECT_EQ(DosTell(f.get()), 4);
+  EXPECT_EQ(DosTell(f.get()), 4);
   EXPECT_EQ(fgetc(f.get()), 'e');
-  EXPECT_EQ(ftell(f.get()), 5);
+  EXPECT_EQ(DosTell(f.get()), 5);
   f.reset();
   EXPECT_EQ(dir.Read("u"), "abXYef");
 }

@@ -145,20 +145,61 @@ TEST(ProgressBox, TheSamePercentageAgainTurnsOnlyTheSpinner) {
   EXPECT_NE(first.find(" 10% "), std::string::npos);
   EXPECT_NE(first.find(std::string(2, char(0xB2)) + std::string(18, char(0xB0))),
             std::string::npos);
-  ProgressBox(nullptr, 0, 1050);  // still 10 %
+  ProgressBox(nullptr, 0, 1020);  // still 10 %, and too soon for a redraw
+  EXPECT_EQ(ScreenText(), first);
+  AdvanceMemoryClock(50);
+  ProgressBox(nullptr, 0, 1050);  // still 10 %: the spinner turns on once
   std::string second = ScreenText();
   ASSERT_EQ(first.size(), second.size());
   size_t changed = 0;
   for (size_t i = 0; i < first.size(); ++i) changed += first[i] != second[i];
   EXPECT_EQ(changed, 1u);  // the spinner: '|' then '/'
   EXPECT_NE(first.find("|"), std::string::npos);
-  EXPECT_NE(second.find("/"), std::string::npos);
+  EXPECT_NE(second.find("-"), std::string::npos);
   ProgressBox(nullptr, 0, 4000000000u);  // the file grew far past the total
   EXPECT_EQ(ProgressBoxPercent(), 100);
   EXPECT_NE(ScreenText().find(" 100% "), std::string::npos);
   EXPECT_NE(ScreenText().find(std::string(20, char(0xB2))), std::string::npos);
   ProgressBox(nullptr, 0, 0);
   EXPECT_EQ(ScreenText().find("Search Progress"), std::string::npos);
+  ScreenStop();
+}
+
+// The box of a read: the message text's in-line escape centres it (never
+// shown raw), the number is whole, and a file past 4 GB has its percentage.
+TEST(ProgressBox, StatusTextIsCentredWholeAndPositionsPastFourGigabytesCount) {
+  ASSERT_TRUE(ScreenStart(BackendKind::Memory, 25, 80));
+  constexpr uint64_t kFiveGigabytes = 5ull << 30;
+  ProgressBox("Reading Mailbox", kFiveGigabytes, 0);
+  ProgressBox("\x1bVProcessing Message #200000", 0, kFiveGigabytes / 2);
+  EXPECT_EQ(ProgressBoxPercent(), 50);
+  std::string screen = ScreenText();
+  EXPECT_NE(screen.find("Processing Message #200000"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("\x1b"), std::string::npos);
+  EXPECT_EQ(screen.find(char(0x1b)), std::string::npos);
+  EXPECT_NE(screen.find(" 50% "), std::string::npos);
+  ProgressBox(nullptr, 0, kFiveGigabytes - 1);
+  EXPECT_EQ(ProgressBoxPercent(), 99);
+  ProgressBox(nullptr, 0, 0);
+  ScreenStop();
+}
+
+// Between changes of the percentage the box reaches the screen at most
+// every 50 ms: a million advances within one percent cost a few redraws.
+TEST(ProgressBox, RedrawsAreThrottledBetweenPercentages) {
+  ASSERT_TRUE(ScreenStart(BackendKind::Memory, 25, 80));
+  ProgressBox("Reading Mailbox", 1000000000, 0);
+  ProgressBox("\x1bVProcessing Message #1", 0, 10000000);  // 1 %
+  std::string shown = ScreenText();
+  for (int i = 2; i < 1000; ++i) {
+    std::string text = "\x1bVProcessing Message #" + std::to_string(i);
+    ProgressBox(text.c_str(), 0, 10000000 + uint64_t(i));
+  }
+  EXPECT_EQ(ScreenText(), shown);  // no time passed: nothing new shown
+  AdvanceMemoryClock(50);
+  ProgressBox("\x1bVProcessing Message #1000", 0, 10001000);
+  EXPECT_NE(ScreenText().find("Processing Message #1000"), std::string::npos);
+  ProgressBox(nullptr, 0, 0);
   ScreenStop();
 }
 
