@@ -540,3 +540,22 @@ TEST_F(EditorScreen, AltXInTheReferenceWindowEndsTheReplyWithoutSending) {
 }
 
 }  // namespace
+namespace {
+
+TEST_F(EditorScreen, AClickInTheOtherWindowLeavesTheKeysWithTheTextAndTheHeaderStaysOnTop) {
+  WindowOptions o;
+  o.top = 3;
+  o.bottom = 12;
+  header = OpenWindow(o);
+  WriteText(header, 0, 0, "To: alice@wonder.example");
+  std::string answered = Lines(3);
+  bool sent =
+      Run("ab<Click 3 5>z<C-PgUp>" + Replace("b", "B", 'F', 'N', 'N', 'N') + "<A-w>h<A-F12><A-f>x",
+          &answered);
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(BodyText(), "aBz\n");      // the replace worked on the text, not the reference
+  EXPECT_TRUE(Shows(0, "To: alice"));  // drawn over the reference window
+  EXPECT_EQ(Row(0, 4).substr(1, 9), "To: alice");
+}
+
+}  // namespace
