@@ -1,5 +1,6 @@
 // The pending-job window and the Xfer dialogs, driven through the whole
 // mailer on the memory screen.
+#include "kit/window.h"
 #include "shell/mailer_run.h"
 #include "spool/spool.h"
 
@@ -151,6 +152,24 @@ TEST_F(BrowserScreen, ScrollBarsAppearForLongListsAndWideLines) {
   EXPECT_EQ(at(1, 24, 2), '\xDB');
   EXPECT_EQ(at(2, 3, 79), '\xB0');
   EXPECT_EQ(at(2, 22, 79), '\xDB');
+}
+
+// The job window belongs to the session: a login as another user closes it.
+TEST_F(BrowserScreen, ALoginAsAnotherUserClosesTheWindow) {
+  dir.Write("mail/root", "\x01\x01\x01\nFrom: x@y\nSubject: Hi\n\nbody\n");
+  std::vector<bool> open;  // F7: a job window exists
+  extraSetup = [&open] {
+    BindKey(kKeyF7, [&open] {
+      bool found = false;
+      for (WinHandle w : WindowList())
+        found = found || WindowOptionsOf(w).title == "MailBox Status Display";
+      open.push_back(found);
+    });
+  };
+  EXPECT_EQ(Run("<A-m>t<F7><F6><A-l>iroot<Tab>root<Enter><F7><F11><F10>x"), 0);
+  EXPECT_EQ(open, (std::vector<bool>{true, false}));
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(Shot(0, "Mbox: K:\\mail\\root"));
 }
 
 TEST_F(BrowserScreen, TheWindowPushesItsHelpScreenAndPopsItOnClose) {
