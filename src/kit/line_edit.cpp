@@ -112,6 +112,13 @@ LineKeyResult EditLineByKey(LineEntry& entry, uint16_t key) {
   }
   unsigned char ch = TypedByte(key);
   if (ch == 0) return LineKeyResult::Unused;
+  if (full && entry.maxLength == 1) {
+    // A one-character field (an answer such as Y or N) takes the typed byte
+    // in place of the one it holds.
+    text.assign(1, static_cast<char>(ch));
+    cursor = 1;
+    return LineKeyResult::Changed;
+  }
   if (entry.insert || cursor >= size) {
     if (full) return LineKeyResult::Refused;
     text.insert(text.begin() + cursor, static_cast<char>(ch));

@@ -299,11 +299,12 @@ TEST_F(EditorScreen, WipSaveOfAMarkedBlockWritesOnlyTheBlockEscWritesNothing) {
 }
 
 // The replace form filled in field order: search for, replace with,
-// direction, confirm, case, global (each one-letter field emptied first).
+// direction, confirm, case, global (a one-letter field takes the letter
+// typed in place of its own).
 std::string Replace(const std::string& find, const std::string& with, char dir, char confirm,
                     char caseSensitive, char global) {
-  return "<C-F2>" + find + "<Tab>" + with + "<Tab><BS>" + dir + "<Tab><BS>" + confirm +
-         "<Tab><BS>" + caseSensitive + "<Tab><BS>" + global + "<Enter>";
+  return "<C-F2>" + find + "<Tab>" + with + "<Tab>" + dir + "<Tab>" + confirm + "<Tab>" +
+         caseSensitive + "<Tab>" + global + "<Enter>";
 }
 
 struct SearchCase {
@@ -328,7 +329,7 @@ TEST_F(EditorScreen, SearchAndReplaceWithEachFlag) {
        "dog dog\n"},
       {"confirm asks at each match", "cat cat", Replace("cat", "dog", 'F', 'Y', 'N', 'Y') + "ny",
        "cat dog\n"},
-      {"backwards from the end", "ab ab", "<C-PgDn><F2>ab<Tab><BS>B<Enter>!", "ab !ab\n"},
+      {"backwards from the end", "ab ab", "<C-PgDn><F2>ab<Tab>B<Enter>!", "ab !ab\n"},
       {"backwards replace", "cat cat", "<C-PgDn>" + Replace("cat", "dog", 'B', 'N', 'N', 'N'),
        "cat dog\n"},
       {"an empty search string finds nothing and changes nothing", "abc abc",
@@ -345,7 +346,7 @@ TEST_F(EditorScreen, SearchAndReplaceWithEachFlag) {
 
 TEST_F(EditorScreen, SearchFormShowsItsFieldsAndKeepsItsValuesForTheRun) {
   // In search mode Tab goes from "Search for:" straight to "Direction:".
-  Run("abc<F2><A-F12>abc<Tab><BS>b<Enter><C-F2><A-F12><Esc><A-x>");
+  Run("abc<F2><A-F12>abc<Tab>b<Enter><C-F2><A-F12><Esc><A-x>");
   EXPECT_EQ(Row(0, 1).substr(0, 36).find("[ Search ]") != std::string::npos, true);
   EXPECT_EQ(Row(1, 1).substr(0, 36).find("[ Search/Replace ]") != std::string::npos, true);
   EXPECT_TRUE(Shows(0, "Search for:"));

@@ -96,3 +96,17 @@ TEST_F(WidgetTest, DialogEntriesMoveByWordsAndPasteLikeTheEditWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LineEdit, AOneCharacterFieldTakesTheTypedAnswerInPlaceOfItsOwn) {
+  for (const char* start : {"N|", "|N"}) {
+    LineEntry e = Entry(start, 1);
+    EXPECT_EQ(EditLineByKey(e, CharKey('y')), LineKeyResult::Changed) << start;
+    EXPECT_EQ(Marked(e), "y|") << start;
+  }
+  LineEntry two = Entry("ab|", 2);  // longer fields still refuse when full
+  EXPECT_EQ(EditLineByKey(two, CharKey('c')), LineKeyResult::Refused);
+}
+
+}  // namespace
