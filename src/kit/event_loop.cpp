@@ -42,11 +42,18 @@ bool MenuBarTakes(const Event& ev) {
   return handle(ev);
 }
 
-bool RunBinding(uint16_t tableNumber, uint16_t key) {
+// A key posted for a window below the active one runs its command in that
+// window first: its onCommand hook, not the active window's, gets it.
+bool RunBinding(uint16_t tableNumber, uint16_t key, WinHandle target = 0) {
   uint16_t command = LookUpKey(tableNumber, key);
   if (command == 0) return false;
   // A key bound to a disabled command is used up and does nothing.
-  if (CommandEnabled(command)) RunCommand(command);
+  if (!CommandEnabled(command)) return true;
+  if (target != 0 && target != ActiveWindow()) {
+    std::function<bool(uint16_t)> own = WindowHooksOf(target).onCommand;
+    if (own && own(command)) return true;
+  }
+  RunCommand(command);
   return true;
 }
 
@@ -57,7 +64,8 @@ void HandleKey(const Event& ev) {
     if (std::function<bool(uint16_t, uint16_t)> onKey = WindowHooksOf(target).onKey) {
       if (onKey(ev.key, ev.shift)) return;
     }
-    if (WindowExists(target) && RunBinding(WindowOptionsOf(target).keyTable, ev.key)) return;
+    if (WindowExists(target) && RunBinding(WindowOptionsOf(target).keyTable, ev.key, target))
+      return;
   }
   if (MenuBarTakes(ev)) return;
   if (RunBinding(ProgramKeys(), ev.key)) return;

@@ -1,0 +1,42 @@
+// Several windows of the mailer open at once, driven through the whole
+// program on the memory screen: what one window posts or leaves behind must
+// reach the window it is meant for, whichever window is active.
+#include "config/session.h"
+#include "shell/mailer_run.h"
+#include "spool/spool.h"
+
+namespace {
+
+std::string Message(const std::string& subject) {
+  return "\x01\x01\x01\nFrom: alice@x\nTo: bob\nSubject: " + subject + "\n\nText.\n";
+}
+
+class WindowMix : public MailerRun {
+ protected:
+  std::vector<uint32_t> selections;  // the list's selection, sampled with F9
+
+  void SetUp() override {
+    MailerRun::SetUp();
+    WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\nSite=mysite\r\n");
+    dir.Write("kovala/systems", "bar Any\nmysite local\n");
+    dir.Write("mail/bob", Message("One") + Message("Two") + Message("Three"));
+    dir.Write("spool/bar/C/" + SpoolFileName("C.bar0002"),
+              "S D.mysite0001 D.bar0001 bob - D.bar0001 0666 bob\n");
+    extraSetup = [this] {
+      BindKey(kKeyF9, [this] { selections.push_back(gState.currentMessage); });
+    };
+  }
+};
+
+}  // namespace
+
+// The job window opened first, the message window last, and F6 round once:
+// the job window lies just below the message window. Delete in the message
+// window closes it and moves the list on, not the job window's bar.
+TEST_F(WindowMix, DeleteInTheMessageWindowMovesTheListWhenTheJobWindowLiesBelow) {
+  EXPECT_EQ(Run("<A-m>t<F6><A-r><F6><F6><F6><F11><A-d><F9><F11><A-c><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "Msg: 01/03"));
+  ASSERT_EQ(selections.size(), 1u);
+  EXPECT_EQ(selections[0], 1u);
+}
