@@ -106,6 +106,9 @@ void ReadMailbox(bool append) {
   const std::string path = gState.mailboxPath;
   if (!DosExists(path)) {
     SetMailboxCommands(false);
+    // The status line names the missing mailbox and its empty count while
+    // the note is up, not the one shown before.
+    StatusLineRefresh();
     ProgramNote("No Unread Mail");
     return;
   }

@@ -149,3 +149,21 @@ TEST_F(SessionWindows, TheInformationBoxKeepsTheMessageWindowsMenuBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// While "No Unread Mail" is up, the status line already names the mailbox
+// that is missing, with its empty count.
+TEST_F(SessionWindows, NoUnreadMailShowsTheMissingMailboxInTheStatusLine) {
+  EXPECT_EQ(Run("<Down><Down><A-o><F11><Enter><A-l>i<A-n>root<Tab>root<Enter><F11><Enter><F10>x"),
+            0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "No Unread Mail"));
+  EXPECT_TRUE(Shot(0, "Mbox: K:\\mail\\bob.2nd"));
+  EXPECT_TRUE(Shot(0, "0/0"));
+  EXPECT_TRUE(Shot(1, "No Unread Mail"));
+  EXPECT_TRUE(Shot(1, "Mbox: K:\\mail\\root"));
+  EXPECT_TRUE(Shot(1, "0/0"));
+}
+
+}  // namespace
