@@ -4,6 +4,7 @@
 
 #include "kit/event.h"
 #include "kit/event_internal.h"
+#include "kit/window.h"
 
 namespace {
 
@@ -34,9 +35,21 @@ void ClearEventQueue() {
   gQueue.clear();
 }
 
+// A key posted to a window below a modal box (a notice that came up on the
+// way) waits until that window has the input again: the box's loop must
+// neither swallow it nor act on it under the box.
+bool Deferred(const Event& ev) {
+  if (ev.window == 0 || !WindowExists(ev.window)) return false;
+  WinHandle active = ActiveWindow();
+  return active != 0 && active != ev.window && WindowModal(active);
+}
+
 bool TakeQueuedEvent(Event& ev) {
-  if (gQueue.empty()) return false;
-  ev = gQueue.front();
-  gQueue.pop_front();
-  return true;
+  for (auto it = gQueue.begin(); it != gQueue.end(); ++it) {
+    if (Deferred(*it)) continue;
+    ev = *it;
+    gQueue.erase(it);
+    return true;
+  }
+  return false;
 }

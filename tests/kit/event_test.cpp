@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
+#include "kit/msgbox.h"
 
 namespace {
 
@@ -382,4 +383,26 @@ TEST_F(KitCoreTest, WaitHookRunsBeforeEveryWaitButNotForPostedKeysNorInsideItsel
   EXPECT_TRUE(SetWaitHook(nullptr));
   DispatchNextEvent(0);
   EXPECT_EQ(runs, 1);
+}
+
+// A key posted to a window waits while a modal box is open above it: the
+// box gets the user's keys, the window its posted key after the box.
+TEST_F(KitCoreTest, AKeyPostedBelowAModalBoxWaitsForTheBox) {
+  std::vector<std::string> seen;
+  WindowHooks list;
+  list.onKey = [&](uint16_t key, uint16_t) {
+    seen.push_back("list:" + std::to_string(key));
+    return true;
+  };
+  SetWindowHooks(desktop, list);
+  PostKey(kKeyDown, 0, desktop);
+  MessageBoxRequest r;
+  r.title = "Note";
+  r.body = "New Mail Has Arrived";
+  ScriptKeys("<Enter>");
+  EXPECT_EQ(ShowMessageBox(r), BoxAnswer::Ok);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(QueuedEvents(), 1u);
+  DispatchNextEvent(-1);
+  EXPECT_EQ(seen, (std::vector<std::string>{"list:" + std::to_string(kKeyDown)}));
 }

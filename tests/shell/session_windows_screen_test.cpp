@@ -167,3 +167,20 @@ TEST_F(SessionWindows, NoUnreadMailShowsTheMissingMailboxInTheStatusLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mail that arrived while a message was read is announced when the window
+// closes; the list still moves on to the next message after the notice.
+TEST_F(SessionWindows, TheListMovesOnAfterTheNewMailNotice) {
+  extraSetup = [this, inner = extraSetup] {
+    inner();
+    BindKey(kKeyF9, [this] { dir.Write("mail/bob", FiveMessages() + Message(6, false)); });
+  };
+  EXPECT_EQ(Run("<A-r><F9><Esc><F11><Enter><F11><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "New Mail Has Arrived"));
+  EXPECT_TRUE(Shot(1, "2/6"));
+}
+
+}  // namespace
