@@ -29,6 +29,11 @@
 
 namespace {
 
+constexpr const char* kNotSavedGoOn =
+    "Nothing was saved, and the mailer goes on.\n"
+    "Quit (Update) again once the mailbox can be saved,\n"
+    "or leave with Exit, which drops the changes.";
+
 void AboutBox() {
   ModalBracket bracket;
   MessageBoxRequest r;
@@ -76,9 +81,15 @@ void News() {
   RedrawScreen();
 }
 
+// A save that did not happen must not end the program: the marks would be
+// lost without a word. The user stays, with the list as the mailbox now is.
 void QuitUpdate() {
-  SaveCurrentMailbox();
-  ExitMailer();
+  if (SaveCurrentMailbox()) {
+    ExitMailer();
+    return;
+  }
+  ProgramNote(Centred(kNotSavedGoOn));
+  NewMailCheck();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Where the shell meets the mailbox store: the reads at start-up and after
 // a login, the new-mail check, the save of File > Quit (Update).
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "config/session.h"
@@ -24,13 +25,18 @@ void ShutdownMailboxState() {
   gState.currentMessage = 0;
 }
 
-void SaveCurrentMailbox() {
-  SaveMailbox();
+bool SaveCurrentMailbox() {
+  return SaveMailbox();
 }
 
 void InstallListMouseHandler() {
   InstallListHandlers();
 }
+
+namespace {
+constexpr const char* kMailboxChangedOnDisk =
+    "The mailbox changed on disk:\nit is read again from its start.";
+}  // namespace
 
 void NewMailCheck() {
   if (gState.newMailReentry) return;
@@ -41,8 +47,17 @@ void NewMailCheck() {
       // Measured under the mail lock, as the reader does: a writer in the
       // middle of an append (which may yet cut it back) is waited for.
       uint64_t length = SnapshotLength(gState.mailboxPath, f.fd);
+      struct stat st {};
+      const MailboxFileIdentity& id = gMailboxFile;
+      bool sameFile = fstat(f.fd, &st) == 0 && id.valid && id.path == gState.mailboxPath &&
+                      id.dev == st.st_dev && id.ino == st.st_ino;
       f = FdHolder();
-      if (length != gState.recordedSize) {
+      if (!sameFile || length < gState.recordedSize) {
+        // Cut short or replaced: what the list shows (and any marks on it)
+        // no longer describes the file, which is read again from its start.
+        ProgramNote(Centred(kMailboxChangedOnDisk));
+        ReadMailbox(true);
+      } else if (length != gState.recordedSize) {
         ProgramNote("New Mail Has Arrived");
         ReadMailbox(true);
       }

@@ -23,8 +23,9 @@ MailboxCounts CountMailboxStatus();
 void ReadMailboxFromStart();
 // Frees the message index and the current message at shutdown.
 void ShutdownMailboxState();
-// Saves the open mailbox (File > Quit (Update)).
-void SaveCurrentMailbox();
+// Saves the open mailbox (File > Quit (Update)); false when the save was
+// refused or failed (its notice has said why).
+bool SaveCurrentMailbox();
 // Alt-F12: switches the hiding of header lines in the message window.
 void ToggleHeaderHiding();
 // Ctrl-F12: prints the text of the active window.

@@ -246,7 +246,8 @@ TEST_F(ListWindow, MailboxThatShrankIsReadAgainWhole) {
   UseMailbox(3);
   extraSetup = [this] { BindKey(kKeyF9, [this] { dir.Write("mail/bob", Mailbox(1)); }); };
   EXPECT_EQ(Run("<F9><A-h>a<Enter><F11><Enter><F11><F10>x"), 0);
-  EXPECT_TRUE(Shot(0, "New Mail Has Arrived"));
+  EXPECT_TRUE(Shot(0, "The mailbox changed on disk"));
+  EXPECT_FALSE(Shot(0, "New Mail Has Arrived"));
   EXPECT_TRUE(Shot(1, "1/1"));
   EXPECT_FALSE(Shot(1, "Message number 3"));
 }

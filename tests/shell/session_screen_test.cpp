@@ -46,7 +46,8 @@ TEST_F(Session, AMailboxThatShrankIsAnnouncedAndReadAgain) {
   OnF9("\x01\x01\x01\nFrom c Tue Dec 22 09:00:00 2026\nSubject: Short\n\nX\n");
   EXPECT_EQ(Run("<A-r><F9><Esc><F11><Enter><F11><F10>x"), 0);
   ASSERT_EQ(shots.size(), 2u);
-  EXPECT_TRUE(Shot(0, "New Mail Has Arrived"));
+  EXPECT_TRUE(Shot(0, "The mailbox changed on disk"));
+  EXPECT_FALSE(Shot(0, "New Mail Has Arrived"));
   EXPECT_TRUE(Shot(1, "Short"));
   EXPECT_FALSE(Shot(1, "Hello Bob"));
 }

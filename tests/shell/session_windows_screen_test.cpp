@@ -184,3 +184,44 @@ TEST_F(SessionWindows, TheListMovesOnAfterTheNewMailNotice) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mailbox cut short while open: Quit (Update) refuses, says so, and the
+// mailer stays, reading the mailbox again with a word that it changed.
+TEST_F(SessionWindows, QuitUpdateOfAMailboxCutShortStaysInTheProgram) {
+  std::string cut = Message(1, true) + Message(2, true);
+  extraSetup = [this, inner = extraSetup, cut] {
+    inner();
+    BindKey(kKeyF9, [this, cut] { dir.Write("mail/bob", cut); });
+  };
+  EXPECT_EQ(Run("<A-m>d<F9><F10>q<F11><Enter><F11><Enter><F11><Enter><F11><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 4u);
+  EXPECT_TRUE(Shot(0, "The mailbox has changed since it was read"));
+  EXPECT_TRUE(Shot(1, "Nothing was saved, and the mailer goes on."));
+  EXPECT_TRUE(Shot(2, "The mailbox changed on disk"));
+  EXPECT_TRUE(Shot(3, "2/2"));
+  EXPECT_FALSE(Shot(3, "Number 3"));
+  EXPECT_EQ(dir.Read("mail/bob"), cut);
+  EXPECT_FALSE(dir.Exists("mail/bob.bak"));
+}
+
+// A file put in the mailbox's place (same length, another file) is read
+// again too: the index's offsets belong to the old one.
+TEST_F(SessionWindows, AMailboxReplacedByAnotherFileIsReadAgain) {
+  std::string other = FiveMessages();
+  other.replace(other.find("Number 1"), 8, "Renamed1");
+  extraSetup = [this, inner = extraSetup, other] {
+    inner();
+    BindKey(kKeyF9, [this, other] {
+      dir.Write("mail/bob.new", other);
+      std::filesystem::rename(dir / "mail/bob.new", dir / "mail/bob");
+    });
+  };
+  EXPECT_EQ(Run("<A-r><F9><Esc><F11><Enter><F11><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "The mailbox changed on disk"));
+  EXPECT_TRUE(Shot(1, "Renamed1"));
+}
+
+}  // namespace
