@@ -169,7 +169,13 @@ int RunMailer(const MailerRunOptions& options) {
   PrepareWorkFiles();
   // 9. and 10. The login, and the user's mailbox.
   gState.loggedIn = LoginAtStart();
-  if (gState.loggedIn) ReadMailboxFromStart();
+  if (gState.loggedIn) {
+    // The list's hooks are there before the first read, so that Quit
+    // (Update) and the update question follow the list from this read on,
+    // as after every later one.
+    InstallListMouseHandler();
+    ReadMailboxFromStart();
+  }
   // 11.
   gState.startupPhase = false;
   // 12. The files shared with the communications engine.

@@ -7,6 +7,7 @@
 
 #include "kit/dialog.h"
 #include "kit/window.h"
+#include "mailbox/mailbox.h"
 #include "reader/reader.h"
 #include "resources/commands.h"
 #include "shell/mailer_run.h"
@@ -222,6 +223,26 @@ TEST_F(SessionWindows, AMailboxReplacedByAnotherFileIsReadAgain) {
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_TRUE(Shot(0, "The mailbox changed on disk"));
   EXPECT_TRUE(Shot(1, "Renamed1"));
+}
+
+}  // namespace
+
+namespace {
+
+// The update question and Quit (Update) follow the list from the first read
+// of a run on, whatever the run before left behind.
+TEST_F(SessionWindows, QuitUpdateFollowsTheListFromTheFirstRead) {
+  dir.Write("pub/other", Message(8, false));
+  sampled = {kCmdQuitUpdate};
+  EXPECT_EQ(Run("<A-m>mK:\\pub\\other<Enter><F8><F10>x"), 0);
+  shots.clear();
+  // The second run starts as a fresh program does: no list hooks yet.
+  gMailboxListHooks = MailboxListHooks{};
+  EXPECT_EQ(Run("<F8><A-m>d<A-l>o<F11><A-n>"), 0);
+  ASSERT_EQ(enabledShots.size(), 2u);
+  EXPECT_EQ(enabledShots[0], std::vector<bool>{false});  // a mailbox outside the mail directory
+  EXPECT_EQ(enabledShots[1], std::vector<bool>{true});
+  EXPECT_TRUE(Shot(0, "Do you want to Update"));
 }
 
 }  // namespace
