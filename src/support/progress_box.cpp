@@ -6,6 +6,7 @@
 // to the screen only when its percentage changes or, for the spinner and
 // the message number, at most every kRedrawMs, and then only its own cells.
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "kit/screen.h"
@@ -26,7 +27,9 @@ struct ProgressState {
   uint64_t total = 0;
   uint32_t lastRedraw = 0;  // ScreenNow() of the last redraw
   uint16_t lastPercent = 0;
-  int spinner = 0;  // phase 1..6 as index 0..5 of the next one to show
+  int spinner = 0;   // phase 1..6 as index 0..5 of the next one to show
+  std::string text;  // the status line given last
+  bool textPending = false;
   WinHandle window = 0;
   bool open = false;
 };
@@ -87,39 +90,44 @@ void ProgressBox(const char* text, uint64_t total, uint64_t done) {
     p.lastRedraw = ScreenNow();
     return;
   }
-  // Advance.
-  bool screen = ScreenStarted() && WindowExists(p.window);
-  if (screen) WriteText(p.window, 4, 10, std::string(1, kSpinner[p.spinner]), kBoxAttr);
+  // Advance: the state moves on every call; the page and the screen only
+  // when the percentage changes or a redraw is due.
   p.spinner = (p.spinner + 1) % 6;
-  if (text && screen) {
+  if (text) {
+    p.text.assign(text);
+    p.textPending = true;
+  }
+  uint16_t percent = p.lastPercent;
+  if (done != 0 && p.total != 0) {
+    // A file that grew past the total counts as done; the conversion of a
+    // larger quotient would not fit the 16-bit percentage.
+    double share = double(done) / double(p.total) * 100.0;
+    uint16_t now = share > 100.0 ? 100 : uint16_t(share);
+    if (now != 0) percent = now;
+  }
+  bool changed = percent != p.lastPercent;
+  p.lastPercent = percent;
+  if (!ScreenStarted() || !WindowExists(p.window)) return;
+  if (!changed && ScreenNow() - p.lastRedraw < kRedrawMs) return;
+  // The spinner shows the phase before this call's step, as it always did.
+  WriteText(p.window, 4, 10, std::string(1, kSpinner[(p.spinner + 5) % 6]), kBoxAttr);
+  if (p.textPending) {
     // The text may carry the in-line escapes (ESC V centres it); it has the
     // whole inside width, so a long message number is not cut.
     ClearRow(p.window, 1);
-    bool centred = std::string_view(text).substr(0, 2) == kCentre;
-    WriteStyledText(p.window, 1, centred ? 0 : 1, text, kBoxAttr);
+    bool centred = std::string_view(p.text).substr(0, 2) == kCentre;
+    WriteStyledText(p.window, 1, centred ? 0 : 1, p.text, kBoxAttr);
+    p.textPending = false;
   }
-  if (done == 0 || p.total == 0) {
-    if (screen) Redraw(p, false);
-    return;
-  }
-  // A file that grew past the total counts as done; the conversion of a
-  // larger quotient would not fit the 16-bit percentage.
-  double share = double(done) / double(p.total) * 100.0;
-  uint16_t percent = share > 100.0 ? 100 : uint16_t(share);
-  if (percent == 0 || percent == p.lastPercent) {
-    if (screen) Redraw(p, false);
-    return;
-  }
-  if (screen) {
+  if (changed) {
     char buf[16];
     snprintf(buf, sizeof buf, " %u%% ", unsigned(percent));
     WriteText(p.window, 4, 11, buf, kBoxAttr);
     int cells = percent / 5;
     if (cells > kBarCells) cells = kBarCells;
     WriteText(p.window, 3, 3, std::string(size_t(cells), char(kDarkShade)), kBoxAttr);
-    Redraw(p, true);
   }
-  p.lastPercent = percent;
+  Redraw(p, true);
 }
 
 // For tests: whether a box is open and the last percentage it showed.

@@ -1,0 +1,202 @@
+// What a user waits for: opening and saving a large mailbox through the
+// whole program (start-up read with its progress box, the list, File > Quit
+// (Update)), on the memory screen, beside the bare ReadMailbox and
+// SaveMailbox, each against a reference tool on the same file measured in
+// the same run:
+//   open in the program against `wc -l`                         target <= 4x
+//   Quit (Update) in the program against `cp` + `sync`          target <= 2.5x
+// The mailbox is the mailbox bench's generated file (200 000 messages,
+// about 1 GB; KV_BENCH_MESSAGES changes the count, KV_BENCH_DIR the place).
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "config/session.h"
+#include "kit/event.h"
+#include "kit/keys.h"
+#include "kit/screen.h"
+#include "mailbox/mailbox.h"
+#include "mailbox_generator.h"
+#include "platform/speaker.h"
+#include "shell/shell.h"
+#include "support/notice.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Seconds(const std::function<void()>& run) {
+  auto start = Clock::now();
+  run();
+  return Since(start);
+}
+
+void Shell(const std::string& command) {
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+}
+
+uint64_t FileSize(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+const char* Verdict(bool ok) {
+  return ok ? "ok" : "OVER TARGET";
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+}
+
+// One run of the mailer on the memory screen. F9 stands for the user's
+// first look at the list (its time is taken) and runs `atList`.
+struct ProgramRun {
+  double toList = 0;  // start of the program to the list on the screen
+  double total = 0;
+  uint32_t listed = 0;
+};
+
+ProgramRun RunProgram(const std::string& keys, const std::function<void()>& atList) {
+  ProgramRun r;
+  ScriptKeys(keys);
+  MailerRunOptions o;
+  o.backend = BackendKind::Memory;
+  auto start = Clock::now();
+  o.afterRegistration = [&] {
+    BindKey(kKeyF9, [&] {
+      r.toList = Since(start);
+      r.listed = IndexCount();
+      if (atList) atList();
+    });
+  };
+  RunMailer(o);
+  r.total = Since(start);
+  return r;
+}
+
+void MarkForSave() {
+  for (uint32_t i = 0; i < IndexCount(); ++i) {
+    if (i % 10 == 3) IndexSetStatusAt(i, kStatusFresh | kStatusDeleted);
+    if (i % 10 == 7) IndexSetStatusAt(i, kStatusFresh | kStatusRead);
+  }
+}
+
+}  // namespace
+
+int main() {
+  const char* countEnv = std::getenv("KV_BENCH_MESSAGES");
+  const uint64_t count = countEnv ? std::strtoull(countEnv, nullptr, 10) : 200000;
+  const char* dirEnv = std::getenv("KV_BENCH_DIR");
+  const std::string dir = dirEnv ? dirEnv : "/tmp/kv-bench-mailbox";
+  const std::string source = dir + "/generated-" + std::to_string(count);
+  Shell("mkdir -p " + dir);
+  if (FileSize(source) == 0) {
+    std::printf("generating %llu messages into %s ...\n", static_cast<unsigned long long>(count),
+                source.c_str());
+    std::fflush(stdout);
+    MailboxGenerator gen(42);
+    gen.WriteMailbox(source + ".part", count);
+    std::rename((source + ".part").c_str(), source.c_str());
+  }
+  std::printf("mailbox: %llu messages, %.1f MB\n", static_cast<unsigned long long>(count),
+              FileSize(source) / 1e6);
+
+  // The installation: drive K: is the scratch directory.
+  const std::string root = dir + "/program";
+  Shell("rm -rf " + root + " && mkdir -p " + root + "/kovala " + root + "/mail " + root +
+        "/spool " + root + "/users/bench");
+  WriteText(root + "/kovala/KOVALA.INI",
+            "[Paths]\r\nKovalaPath=K:/kovala\r\nMail=K:/mail\r\nu_dir=K:/users\r\n"
+            "Spool=K:/spool\r\n\r\n[Config]\r\nUser=bench\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+  WriteText(root + "/kovala/password", "bench|bench|500|500|Bench|K:/users/bench|\r\n");
+  setenv("KOVALA_DRIVE_K", root.c_str(), 1);
+  setenv("KOVALA", "K:\\kovala", 1);
+  SetRealWaits(false);
+  const std::string mbox = root + "/mail/bench";
+  const std::string fresh = "cp " + source + " " + mbox + " && rm -f " + root + "/mail/bench.* " +
+                            root + "/users/bench/* && sync && cat " + mbox + " > /dev/null";
+  Shell(fresh);
+
+  // The references, on the same file.
+  double wc = 1e30, cp = 1e30;
+  for (int i = 0; i < 3; ++i)
+    wc = std::min(wc, Seconds([&] { Shell("wc -l " + mbox + " > /dev/null"); }));
+  const std::string copy = dir + "/copy";
+  for (int i = 0; i < 2; ++i) {
+    Shell("rm -f " + copy + " && sync");
+    cp = std::min(cp, Seconds([&] { Shell("cp " + mbox + " " + copy + " && sync"); }));
+  }
+  Shell("rm -f " + copy);
+
+  // Opening: the program from its start to the list, the progress box
+  // drawn on the memory screen on the way.
+  double open = 1e30;
+  uint32_t listed = 0;
+  for (int i = 0; i < 3; ++i) {
+    ProgramRun r = RunProgram("<F9><F10>x", nullptr);
+    open = std::min(open, r.toList);
+    listed = r.listed;
+  }
+  // The bare reader on the same file.
+  double read = 1e30;
+  SetNoticeSink([](const std::string&, const std::string&) {});
+  for (int i = 0; i < 3; ++i) {
+    gState.mailboxPath = mbox;
+    read = std::min(read, Seconds([] { ReadMailbox(false); }));
+  }
+  SetNoticeSink(nullptr);
+  IndexClear();
+  std::printf("program open %.3f s (%u messages listed), bare ReadMailbox %.3f s, wc -l %.3f s\n",
+              open, listed, read, wc);
+  std::printf("open in the program against wc -l: ratio %.2f (target 4): %s\n", open / wc,
+              Verdict(open / wc <= 4));
+
+  // Saving: a tenth deleted and a tenth read at the list, then File > Quit
+  // (Update); the time from the keys to the end of the program.
+  double save = 1e30;
+  for (int i = 0; i < 2; ++i) {
+    Shell(fresh);
+    Clock::time_point marked;
+    ProgramRun r = RunProgram("<F9><F10>q", [&] {
+      MarkForSave();
+      marked = Clock::now();
+    });
+    (void)r;
+    save = std::min(save, Since(marked));
+  }
+  // The bare save of the same marks.
+  double bareSave = 1e30;
+  SetNoticeSink([](const std::string&, const std::string&) {});
+  for (int i = 0; i < 2; ++i) {
+    Shell(fresh);
+    gState.mailboxPath = mbox;
+    gState.userName = "bench";
+    gState.userSection = "User:bench";
+    gState.paths.uDir = "K:\\users";
+    ReadMailbox(false);
+    MarkForSave();
+    bareSave = std::min(bareSave, Seconds([] {
+                          if (!SaveMailbox()) std::fprintf(stderr, "save failed\n");
+                        }));
+  }
+  SetNoticeSink(nullptr);
+  std::printf("program Quit (Update) %.3f s, bare SaveMailbox %.3f s, cp + sync %.3f s\n", save,
+              bareSave, cp);
+  std::printf("Quit (Update) in the program against cp + sync: ratio %.2f (target 2.5): %s\n",
+              save / cp, Verdict(save / cp <= 2.5));
+  std::printf("new mailbox %.1f MB, read file %.1f MB\n", FileSize(mbox) / 1e6,
+              FileSize(root + "/users/bench/MSGFILE.ML") / 1e6);
+  Shell("rm -rf " + root);
+  return 0;
+}
