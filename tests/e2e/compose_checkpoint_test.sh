@@ -55,6 +55,7 @@ grep -qF "Station on Friday" "$CHECKPOINT" || fail "the subject is not in the ch
 grep -qF "train together to the coast" "$CHECKPOINT" || fail "the text is not in the checkpoint"
 
 # The next composition of the same user offers it back.
+stop_terminal
 rm -f "$E2E_ROOT/exit"
 sed -i 's/^User=\r$/User=bob\r/' "$INST/kovala/KOVALA.INI"
 start_mailer 80 25
