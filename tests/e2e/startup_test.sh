@@ -8,8 +8,9 @@ start_mailer 80 25
 
 wait_for "Kovala/uucp (V1.27)"
 wait_for "Mbox: "
+# kill_not is made once the user is in, right after got_mail is removed.
+wait_until "kill_not made while the mailer runs" test -f "$INST/spool/kill_not"
 [ -f "$INST/spool/got_mail" ] && fail "got_mail was not removed"
-[ -f "$INST/spool/kill_not" ] || fail "kill_not missing while the mailer runs"
 
 keys M-m
 wait_for "Toggle Mbox"
