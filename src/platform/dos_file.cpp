@@ -157,7 +157,7 @@ ssize_t StreamRead(void* cookie, char* buf, size_t size) {
 ssize_t StreamWrite(void* cookie, const char* buf, size_t size) {
   auto& s = *static_cast<DosStream*>(cookie);
   s.lastWasCrLf = false;
-  bool ok = DropRawBuffer(s) && PassWriteFault();
+  bool ok = DropRawBuffer(s) && PassWriteFaultFor(s.fd);
   if (ok && !s.text) {
     ok = WriteRaw(s, buf, size);
   } else if (ok) {

@@ -108,6 +108,9 @@ struct WriteFault {
   // Make every directory sync (DosSyncDirectoryOf) fail with `error`, and
   // count that as the fault firing; writes are then not failed.
   bool failDirectorySync = false;
+  // When set, only writes to files whose host path contains this text are
+  // counted (and fail); all others pass.
+  std::string onlyPathsWith;
 };
 void ArmWriteFault(const WriteFault& fault);
 void DisarmWriteFault();
@@ -117,6 +120,13 @@ void DisarmWriteFault();
 bool WriteFaultFired();
 // Returns false (errno set) when the armed fault says this write fails.
 bool PassWriteFault();
+// The same for a write to descriptor fd (the path filter looks at its file).
+bool PassWriteFaultFor(int fd);
+// Arms the fault that the environment variable KOVALA_WRITE_FAULT describes,
+// "N" or "N,PATHTEXT" (the Nth write, counting only writes to files whose
+// path contains PATHTEXT, fails with EIO), so that end-to-end tests can make
+// the real program's writes fail. Nothing when the variable is unset.
+void ArmWriteFaultFromEnvironment();
 // Returns false (errno set) when the armed fault fails directory syncs.
 bool PassDirectorySyncFault();
 

@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/dos_file.h"
 
@@ -40,6 +43,28 @@ bool PassDirectorySyncFault() {
   return false;
 }
 
+bool PassWriteFaultFor(int fd) {
+  if (armedFault.failAtWrite <= 0) return true;
+  if (!armedFault.onlyPathsWith.empty()) {
+    char link[64], target[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    ssize_t n = readlink(link, target, sizeof target - 1);
+    if (n < 0) return true;
+    target[n] = '\0';
+    if (!strstr(target, armedFault.onlyPathsWith.c_str())) return true;
+  }
+  return PassWriteFault();
+}
+
+void ArmWriteFaultFromEnvironment() {
+  const char* spec = getenv("KOVALA_WRITE_FAULT");
+  if (!spec || !*spec) return;
+  WriteFault fault;
+  fault.failAtWrite = atoi(spec);
+  if (const char* comma = strchr(spec, ',')) fault.onlyPathsWith = comma + 1;
+  ArmWriteFault(fault);
+}
+
 bool PassWriteFault() {
   if (armedFault.failAtWrite <= 0) return true;
   ++writesSinceArmed;
@@ -61,7 +86,7 @@ static bool WriteFaultHasFired() {
 }
 
 bool DosWriteAll(int fd, const void* data, size_t size) {
-  if (!PassWriteFault()) return false;
+  if (!PassWriteFaultFor(fd)) return false;
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
     ssize_t n = write(fd, p, size);

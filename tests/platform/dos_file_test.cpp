@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "scratch_dir.h"
 
@@ -280,4 +281,39 @@ TEST(DosFile, EmptyPathDoesNotOpen) {
   errno = 0;
   EXPECT_EQ(DosOpen("", "r"), nullptr);
   EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(DosFile, PathFilteredFaultCountsOnlyWritesToMatchingFiles) {
+  ScratchDir dir;
+  WriteFault fault;
+  fault.failAtWrite = 2;
+  fault.onlyPathsWith = "/spool/";
+  ArmWriteFault(fault);
+  std::filesystem::create_directories(dir.At("spool"));
+  auto writeFile = [&](const std::string& name) {
+    FILE* f = DosOpen(dir.At(name), "wb");
+    fputs("x", f);
+    return fclose(f) == 0;
+  };
+  EXPECT_TRUE(writeFile("other1"));
+  EXPECT_TRUE(writeFile("spool/a"));   // the first counted write
+  EXPECT_TRUE(writeFile("other2"));    // not counted
+  EXPECT_FALSE(writeFile("spool/b"));  // the second counted write fails
+  EXPECT_TRUE(WriteFaultFired());
+  EXPECT_TRUE(writeFile("other3"));
+  DisarmWriteFault();
+}
+
+TEST(DosFile, FaultFromTheEnvironment) {
+  ScratchDir dir;
+  setenv("KOVALA_WRITE_FAULT", "1,/only-this/", 1);
+  ArmWriteFaultFromEnvironment();
+  unsetenv("KOVALA_WRITE_FAULT");
+  std::filesystem::create_directories(dir.At("only-this"));
+  FdHolder other(DosOpenFd(dir.At("free"), O_WRONLY | O_CREAT));
+  EXPECT_TRUE(DosWriteAll(other.fd, "x", 1));
+  FdHolder hit(DosOpenFd(dir.At("only-this/f"), O_WRONLY | O_CREAT));
+  EXPECT_FALSE(DosWriteAll(hit.fd, "x", 1));
+  EXPECT_EQ(errno, EIO);
+  DisarmWriteFault();
 }
