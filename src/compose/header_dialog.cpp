@@ -49,7 +49,6 @@ void FillHeaderDialog() {
   NormalizeAddressList(h.cc);
   NormalizeAddressList(h.to);
   NormalizeAddressList(h.bcc);
-  if (WinHandle w = DialogWindow()) SetWindowTitle(w, h.title);
   for (const FieldItem& f : kFields) SetDialogText(f.item, h.*f.field);
 }
 
@@ -95,26 +94,35 @@ void PickAlias() {
   if (field) SetDialogFocus(field);
 }
 
+std::vector<ItemHandlerRes> HeaderDialogHandlers() {
+  return {{kItemSendOkay,
+           [](int& phase) {
+             if (phase == kPhaseFill)
+               FillHeaderDialog();
+             else if (phase == kPhaseAccept)
+               AcceptHeaderDialog(phase);
+           }},
+          {kItemSendCancel,
+           [](int& phase) {
+             if (phase == kPhaseAccept) phase = kPhaseClose;
+           }},
+          {kItemSendAlias, [](int& phase) {
+             if (phase == kPhaseAccept) PickAlias();
+           }}};
+}
+
 }  // namespace
 
 uint16_t RunHeaderDialog() {
-  return RunDialog(kResSendDlgBox);
+  // Titled by the header block while it is open; the resource keeps its own.
+  const DialogRes* res = FindDialog(kResSendDlgBox);
+  if (!res) return kItemCancel;
+  DialogRes dialog = *res;
+  if (!gOutgoingHeader.title.empty()) dialog.title = gOutgoingHeader.title;
+  return RunDialogFrom(dialog, HeaderDialogHandlers(), kItemSendOkay);
 }
 
 void RegisterHeaderDialog() {
   SetDialogAcceptItem(kResSendDlgBox, kItemSendOkay);
-  SetDialogHandlers(kResSendDlgBox, {{kItemSendOkay,
-                                      [](int& phase) {
-                                        if (phase == kPhaseFill)
-                                          FillHeaderDialog();
-                                        else if (phase == kPhaseAccept)
-                                          AcceptHeaderDialog(phase);
-                                      }},
-                                     {kItemSendCancel,
-                                      [](int& phase) {
-                                        if (phase == kPhaseAccept) phase = kPhaseClose;
-                                      }},
-                                     {kItemSendAlias, [](int& phase) {
-                                        if (phase == kPhaseAccept) PickAlias();
-                                      }}});
+  SetDialogHandlers(kResSendDlgBox, HeaderDialogHandlers());
 }

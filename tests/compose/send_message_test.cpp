@@ -118,6 +118,7 @@ TEST_F(SendMessageTest, SpoolWriteFailureKeepsADeadLetterAndReports) {
   ArmWriteFault(fault);
   Send();
   DisarmWriteFault();
+  ASSERT_TRUE(WriteFaultFired());
 
   EXPECT_EQ(exits, std::vector<int>{1});
   EXPECT_TRUE(std::filesystem::exists(Path("mail/bob")));
@@ -145,6 +146,7 @@ TEST_F(SendMessageTest, LocalMailboxFailureKeepsADeadLetterAndReports) {
   ArmWriteFault(fault);
   Send();
   DisarmWriteFault();
+  ASSERT_TRUE(WriteFaultFired());
   EXPECT_EQ(exits, std::vector<int>{1});
   EXPECT_EQ(NoticesWith("Can't open local mail file: "), 1);
   EXPECT_EQ(Read(Path("mail/bob")), "");  // cut back to what it held
@@ -162,6 +164,7 @@ TEST_F(SendMessageTest, DeadLetterItselfFailingKeepsTheWorkFiles) {
   ArmWriteFault(fault);
   Send();
   DisarmWriteFault();
+  ASSERT_TRUE(WriteFaultFired());
   EXPECT_EQ(exits, std::vector<int>{1});
   const std::string report = notices.back().body;
   std::smatch m;
