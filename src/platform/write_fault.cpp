@@ -43,16 +43,23 @@ bool PassDirectorySyncFault() {
   return false;
 }
 
+namespace {
+
+// Whether writes to fd are outside the armed fault's path filter.
+bool OutsideFaultPaths(int fd) {
+  if (armedFault.onlyPathsWith.empty()) return false;
+  char link[64], target[4096];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n < 0) return true;
+  target[n] = '\0';
+  return !strstr(target, armedFault.onlyPathsWith.c_str());
+}
+
+}  // namespace
+
 bool PassWriteFaultFor(int fd) {
-  if (armedFault.failAtWrite <= 0) return true;
-  if (!armedFault.onlyPathsWith.empty()) {
-    char link[64], target[4096];
-    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-    ssize_t n = readlink(link, target, sizeof target - 1);
-    if (n < 0) return true;
-    target[n] = '\0';
-    if (!strstr(target, armedFault.onlyPathsWith.c_str())) return true;
-  }
+  if (armedFault.failAtWrite <= 0 || OutsideFaultPaths(fd)) return true;
   return PassWriteFault();
 }
 
@@ -101,7 +108,7 @@ bool DosWriteAll(int fd, const void* data, size_t size) {
 }
 
 bool DosSync(int fd) {
-  if (WriteFaultHasFired()) {
+  if (WriteFaultHasFired() && !OutsideFaultPaths(fd)) {
     errno = armedFault.error;
     return false;
   }

@@ -315,5 +315,9 @@ TEST(DosFile, FaultFromTheEnvironment) {
   FdHolder hit(DosOpenFd(dir.At("only-this/f"), O_WRONLY | O_CREAT));
   EXPECT_FALSE(DosWriteAll(hit.fd, "x", 1));
   EXPECT_EQ(errno, EIO);
+  // The fault stays with its files: others still write and sync.
+  EXPECT_FALSE(DosSync(hit.fd));
+  EXPECT_TRUE(DosSync(other.fd));
+  EXPECT_TRUE(DosWriteAll(other.fd, "y", 1));
   DisarmWriteFault();
 }
