@@ -4,9 +4,9 @@
 #include "compose/compose.h"
 #include "compose/compose_internal.h"
 #include "compose/editor.h"
+#include "compose/editor_internal.h"
 #include "compose/message_source.h"
 #include "compose/work_files.h"
-#include "kit/kit_colours.h"
 #include "kit/screen.h"
 #include "kit/window.h"
 #include "mailbox/outgoing_header.h"
@@ -31,8 +31,8 @@ WinHandle OpenHeaderWindow() {
   o.left = 0;
   o.bottom = 12;
   o.right = ScreenCols() - 1;
-  o.frameAttr = KitColour(kPalBoxFrame);
-  o.textAttr = KitColour(kPalBoxText);
+  o.frameAttr = EditorColour(kEdColourFrame);
+  o.textAttr = EditorColour(kEdColourText);
   return OpenWindow(o);
 }
 

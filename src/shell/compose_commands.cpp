@@ -2,6 +2,7 @@
 // Alias (with the message the window shows), the new-mail check after a
 // composition, and the private work directory of this process.
 #include "compose/compose.h"
+#include "compose/editor.h"
 #include "compose/work_files.h"
 #include "config/session.h"
 #include "kit/event.h"
@@ -11,6 +12,7 @@
 #include "shell/shell_internal.h"
 
 void RegisterComposeCommands() {
+  RegisterComposeEditor();
   RegisterComposeDialogs();
   gComposeHooks.newMailCheck = NewMailCheck;
   RegisterCommand(kCmdSend, SendNewMessage);

@@ -22,11 +22,12 @@ install_fixture() {
 # start_mailer [COLS ROWS]: runs build/mailer in a detached tmux session; when
 # it ends, its exit status goes to $E2E_ROOT/exit and the terminal's modes to
 # $E2E_ROOT/stty. E2E_BEFORE, when set, is a line printed on the terminal
-# before the mailer starts.
+# before the mailer starts; $E2E_ENV adds environment assignments
+# ("NAME=value ...").
 start_mailer() {
   local cols=${1:-80} rows=${2:-25}
   tmux new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" \
-    "cd '$INST' && ${E2E_BEFORE:+echo '$E2E_BEFORE' &&} env TERM=xterm-256color KOVALA_DRIVE_K='$INST' KOVALA='K:\\kovala' '$KV_BINARY_DIR/mailer'; s=\$?; stty -a > '$E2E_ROOT/stty' 2>&1; echo EXIT=\$s > '$E2E_ROOT/exit'; sleep 30"
+    "cd '$INST' && ${E2E_BEFORE:+echo '$E2E_BEFORE' &&} env TERM=xterm-256color TMPDIR='$E2E_ROOT' KOVALA_DRIVE_K='$INST' KOVALA='K:\kovala' ${E2E_ENV:-} '$KV_BINARY_DIR/mailer'; s=\$?; stty -a > '$E2E_ROOT/stty' 2>&1; echo EXIT=\$s > '$E2E_ROOT/exit'; sleep 30"
 }
 
 screen_text() { tmux capture-pane -p -t "$E2E_SESSION"; }
