@@ -68,7 +68,7 @@ wait_for "To:      alice@wonder.example"
 wait_for "Subject: Station on Friday"
 wait_for "Meet me at the station"
 keys y
-wait_for "Mail Header Information"
+wait_for "Send Mail Header"
 wait_for "Station on Friday"
 keys Enter
 wait_for "[Ln    1/   3"
