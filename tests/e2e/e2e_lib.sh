@@ -27,7 +27,7 @@ install_fixture() {
 start_mailer() {
   local cols=${1:-80} rows=${2:-25}
   tmux new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" \
-    "cd '$INST' && ${E2E_BEFORE:+echo '$E2E_BEFORE' &&} env TERM=xterm-256color TMPDIR='$E2E_ROOT' KOVALA_DRIVE_K='$INST' KOVALA='K:\kovala' ${E2E_ENV:-} '$KV_BINARY_DIR/mailer'; s=\$?; stty -a > '$E2E_ROOT/stty' 2>&1; echo EXIT=\$s > '$E2E_ROOT/exit'; sleep 30"
+    "cd '$INST' && ${E2E_BEFORE:+echo '$E2E_BEFORE' &&} env TERM=xterm-256color TMPDIR='$E2E_ROOT' KOVALA_DRIVE_K='$INST' KOVALA='K:\\kovala' ${E2E_ENV:-} '$KV_BINARY_DIR/mailer'; s=\$?; stty -a > '$E2E_ROOT/stty' 2>&1; echo EXIT=\$s > '$E2E_ROOT/exit'; sleep 30"
 }
 
 screen_text() { tmux capture-pane -p -t "$E2E_SESSION"; }
