@@ -41,6 +41,17 @@ send_message() {
   keys x
 }
 
+# wait_file FILE: waits until the file has bytes (the send writes the saved
+# copy last).
+wait_file() {
+  local i
+  for ((i = 0; i < 200; i++)); do
+    [ -s "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "never written: $1"
+}
+
 # header_of FILE: the header of the first record of a mailbox file (the
 # lines between the separator and the empty line), ended by its line feed.
 header_of() {

@@ -7,8 +7,8 @@ source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/send_lib.sh"
 install_fixture e2e_send
 send_message
+wait_file "$INST/users/bob/OUTFILE.ML"
 wait_for "Install  News"
-wait_gone "Exit (Saves)"
 
 SEP=$'\x01\x01\x01\n'
 HDR=$(header_of "$INST/mail/root")
