@@ -159,6 +159,8 @@ TermInput DecodeSgrMouse(const std::string& params, unsigned char final, size_t 
   in.press = final == 'M' && in.button != 3;
   in.col = p[1] - 1;
   in.row = p[2] - 1;
+  // Cells count from 1; a report of cell 0 names no cell of the screen.
+  if (in.col < 0 || in.row < 0) return MakeIgnored(length);
   if (b & 4) in.shift |= kShiftLeft;
   if (b & 8) in.shift |= kShiftAlt;
   if (b & 16) in.shift |= kShiftCtrl;
@@ -180,6 +182,8 @@ TermInput DecodeCsi(const std::string& bytes, bool final) {
     in.press = in.button != 3;
     in.col = static_cast<unsigned char>(bytes[4]) - 33;
     in.row = static_cast<unsigned char>(bytes[5]) - 33;
+    // Coordinates are sent as 33 and up; a smaller byte names no cell.
+    if (in.col < 0 || in.row < 0) return MakeIgnored(6);
     return in;
   }
   if (first == '[') {  // Linux console F1..F5: ESC [ [ A..E

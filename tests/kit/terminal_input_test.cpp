@@ -118,6 +118,25 @@ TEST(TerminalInput, MouseReports) {
   EXPECT_EQ(old.col, 10);
 }
 
+// A report that names no cell of the screen (cell 0 of an SGR report, a
+// coordinate byte below 33 of an X10 one) is consumed and ignored, never a
+// press at row or column -1.
+TEST(TerminalInput, MouseReportsOutsideTheScreenAreIgnored) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {{"sgr column 0", "\x1b[<0;0;4M"},
+               {"sgr row 0", "\x1b[<0;5;0M"},
+               {"x10 column byte 32", std::string("\x1b[M  !", 6)},
+               {"x10 row byte 0", std::string("\x1b[M !\0", 6)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TermInput in = DecodeTerminalInput(c.bytes, false);
+    EXPECT_EQ(in.kind, TermInputKind::Ignored);
+    EXPECT_EQ(in.length, c.bytes.size());
+  }
+}
+
 TEST(TerminalInput, CursesKeysAndExtendedNames) {
   const struct {
     int code;
