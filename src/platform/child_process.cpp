@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/dos_path.h"
+#include "platform/termination.h"
 
 extern char** environ;
 
@@ -167,7 +168,16 @@ ChildResult RunProgram(const std::string& execPath, std::vector<std::string> arg
     }
     close(status[0]);
     int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    // A hang-up or termination of the mailer while the child runs is handed
+    // on to the child (a shell the user left open would otherwise keep the
+    // mailer from ending); the mailer ends once the child is gone.
+    bool handedOn = false;
+    for (;;) {
+      if (!handedOn && TerminationRequested()) {
+        kill(pid, TerminationSignal());
+        handedOn = true;
+      }
+      if (waitpid(pid, &wstatus, 0) >= 0 || errno != EINTR) break;
     }
     if (n == static_cast<ssize_t>(sizeof startError)) {
       result.startError = startError;

@@ -56,6 +56,10 @@ bool TerminationRequested() {
   return gSignal != 0;
 }
 
+int TerminationSignal() {
+  return gSignal;
+}
+
 void EndIfTerminationRequested() {
   static bool ending = false;
   if (gSignal == 0 || ending) return;

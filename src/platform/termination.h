@@ -19,8 +19,10 @@ void RemoveShutdownCallback(int id);
 
 // Installs the handlers of SIGHUP and SIGTERM (once; later calls do nothing).
 void CatchTerminationSignals();
-// True once SIGHUP or SIGTERM has arrived.
+// True once SIGHUP or SIGTERM has arrived; TerminationSignal is the one
+// that came first (0 before).
 bool TerminationRequested();
+int TerminationSignal();
 // When a signal has arrived: runs every shutdown callback, newest first,
 // then ends the process by that same signal, so the parent sees why it
 // ended. Returns at once when none has arrived.
