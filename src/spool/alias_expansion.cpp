@@ -5,6 +5,7 @@
 #include "config/session.h"
 #include "config/settings.h"
 #include "platform/dos_file.h"
+#include "spool/file_cache.h"
 #include "spool/spool.h"
 #include "spool/spool_text.h"
 #include "support/notice.h"
@@ -44,22 +45,26 @@ void ReleaseExpandedRecipients() {
 
 void LookupAlias(std::string& name) {
   const std::string& path = gState.paths.aliasFile;
-  FilePtr file = DosOpenPtr(path, "r");
-  if (!file) {
+  CachedFile& file = CachedFileAt(path);
+  if (!file.opened) {
     ErrorNotice("Alias File: " + path + "\nNot Found");
     return;
   }
-  std::string line;
-  while (ReadLinePiece(file.get(), line)) {
-    size_t gap = line.find(kAliasGap);
-    if (gap == std::string::npos) continue;
-    if (!EqualsNoCase(line.substr(0, gap), name)) continue;
-    size_t start = gap + kAliasExpansionOffset;
-    std::string expansion = start < line.size() ? line.substr(start) : std::string();
-    DropLineFeed(expansion);
-    name = expansion;
-    return;
+  // The names of the file's lines, first line of a name winning, as a scan
+  // from the top would find them.
+  if (!file.aliasesBuilt) {
+    for (const std::string& line : file.lines) {
+      size_t gap = line.find(kAliasGap);
+      if (gap == std::string::npos) continue;
+      size_t start = gap + kAliasExpansionOffset;
+      std::string expansion = start < line.size() ? line.substr(start) : std::string();
+      DropLineFeed(expansion);
+      file.aliases.emplace(LowerAscii(line.substr(0, gap)), expansion);
+    }
+    file.aliasesBuilt = true;
   }
+  auto found = file.aliases.find(LowerAscii(name));
+  if (found != file.aliases.end()) name = found->second;
 }
 
 void ReadMailList(const std::string& fileName) {

@@ -2,6 +2,7 @@
 // file and the domain file.
 #include "config/session.h"
 #include "platform/dos_file.h"
+#include "spool/file_cache.h"
 #include "spool/spool.h"
 #include "spool/spool_text.h"
 #include "support/notice.h"
@@ -27,17 +28,15 @@ std::string Field(const std::string& line, int n) {
 }
 
 DomainRoute LookupDomain(const std::string& name, std::string& system) {
-  FilePtr file = DosOpenPtr(gState.paths.domainFile, "r");
-  if (!file) return DomainRoute::NotFound;
+  const CachedFile& file = CachedFileAt(gState.paths.domainFile);
+  if (!file.opened) return DomainRoute::NotFound;
   std::string destination, defaultSystem;
   bool found = false, haveDefault = false;
   size_t tailStart = 0;
   bool firstPass = true;
-  std::string line;
   for (;;) {
     std::string tail = name.substr(tailStart);
-    rewind(file.get());
-    while (ReadLinePiece(file.get(), line)) {
+    for (std::string line : file.lines) {
       DropLineFeed(line);
       if (line.empty()) break;  // an empty line ends the table
       std::string key = Field(line, 0);
@@ -77,14 +76,13 @@ DomainRoute LookupDomain(const std::string& name, std::string& system) {
 }  // namespace
 
 bool FindSystem(const std::string& name) {
-  FilePtr file = DosOpenPtr(gState.paths.systemsFile, "r");
-  if (!file) {
+  const CachedFile& file = CachedFileAt(gState.paths.systemsFile);
+  if (!file.opened) {
     ErrorNotice("Can't open system file!");
     return false;
   }
   if (name.empty()) return false;
-  std::string line;
-  while (ReadLinePiece(file.get(), line)) {
+  for (std::string line : file.lines) {
     if (line[0] == '#') continue;  // a comment names no system
     DropLineFeed(line);
     size_t blank = line.find(' ');

@@ -117,6 +117,24 @@ TEST_F(ResolveTest, AliasesAreSubstitutedOnce) {
   EXPECT_EQ(Delivered(), (std::vector<std::string>{"joe", "team"}));
 }
 
+// The files are kept in memory between lookups, but an edit is seen by the
+// next lookup, even one that keeps the file's size.
+TEST_F(ResolveTest, AnEditedAliasFileIsReadAgain) {
+  std::string name = "Boss";
+  LookupAlias(name);
+  EXPECT_EQ(name, "joe");
+  WriteFile("kovala/alias", "Boss    sue\nfirst    x\nfirst    y\n");
+  name = "boss";
+  LookupAlias(name);
+  EXPECT_EQ(name, "sue");
+  name = "FIRST";  // the first line of a name wins
+  LookupAlias(name);
+  EXPECT_EQ(name, "x");
+  WriteFile("kovala/systems", "newsys Any\n");
+  EXPECT_TRUE(FindSystem("newsys"));
+  EXPECT_FALSE(FindSystem("bar"));
+}
+
 // Blanks around the elements of a list, an alias line or a mail-list line
 // are layout: every element arrives. A blank inside an address is not.
 TEST_F(ResolveTest, BlanksAroundElementsAreDroppedInsideAreRefused) {
