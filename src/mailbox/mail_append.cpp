@@ -17,7 +17,7 @@ bool AppendToMailFile(const std::string& dosPath, const std::string& bytes, int 
   // is opened for appending only then, and must still be the file locked.
   MailLock lock;
   if (!LockMailFile(dosPath, lock, true, waitMs)) return false;
-  FdHolder fd(DosOpenFd(dosPath, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+  FdHolder fd(DosOpenFd(dosPath, O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
   if (fd.fd < 0) return false;
   struct stat st, locked;
   if (fstat(fd.fd, &st) != 0 || fstat(lock.fd, &locked) != 0) return false;
@@ -25,7 +25,15 @@ bool AppendToMailFile(const std::string& dosPath, const std::string& bytes, int 
     errno = EMLINK;
     return false;
   }
-  if (DosWriteAll(fd.fd, bytes.data(), bytes.size()) && DosSync(fd.fd)) return true;
+  // A file whose last line has no line end gets one first: the separator
+  // of the new message must start a line, or readers take the message for
+  // the tail of the one before.
+  bool ended = true;
+  char last = '\n';
+  if (st.st_size > 0) ended = DosPread(fd.fd, &last, 1, st.st_size - 1) == 1 && last == '\n';
+  if ((ended || DosWriteAll(fd.fd, "\n", 1)) && DosWriteAll(fd.fd, bytes.data(), bytes.size()) &&
+      DosSync(fd.fd))
+    return true;
   int error = errno;
   if (ftruncate(fd.fd, st.st_size) == 0) fsync(fd.fd);
   errno = error;

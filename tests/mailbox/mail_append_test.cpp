@@ -68,4 +68,24 @@ TEST_F(MailAppendTest, NewMailFilesAreGroupShared) {
   EXPECT_EQ(st.st_mode & 07777, 0660u);
 }
 
+// A mail file whose last message has no line end (written by another
+// program): the new separator must still start a line of its own, or the
+// new message would be read as the tail of the old one.
+TEST_F(MailAppendTest, TheAppendedMessageStartsOnALineOfItsOwn) {
+  struct Case {
+    const char* old;
+    const char* expected;
+  } cases[] = {
+      {"", ""},
+      {"\x01\x01\x01\nSubject: a\n\nlast line", "\x01\x01\x01\nSubject: a\n\nlast line\n"},
+      {"\x01\x01\x01\nSubject: a\n\nended\n", "\x01\x01\x01\nSubject: a\n\nended\n"},
+      {"\x01\x01\x01\nSubject: a\r\n\r\nended\r\n", "\x01\x01\x01\nSubject: a\r\n\r\nended\r\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(mbox, c.old);
+    ASSERT_TRUE(AppendToMailFile(mbox, Msg("Subject: new")));
+    EXPECT_EQ(ReadFileBytes(mbox), c.expected + Msg("Subject: new")) << c.old;
+  }
+}
+
 }  // namespace
