@@ -7,6 +7,14 @@
 //   Quit (Update) in the program against `cp` + `sync`          target <= 2.5x
 // The mailbox is the mailbox bench's generated file (200 000 messages,
 // about 1 GB; KV_BENCH_MESSAGES changes the count, KV_BENCH_DIR the place).
+//
+// The real program in a real terminal (bench/tmux_timing.sh: tmux 80x25,
+// the same 1.17 GB file, a release build, a machine shared with other
+// work): opening took 0.39-0.40 s against 0.08 s for wc -l, and Quit
+// (Update) 0.70-0.72 s against 0.40-0.42 s for cp + sync; before the
+// progress box was throttled to its own cells they took 4.9-5.4 s and
+// 7.9 s. This benchmark measured the program's open at 4.3x wc -l there
+// (the bare reader alike: the box costs nothing now) and its save at 1.5x.
 #include <sys/stat.h>
 
 #include <chrono>

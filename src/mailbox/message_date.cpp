@@ -50,6 +50,69 @@ std::string Join(int a, char sep1, int b, char sep2, int c) {
   return out;
 }
 
+// The few scanf patterns of the date forms, read as sscanf reads them (a
+// blank in the pattern takes any white space, %d skips white space and
+// takes a sign and digits as strtol does, %Ns skips white space and takes
+// up to N other characters), without the cost of the general scanf: the
+// reader parses one date per message. Fields before a failure are kept;
+// Count() is how many were filled, as sscanf's result.
+struct DateScan {
+  const char* p;
+  int filled = 0;
+  bool failed = false;
+
+  static bool Space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  void SkipSpace() {
+    while (Space(*p)) ++p;
+  }
+  DateScan& Int(int& out) {
+    if (failed) return *this;
+    SkipSpace();
+    const char* q = p;
+    if (*q == '+' || *q == '-') ++q;
+    if (*q < '0' || *q > '9') {
+      failed = true;
+      return *this;
+    }
+    char* after = nullptr;
+    out = static_cast<int>(std::strtol(p, &after, 10));
+    p = after;
+    ++filled;
+    return *this;
+  }
+  DateScan& Text(char* out, size_t most) {
+    if (failed) return *this;
+    SkipSpace();
+    if (*p == '\0') {
+      failed = true;
+      return *this;
+    }
+    size_t n = 0;
+    while (*p != '\0' && !Space(*p) && n < most) out[n++] = *p++;
+    out[n] = '\0';
+    ++filled;
+    return *this;
+  }
+  DateScan& Blank() {
+    if (!failed) SkipSpace();
+    return *this;
+  }
+  DateScan& Literal(char c) {
+    if (failed) return *this;
+    if (*p != c) {
+      failed = true;
+      return *this;
+    }
+    ++p;
+    return *this;
+  }
+  int Count() const { return filled; }
+};
+
+// Texts of the month and zone fields are read up to this many characters,
+// the month of the numeric forms up to three.
+constexpr size_t kMonthAbbreviation = 3;
+
 }  // namespace
 
 void ParseDate(std::string value, MessageDate& d) {
@@ -67,22 +130,77 @@ void ParseDate(std::string value, MessageDate& d) {
   if (comma != std::string::npos) {
     const char* p = v + comma + 1;
     while (*p == ' ' || *p == '\t') ++p;
-    std::sscanf(p, "%d %63s %d %d:%d:%d %63s", &d.day, month, &year, &d.hour, &d.minute, &d.second,
-                zone);
+    // "%d %63s %d %d:%d:%d %63s"
+    DateScan{p}
+        .Int(d.day)
+        .Blank()
+        .Text(month, kScanText)
+        .Blank()
+        .Int(year)
+        .Blank()
+        .Int(d.hour)
+        .Literal(':')
+        .Int(d.minute)
+        .Literal(':')
+        .Int(d.second)
+        .Blank()
+        .Text(zone, kScanText);
   } else {
     int n = 0;
     bool digit = v[0] >= '0' && v[0] <= '9';
     int yearPos = 3;
     if (digit && value.size() > 1 && std::strchr(v + 1, '-')) {
-      n = std::sscanf(v, "%d-%3s-%d %d:%d:%d %63s", &d.day, month, &year, &d.hour, &d.minute,
-                      &d.second, zone);
+      // "%d-%3s-%d %d:%d:%d %63s"
+      n = DateScan{v}
+              .Int(d.day)
+              .Literal('-')
+              .Text(month, kMonthAbbreviation)
+              .Literal('-')
+              .Int(year)
+              .Blank()
+              .Int(d.hour)
+              .Literal(':')
+              .Int(d.minute)
+              .Literal(':')
+              .Int(d.second)
+              .Blank()
+              .Text(zone, kScanText)
+              .Count();
     } else if (digit) {
-      n = std::sscanf(v, "%d %3s %d %d:%d:%d %63s", &d.day, month, &year, &d.hour, &d.minute,
-                      &d.second, zone);
+      // "%d %3s %d %d:%d:%d %63s"
+      n = DateScan{v}
+              .Int(d.day)
+              .Blank()
+              .Text(month, kMonthAbbreviation)
+              .Blank()
+              .Int(year)
+              .Blank()
+              .Int(d.hour)
+              .Literal(':')
+              .Int(d.minute)
+              .Literal(':')
+              .Int(d.second)
+              .Blank()
+              .Text(zone, kScanText)
+              .Count();
     } else {
       const char* p = value.size() > 4 ? v + 4 : v + value.size();
-      n = std::sscanf(p, "%63s %d %d:%d:%d %63s %d", month, &d.day, &d.hour, &d.minute, &d.second,
-                      zone, &year);
+      // "%63s %d %d:%d:%d %63s %d"
+      n = DateScan{p}
+              .Text(month, kScanText)
+              .Blank()
+              .Int(d.day)
+              .Blank()
+              .Int(d.hour)
+              .Literal(':')
+              .Int(d.minute)
+              .Literal(':')
+              .Int(d.second)
+              .Blank()
+              .Text(zone, kScanText)
+              .Blank()
+              .Int(year)
+              .Count();
       yearPos = 7;
     }
     if (n < yearPos && zone[0]) year = std::atoi(zone);

@@ -1,3 +1,7 @@
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 #include "mailbox_test_support.h"
 
 namespace {
@@ -203,6 +207,104 @@ TEST(HeaderFormatEdgeTest, EmptyFieldsAndTheLengthLimit) {
   EXPECT_EQ(PrepareHeaderFormat(std::string(200, 'x')).size(), kMaxHeaderFormat);
   f.subject = "Hello";
   EXPECT_EQ(ExpandHeaderFormat("%999999999999S", f), std::string(250, ' ') + "Hello");
+}
+
+// The date forms as the C library's sscanf reads them: the reader's own
+// scanner must give the same fields for any text.
+void ReferenceParseDate(std::string value, MessageDate& d) {
+  d = MessageDate();
+  d.known = true;
+  size_t colon = value.find(':');
+  if (colon != std::string::npos && value.find(':', colon + 1) == std::string::npos)
+    value.insert(std::min(colon + 3, value.size()), ":00");
+  char month[64] = "";
+  char zone[64] = "";
+  const char* v = value.c_str();
+  int year = 0;
+  size_t comma = value.find(',');
+  if (comma != std::string::npos) {
+    const char* p = v + comma + 1;
+    while (*p == ' ' || *p == '\t') ++p;
+    std::sscanf(p, "%d %63s %d %d:%d:%d %63s", &d.day, month, &year, &d.hour, &d.minute, &d.second,
+                zone);
+  } else {
+    int n = 0;
+    bool digit = v[0] >= '0' && v[0] <= '9';
+    int yearPos = 3;
+    if (digit && value.size() > 1 && std::strchr(v + 1, '-')) {
+      n = std::sscanf(v, "%d-%3s-%d %d:%d:%d %63s", &d.day, month, &year, &d.hour, &d.minute,
+                      &d.second, zone);
+    } else if (digit) {
+      n = std::sscanf(v, "%d %3s %d %d:%d:%d %63s", &d.day, month, &year, &d.hour, &d.minute,
+                      &d.second, zone);
+    } else {
+      const char* p = value.size() > 4 ? v + 4 : v + value.size();
+      n = std::sscanf(p, "%63s %d %d:%d:%d %63s %d", month, &d.day, &d.hour, &d.minute, &d.second,
+                      zone, &year);
+      yearPos = 7;
+    }
+    if (n < yearPos && zone[0]) year = std::atoi(zone);
+  }
+  static const char* kNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  d.month = 13;
+  d.monthName = "???";
+  for (int m = 0; m < 12; ++m) {
+    if (std::strncmp(month, kNames[m], 3) == 0 && std::strlen(month) >= 3) {
+      d.month = m + 1;
+      d.monthName = kNames[m];
+      break;
+    }
+  }
+  if (year > 1900) year -= 1900;
+  d.year = year;
+}
+
+TEST(DateScan, ReadsEveryTextAsSscanfDoes) {
+  const std::vector<std::string> seeds = {"Mon, 21 Dec 2026 10:00:00 +0000",
+                                          "21-Dec-26 10:00:00 GMT",
+                                          "21 Dec 94 22:20 EST",
+                                          "Mon Dec 21 10:00:00 EST 2026",
+                                          "Mon, 12 Dec 94 22:20:30 EST",
+                                          "Thu, 1 Jan 1970",
+                                          "-5 Dec -2 1:2:3 x",
+                                          "  ,  7\t\tFeb\n99 +1:-2:+3 zz",
+                                          "Tue Feb 30 99999999999:0:0",
+                                          "1-December-2026 1:1:1 a",
+                                          ", 3 Mar",
+                                          "x"};
+  uint32_t x = 7;
+  auto rnd = [&](uint32_t n) {
+    x = x * 1103515245 + 12345;
+    return (x >> 8) % n;
+  };
+  const std::string alphabet = "0123456789 :-,+\tJanFebDecMonEST\x01\xff";
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = seeds[rnd(static_cast<uint32_t>(seeds.size()))];
+    for (int edits = static_cast<int>(rnd(5)); edits > 0 && !text.empty(); --edits) {
+      size_t at = rnd(static_cast<uint32_t>(text.size()));
+      switch (rnd(3)) {
+        case 0:
+          text[at] = alphabet[rnd(static_cast<uint32_t>(alphabet.size()))];
+          break;
+        case 1:
+          text.erase(at, 1 + rnd(3));
+          break;
+        default:
+          text.insert(at, 1, alphabet[rnd(static_cast<uint32_t>(alphabet.size()))]);
+      }
+    }
+    MessageDate got, want;
+    ParseDate(text, got);
+    ReferenceParseDate(text, want);
+    ASSERT_EQ(got.day, want.day) << text;
+    ASSERT_EQ(got.month, want.month) << text;
+    ASSERT_EQ(got.monthName, want.monthName) << text;
+    ASSERT_EQ(got.year, want.year) << text;
+    ASSERT_EQ(got.hour, want.hour) << text;
+    ASSERT_EQ(got.minute, want.minute) << text;
+    ASSERT_EQ(got.second, want.second) << text;
+  }
 }
 
 }  // namespace
