@@ -98,6 +98,17 @@ bool RunHeaderEdit();
 
 enum class ComposeMode { NewMessage, Reply };
 
+// The enclosure made while the text was edited (the editor's import of a
+// file fills it): how the text is handed to the send path.
+struct EnclosureState {
+  enum class Kind { None, Uuencoded, Pgp } kind = Kind::None;
+  int parts = 0;  // the number of part files, counted when the file was imported
+  // Uuencoded: the next part file ("" when there is none), continuing from
+  // where the import left off; and the removal of the part files.
+  std::function<std::string()> nextPartFile;
+  std::function<void()> deletePartFiles;
+};
+
 // What a composition hands over to each part of the composition's run.
 struct ComposeState {
   ComposeMode mode = ComposeMode::NewMessage;
@@ -105,6 +116,7 @@ struct ComposeState {
   bool sigAllowed = true;    // Send and Reply may carry a signature
   bool suppressSig = false;  // Forward sends without one
   enum class Split { None, Uuencoded, Pgp } split = Split::None;  // the part being sent
+  EnclosureState enclosure;  // cleared when a composition starts
 };
 extern ComposeState gComposeState;
 

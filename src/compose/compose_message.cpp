@@ -7,9 +7,11 @@
 #include "compose/editor_internal.h"
 #include "compose/message_source.h"
 #include "compose/work_files.h"
+#include "config/session.h"
 #include "kit/screen.h"
 #include "kit/window.h"
 #include "mailbox/outgoing_header.h"
+#include "platform/dir_search.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "resources/catalogue.h"
@@ -47,6 +49,48 @@ void CopyAnsweredMessage() {
     ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
 }
 
+// "%s (Part %d of %d)": the subject of part k of a split message.
+std::string PartSubject(const std::string& subject, int k, int parts) {
+  char suffix[48];
+  snprintf(suffix, sizeof suffix, " (Part %d of %d)", k, parts);
+  return subject + suffix;
+}
+
+// Hands the edited text to the send path: once, or one message per part of
+// its enclosure, each with its own header (Date, Message-ID).
+void HandOver(const std::string& header, const std::string& body) {
+  EnclosureState& enclosure = gComposeState.enclosure;
+  OutgoingHeader& h = gOutgoingHeader;
+  const std::string subject = h.subject;
+  if (enclosure.kind == EnclosureState::Kind::Uuencoded && enclosure.nextPartFile) {
+    int k = 0;
+    for (std::string part = enclosure.nextPartFile(); !part.empty();
+         part = enclosure.nextPartFile()) {
+      ++k;
+      gComposeState.split = ComposeState::Split::Uuencoded;
+      h.subject = PartSubject(subject, k, enclosure.parts);
+      WriteHeaderFile(false);
+      // The edited text holds the first part.
+      SendMessage(h.to, header, k == 1 ? body : part);
+    }
+    if (k > 0) return;
+  } else if (enclosure.kind == EnclosureState::Kind::Pgp) {
+    int k = 0;
+    for (const DosDirEntry& e : FindFiles(gState.paths.spool + "\\crypt.*")) {
+      const std::string part = gState.paths.spool + "\\" + e.name;
+      ++k;
+      gComposeState.split = ComposeState::Split::Pgp;
+      h.subject = PartSubject(subject, k, enclosure.parts);
+      WriteHeaderFile(false);
+      SendMessage(h.to, header, part);
+      DosRemove(part);
+    }
+    return;  // the edited text itself is not sent
+  }
+  gComposeState.split = ComposeState::Split::None;
+  SendMessage(h.to, header, body);
+}
+
 }  // namespace
 
 void SetComposeEditor(ComposeEditor editor) {
@@ -55,6 +99,7 @@ void SetComposeEditor(ComposeEditor editor) {
 
 bool ComposeMessage() {
   gComposeState.split = ComposeState::Split::None;
+  gComposeState.enclosure = EnclosureState{};
   const bool reply = gComposeState.mode == ComposeMode::Reply;
   StartEditorComposition(reply);
   // A message the last session did not finish: Yes puts its header into the
@@ -81,7 +126,10 @@ bool ComposeMessage() {
   const int rows = ScreenRows(), cols = ScreenCols();
   bool sent = gEditor ? gEditor(body, rows / 2 + 1, 0, rows - 1, cols - 1)
                       : RunEditor(body, rows / 2 + 1, 0, rows - 1, cols - 1);
-  if (sent) SendMessage(gOutgoingHeader.to, header, body);
+  if (sent) HandOver(header, body);
+  if (gComposeState.enclosure.kind == EnclosureState::Kind::Uuencoded &&
+      gComposeState.enclosure.deletePartFiles)
+    gComposeState.enclosure.deletePartFiles();
 
   DosRemove(header);
   DosRemove(body);

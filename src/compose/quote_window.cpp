@@ -7,6 +7,7 @@
 #include "kit/keys.h"
 #include "kit/kit_colours.h"
 #include "kit/window.h"
+#include "support/modal_bracket.h"
 
 namespace {
 constexpr int kMinRows = 10;
@@ -38,7 +39,7 @@ int ConfirmQuote(int k, const std::vector<std::string>& lines) {
   }
   int answer = 0;
   while (!answer) {
-    uint16_t key = WaitForKey();
+    uint16_t key = WaitForAnyKey();
     char c = static_cast<char>(key & 0xff);
     if (c == 'y' || c == 'Y' || key == kKeyEnter)
       answer = 'Y';

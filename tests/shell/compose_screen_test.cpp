@@ -4,7 +4,10 @@
 // the text), and the message window's Add Alias.
 #include "compose/compose.h"
 #include "compose/editor.h"
+#include "compose/work_files.h"
+#include "config/session.h"
 #include "kit/event.h"
+#include "mailbox/outgoing_header.h"
 #include "platform/dos_file.h"
 #include "resources/commands.h"
 #include "shell/mailer_run.h"
@@ -25,6 +28,7 @@ class ComposeScreen : public MailerRun {
     extraSetup = [this] {
       SetComposeEditor([this](const std::string& body, int, int, int, int) {
         ++editorRuns;
+        if (whileEditing) whileEditing();
         if (text.empty()) return false;
         FilePtr f = DosOpenPtr(body, "wb");
         fputs(text.c_str(), f.get());
@@ -41,6 +45,7 @@ class ComposeScreen : public MailerRun {
   }
   std::string text = "Hello root.\n";
   int editorRuns = 0;
+  std::function<void()> whileEditing;  // runs in the stand-in editor
 };
 
 TEST_F(ComposeScreen, SendDeliversLocallyQueuesAndSavesACopy) {
@@ -119,6 +124,117 @@ TEST_F(ComposeScreen, AddAliasWithABlankNameBeepsAndStays) {
   ASSERT_EQ(ToneLog().size(), 1u);
   EXPECT_EQ(ToneLog()[0].divisor, 3000u);
   EXPECT_EQ(dir.Read("users/bob/alias"), "");
+}
+
+std::vector<std::string> Records(const std::string& mailbox) {
+  std::vector<std::string> records;
+  size_t pos = 0;
+  while ((pos = mailbox.find("\x01\x01\x01\n", pos)) != std::string::npos) {
+    size_t next = mailbox.find("\x01\x01\x01\n", pos + 4);
+    records.push_back(mailbox.substr(pos + 4, next == std::string::npos ? next : next - pos - 4));
+    pos += 4;
+  }
+  return records;
+}
+
+std::string Line(const std::string& record, const std::string& start) {
+  size_t at = record.find("\n" + start);
+  if (at == std::string::npos) return "";
+  return record.substr(at + 1, record.find('\n', at + 1) - at - 1);
+}
+
+TEST_F(ComposeScreen, UuencodedEnclosureGoesOutAsOneMessagePerPart) {
+  dir.Write("spool/part2", "M part two\n");
+  dir.Write("spool/part3", "M part three\n");
+  std::vector<std::string> parts = {"K:\\spool\\part1", "K:\\spool\\part2", "K:\\spool\\part3"};
+  bool deleted = false;
+  whileEditing = [&] {
+    EnclosureState& e = gComposeState.enclosure;
+    e.kind = EnclosureState::Kind::Uuencoded;
+    e.parts = 3;
+    e.nextPartFile = [&parts, n = size_t(0)]() mutable {
+      return n < parts.size() ? parts[n++] : std::string();
+    };
+    e.deletePartFiles = [&deleted] { deleted = true; };
+  };
+  EXPECT_EQ(Run("<A-m>sroot<Tab>Files<Enter><F10>x"), 0);
+  std::vector<std::string> records = Records(dir.Read("mail/root"));
+  ASSERT_EQ(records.size(), 3u);
+  std::vector<std::string> ids;
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(Line(records[k], "Subject:"),
+              "Subject: Files (Part " + std::to_string(k + 1) + " of 3)");
+    ids.push_back(Line(records[k], "Message-ID:"));
+  }
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_NE(ids[1], ids[2]);
+  EXPECT_NE(records[0].find("\n\nHello root.\n"), std::string::npos);  // the edited text
+  EXPECT_NE(records[1].find("\n\nM part two\n"), std::string::npos);
+  EXPECT_NE(records[2].find("\n\nM part three\n"), std::string::npos);
+  EXPECT_TRUE(deleted);
+  // The saved copies keep 20 lines of each part and say so.
+  EXPECT_NE(dir.Read("users/bob/OUTFILE.ML").find("[partial uuencoded file saved]"),
+            std::string::npos);
+}
+
+TEST_F(ComposeScreen, ReplyModeCopiesTheAnsweredMessageForTheReferenceWindow) {
+  std::string reference;
+  whileEditing = [&reference] { reference = ScratchDir::ReadFile(WorkFilePath(kReplyWorkFile)); };
+  extraSetup = [this, inner = extraSetup] {
+    inner();
+    BindKey(kKeyF8, [] {
+      gComposeState = ComposeState{};
+      gComposeState.mode = ComposeMode::Reply;
+      MessageRecord record;
+      record.offset = 4;  // after the separator line
+      gComposeState.answered = MessageRef{gState.mailboxPath, record};
+      PrepareNewMessageHeader();
+      gOutgoingHeader.to = "root";
+      gOutgoingHeader.subject = "Re: Hello Bob";
+      ComposeMessage();
+    });
+  };
+  EXPECT_EQ(Run("<F8><Enter><F10>x"), 0);
+  BindKey(kKeyF8, nullptr);
+  EXPECT_EQ(reference, std::string(kBobMailbox).substr(4));
+  EXPECT_NE(dir.Read("mail/root").find("Subject: Re: Hello Bob\n"), std::string::npos);
+}
+
+TEST_F(ComposeScreen, HeaderEditRewritesTheHeaderOnCtrlEnterOnly) {
+  std::vector<std::string> headers;
+  whileEditing = [&headers] {
+    gEditorHooks.editHeader();
+    headers.push_back(ScratchDir::ReadFile(WorkFilePath(kHeaderWorkFile)));
+    gEditorHooks.editHeader();
+    headers.push_back(ScratchDir::ReadFile(WorkFilePath(kHeaderWorkFile)));
+  };
+  // First edit: the subject changed and accepted; second: changed and left.
+  EXPECT_EQ(Run("<A-m>sroot<Tab>Old<Enter>"
+                "<Tab><End><BS><BS><BS>New<Enter><F11><C-Enter>"
+                "<Tab><End><BS><BS><BS>Odd<Esc><F10>x"),
+            0);
+  EXPECT_TRUE(Shot(0, "Message Header Edit")) << shots[0];
+  EXPECT_TRUE(Shot(0, "Esc => Quit         Ctrl-Enter => Accept"));
+  ASSERT_EQ(headers.size(), 2u);
+  EXPECT_NE(headers[0].find("\nSubject: New\n"), std::string::npos) << headers[0];
+  EXPECT_EQ(headers[1], headers[0]);
+  EXPECT_EQ(Line(dir.Read("mail/root"), "Subject:"), "Subject: New");
+}
+
+TEST_F(ComposeScreen, QuoteWindowAsksAndNeverShowsTheSameQuoteTwiceInARow) {
+  dir.Write("users/quotes", "2\nfirst quote\n-----\nsecond quote\n-----\n");
+  dir.Write("users/bob/sig", "Bob\n$rand=?K:\\users\\quotes\n");
+  WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\nSite=mysite\r\nDomain=my.dom\r\n",
+           "\r\n[User:bob]\r\nUseSig=1\r\nSigSize=0\r\nSigFile=K:\\users\\bob\\sig\r\n");
+  EXPECT_EQ(Run("<A-m>sroot<Tab>Hi<Enter><F11>n<F11>y<F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u) << dir.Read("mail/root");
+  EXPECT_TRUE(Shot(0, "Accept Quote? [Y/N/Esc]")) << shots[0];
+  bool firstShown = Shot(0, "first quote");
+  EXPECT_NE(firstShown, Shot(0, "second quote"));
+  EXPECT_TRUE(Shot(1, firstShown ? "second quote" : "first quote")) << shots[1];
+  std::string root = dir.Read("mail/root");
+  EXPECT_NE(root.find(firstShown ? "Bob\nsecond quote\n" : "Bob\nfirst quote\n"), std::string::npos)
+      << root;
 }
 
 }  // namespace
