@@ -6,6 +6,7 @@
 #include "kit/dialog.h"
 #include "kit/window.h"
 #include "mailbox/mailbox.h"
+#include "platform/dos_file.h"
 #include "reader/reader.h"
 #include "resources/commands.h"
 #include "shell/mailer_run.h"
@@ -89,6 +90,22 @@ TEST_F(ViewerScreen, ShowsTheMessageWithHiddenAndHighlightedHeaderLines) {
   // Closed: the list again, the message marked read.
   EXPECT_NE(shots[1].find("Hello Bob"), std::string::npos);
   EXPECT_EQ(dir.Read("mail/bob").find("Received"), 4u);  // the file is untouched
+}
+
+// A disk that fails while the message is read: the failure is said before
+// the window shows what could be read.
+TEST_F(ViewerScreen, AReadErrorInTheMessageIsSaid) {
+  Mailbox(Message("alice@x", "Hello Bob", "Hi there.\n"));
+  auto fixture = extraSetup;
+  extraSetup = [fixture] {
+    fixture();
+    BindKey(kKeyF7, [] { ArmReadFault({.failAtRead = 1}); });
+  };
+  EXPECT_EQ(Run("<F7><A-r><F11><Enter><Esc><F10>x"), 0);
+  EXPECT_TRUE(ReadFaultFired());
+  DisarmReadFault();
+  EXPECT_TRUE(Shot(0, "Cannot read the whole message")) << shots.at(0);
+  EXPECT_TRUE(Shot(0, "Input/output error"));
 }
 
 TEST_F(ViewerScreen, AltF12ShowsAllHeadersFromTheNextMessageOn) {
