@@ -520,6 +520,12 @@ bool SaveMailbox() {
       ErrorNotice(Centred("Mail that arrived during the save is only in\n" + names.backup));
   }
 
+  // The read and second files were synced; a close that still fails is
+  // said all the same.
+  for (SaveTarget* t : {&readFile, &second}) {
+    if (t->fd.fd >= 0 && close(t->fd.release()) != 0)
+      ErrorNotice(Centred("Cannot close " + t->path + "\n" + std::strerror(errno)));
+  }
   ProgressBox(nullptr, 0, 0);
   gState.recordedSize = 0;
   gMailboxFile.valid = false;  // the index now describes the backup
