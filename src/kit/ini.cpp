@@ -1,11 +1,14 @@
 #include "kit/ini.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dir_sync.h"
@@ -250,6 +253,24 @@ std::string RewriteBytes(const std::string& old, const std::string& sectionName,
   return out + tail;
 }
 
+// Removes the temporary files ".~{base}.{pid}.{n}" that a rewrite killed
+// before its end left beside the file (their writer is gone).
+void RemoveStaleTemporaryFiles(const std::string& dir, const std::string& base) {
+  const std::string prefix = ".~" + base + ".";
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return;
+  std::vector<std::string> stale;
+  while (dirent* entry = readdir(d)) {
+    std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    pid_t writer = static_cast<pid_t>(std::atol(name.c_str() + prefix.size()));
+    if (writer <= 0 || writer == getpid() || kill(writer, 0) == 0 || errno == EPERM) continue;
+    stale.push_back(name);
+  }
+  closedir(d);
+  for (const std::string& name : stale) unlink((dir + name).c_str());
+}
+
 // Writes bytes to a new file of its own at a unique name beside `hostPath`,
 // synced and closed. False with error set (and nothing left behind).
 bool WriteTempFile(const std::string& hostPath, const std::string& bytes, mode_t mode, uid_t uid,
@@ -257,6 +278,7 @@ bool WriteTempFile(const std::string& hostPath, const std::string& bytes, mode_t
   size_t cut = hostPath.find_last_of('/');
   std::string dir = cut == std::string::npos ? "" : hostPath.substr(0, cut + 1);
   std::string base = cut == std::string::npos ? hostPath : hostPath.substr(cut + 1);
+  RemoveStaleTemporaryFiles(dir, base);
   static unsigned serial = 0;
   FdHolder f;
   for (int attempt = 0; attempt < kTempNameTries && f.fd < 0; ++attempt) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -103,7 +104,8 @@ bool LinkIntoPlace(const std::string& temp, const std::string& target) {
 std::string SystemDirectoryOf(const std::string& hostDir) {
   size_t up = hostDir.find_last_of('/');
   if (up == std::string::npos || up == 0 || up + 2 != hostDir.size()) return hostDir;
-  char kind = hostDir[up + 1];
+  // The host may spell the kind directory in either case.
+  char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(hostDir[up + 1])));
   if (kind != 'C' && kind != 'D' && kind != 'X') return hostDir;
   return hostDir.substr(0, up);
 }

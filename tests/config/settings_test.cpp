@@ -310,6 +310,23 @@ TEST_F(SettingsTest, EndOfFileMarkStaysLast) {
             "[Config]\r\nUser=bob\r\n\r\n[User:bob]\r\nName=Bob\r\nQuote=>\r\n\r\n\x1a");
 }
 
+// A rewrite killed before its end leaves its temporary file; the next
+// rewrite removes it (never the file of a writer that still runs).
+TEST_F(SettingsTest, StaleTemporaryFilesOfAKilledRewriteAreRemoved) {
+  UseIni("[Config]\r\nUser=bob\r\n");
+  pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  std::string stale = ".~KOVALA.INI." + std::to_string(gone) + ".1";
+  std::string live = ".~KOVALA.INI." + std::to_string(getppid()) + ".1";
+  dir.Write(stale, "half");
+  dir.Write(live, "being written");
+  PutSetting("Config", "User", "alice");
+  EXPECT_FALSE(dir.Exists(stale));
+  EXPECT_TRUE(dir.Exists(live));
+}
+
 // Another program's change made after this one loaded the section is not
 // undone by this one's write of a different key.
 TEST_F(SettingsTest, RewriteReadsTheSectionAgainAndKeepsOtherWritersChanges) {

@@ -116,6 +116,16 @@ TEST_F(SpoolFileTest, TemporaryFilesLieInTheSystemsDirectoryNotInC) {
   EXPECT_EQ(ListDir(SpoolDir() + "/bar"), std::vector<std::string>{"C"});
 }
 
+TEST_F(SpoolFileTest, AKindDirectorySpelledInLowerCaseStillKeepsTheTemporaryFileOut) {
+  WriteFile("spool/bar/c/keep", "");
+  SpoolFileWriter writer;
+  ASSERT_TRUE(BeginSpoolFile(writer, SpoolPath("C.bar0001", "bar")));
+  EXPECT_EQ(ListDir(SpoolDir() + "/bar/c"), std::vector<std::string>{"keep"});
+  EXPECT_EQ(ListDir(SpoolDir() + "/bar").size(), 2u);  // "c" and the temporary file
+  ASSERT_TRUE(CommitSpoolFile(writer));
+  EXPECT_EQ(ListDir(SpoolDir() + "/bar/c").size(), 2u);
+}
+
 // A writer killed before its commit leaves its temporary file; the next
 // spool write into that system's directory removes it, but never the file
 // of a writer that still runs.
