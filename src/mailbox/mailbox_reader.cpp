@@ -140,7 +140,9 @@ void ReadMailbox(bool append) {
   uint32_t number = 1;
   if (append) {
     start = gMailboxFile.size;
-    number = gState.messageCount + 1;
+    // After the last message of the index: in a searched view the count of
+    // the list holds only the messages found.
+    number = IndexCount() + 1;
   } else {
     gState.messageCount = 0;
     IndexClear();

@@ -7,8 +7,9 @@
 
 namespace {
 
-std::string Message(const std::string& subject) {
-  return "\x01\x01\x01\nFrom: alice@x\nTo: bob\nSubject: " + subject + "\n\nText.\n";
+std::string Message(const std::string& subject, const std::string& from = "alice@x") {
+  return "\x01\x01\x01\nFrom: " + from + "\nTo: bob\nSubject: " + subject + "\n\nText of " +
+         subject + ".\n";
 }
 
 class WindowMix : public MailerRun {
@@ -39,4 +40,22 @@ TEST_F(WindowMix, DeleteInTheMessageWindowMovesTheListWhenTheJobWindowLiesBelow)
   EXPECT_TRUE(Shot(0, "Msg: 01/03"));
   ASSERT_EQ(selections.size(), 1u);
   EXPECT_EQ(selections[0], 1u);
+}
+
+// Mail that arrives while the list shows search results is numbered after
+// the last message of the mailbox, not after the last one listed.
+TEST_F(WindowMix, MailArrivingInTheSearchedViewIsNumberedAfterTheWholeMailbox) {
+  extraSetup = [this] {
+    BindKey(kKeyF9,
+            [this] { dir.Write("mail/bob", dir.Read("mail/bob") + Message("Four", "dave@y")); });
+  };
+  EXPECT_EQ(Run("<F10>fTwo<A-s><A-h><F11><F9><A-r><Esc><Enter><F11><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "*Searched*")) << shots[0];
+  std::string list = shots[1];
+  size_t at = list.find("dave@y");
+  ASSERT_NE(at, std::string::npos) << list;
+  size_t rowStart = list.rfind('\n', at) + 1;
+  // The row of the new message, after the frame: its number first.
+  EXPECT_EQ(list.substr(rowStart + 1, 4), "   4") << list;
 }
