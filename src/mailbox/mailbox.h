@@ -108,8 +108,9 @@ bool QuitUpdateEnabled();
 // Returns the answer, or BoxAnswer::No when the question does not apply.
 BoxAnswer AskUpdate(const std::string& title);
 
-// Test seam: the message boxes of this folder (AskUpdate, Restore) go
-// through it when set, instead of ShowMessageBox.
+// Test seam: the message boxes of this folder (AskUpdate, Restore) are put
+// through the program's question interface (support/question.h); this sets
+// its answerer.
 using MailboxQuestion = std::function<BoxAnswer(const MessageBoxRequest&)>;
 void SetMailboxQuestion(MailboxQuestion question);
 

@@ -5,6 +5,7 @@
 #include "mailbox/mailbox.h"
 #include "support/help_context.h"
 #include "support/notice.h"
+#include "support/question.h"
 
 MessageRecord gCurrentRecord;
 
@@ -13,12 +14,11 @@ namespace {
 constexpr char kBullet = static_cast<char>(0xF9);
 constexpr uint16_t kUpdateHelpContext = 221;
 
-MailboxQuestion gQuestion;
 bool gQuitUpdateEnabled = true;
 
+// Through the program's one question interface, which tests answer.
 BoxAnswer Ask(const MessageBoxRequest& request) {
-  if (gQuestion) return gQuestion(request);
-  return ShowMessageBox(request);
+  return AskQuestion(request);
 }
 
 bool SearchedView() {
@@ -49,7 +49,7 @@ bool RowToIndex(int64_t row, uint32_t& index) {
 }  // namespace
 
 void SetMailboxQuestion(MailboxQuestion question) {
-  gQuestion = std::move(question);
+  SetQuestionAnswerer(std::move(question));
 }
 
 bool FetchMessage(int64_t row) {
