@@ -54,7 +54,7 @@ FieldSpec ReadSpec(std::string_view spec) {
   return f;
 }
 
-void Pad(std::string& out, const std::string& body, const FieldSpec& f, char fill = ' ') {
+void Pad(std::string& out, std::string_view body, const FieldSpec& f, char fill = ' ') {
   size_t pad = f.width > body.size() ? f.width - body.size() : 0;
   if (f.left) {
     out += body;
@@ -67,7 +67,7 @@ void Pad(std::string& out, const std::string& body, const FieldSpec& f, char fil
 
 void PutText(std::string& out, std::string_view text, const FieldSpec& f) {
   if (f.hasPrecision && text.size() > f.precision) text = text.substr(0, f.precision);
-  Pad(out, std::string(text), f);
+  Pad(out, text, f);
 }
 
 void PutNumber(std::string& out, uint64_t value, const FieldSpec& f) {

@@ -159,6 +159,8 @@ void FinishSender(OutgoingHeader& header) {
       address = word + "@" + gState.config.domain;
     } else {
       std::string outside, inAngle;
+      outside.reserve(text.size());
+      inAngle.reserve(text.size());
       bool angle = false;
       for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = text[i];
