@@ -35,6 +35,7 @@ namespace {
 
 constexpr unsigned kOtherUsersMailbox = 3085;  // catalogue: other users' mailboxes are closed
 constexpr char kCtrlA = 0x01;
+constexpr const char* kMailboxTitle = "Mailbox: ";  // the list title that names the mailbox
 
 bool gNewMailboxChosen = false;
 std::string gListPattern;
@@ -221,6 +222,11 @@ void FollowMailDirectory() {
   bool inMailDir = place.dosInside || place.hostInside;
   SetQuitUpdateEnabled(inMailDir);
   EnableCommand(kCmdQuitUpdate, inMailDir && IndexCount() > 0);
+  // A list title that names a mailbox (as it does after a search) names
+  // the one open now, not the one open when the title was set.
+  WinHandle list = DesktopWindow();
+  if (list && WindowOptionsOf(list).title.rfind(kMailboxTitle, 0) == 0)
+    SetWindowTitle(list, std::string(kMailboxTitle) + gState.mailboxPath);
 }
 
 bool SelectMailboxFile(const std::string& path) {
@@ -275,7 +281,7 @@ void ToggleMbox() {
   if (dir.empty() || dir.back() != '\\') dir += '\\';
   gState.mailboxPath = dir + gState.userName + (gState.secondFileSwitch ? ".2nd" : "");
   if (searched && DesktopWindow())
-    SetWindowTitle(DesktopWindow(), "Mailbox: " + gState.mailboxPath);
+    SetWindowTitle(DesktopWindow(), std::string(kMailboxTitle) + gState.mailboxPath);
   ReadMailbox(false);
   gState.statusChanged = 0;
   FollowMailDirectory();  // also when there was nothing to read

@@ -59,3 +59,19 @@ TEST_F(WindowMix, MailArrivingInTheSearchedViewIsNumberedAfterTheWholeMailbox) {
   // The row of the new message, after the frame: its number first.
   EXPECT_EQ(list.substr(rowStart + 1, 4), "   4") << list;
 }
+
+// Once the list's title names the mailbox (after a search), it names the
+// mailbox that is open: after Toggle Mbox each way.
+TEST_F(WindowMix, TheListTitleFollowsTheOpenMailboxAfterASearch) {
+  dir.Write("mail/bob.2nd", Message("Moved earlier", "erin@z"));
+  EXPECT_EQ(Run("<F10>fTwo<A-s><A-h><F10>a<F11><A-m>x<F11><A-m>x<F11><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 3u);
+  auto title = [this](size_t i) {
+    return shots[i].substr(0, shots[i].find('\n', shots[i].find('\n') + 1));
+  };
+  EXPECT_NE(title(0).find("Mailbox: K:\\mail\\bob"), std::string::npos) << title(0);
+  EXPECT_NE(title(1).find("Mailbox: K:\\mail\\bob.2nd"), std::string::npos) << title(1);
+  EXPECT_TRUE(Shot(1, "erin@z"));
+  EXPECT_NE(title(2).find("Mailbox: K:\\mail\\bob"), std::string::npos) << title(2);
+  EXPECT_EQ(title(2).find(".2nd"), std::string::npos) << title(2);
+}
