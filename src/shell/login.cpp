@@ -140,7 +140,6 @@ void Relogin() {
 }
 
 void Logout() {
-  CloseSessionWindows();
   // The bracket (and the new-mail check its end runs) only comes with the
   // question; a logout without one ends at once.
   bool asks = gState.statusChanged && IndexCount() != 0 && QuitUpdateEnabled();
@@ -150,7 +149,9 @@ void Logout() {
     HelpContextScope help(kHelpUpdate);
     a = AskUpdate("LogOut");
   }
+  // Cancel leaves the session as it was, its windows open.
   if (a == BoxAnswer::Cancel || a == BoxAnswer::Escape) return;
+  CloseSessionWindows();
   PutSetting("Config", "User", "");
   ExitMailer();
 }

@@ -75,3 +75,12 @@ TEST_F(WindowMix, TheListTitleFollowsTheOpenMailboxAfterASearch) {
   EXPECT_NE(title(2).find("Mailbox: K:\\mail\\bob"), std::string::npos) << title(2);
   EXPECT_EQ(title(2).find(".2nd"), std::string::npos) << title(2);
 }
+
+// Cancel in the update question of Log&out leaves the session as it was,
+// its windows included.
+TEST_F(WindowMix, CancelledLogoutKeepsTheWindowsOpen) {
+  EXPECT_EQ(Run("<A-r><F6><A-l><Down><Enter><F11><Esc><F6><F11><Esc><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "LogOut"));
+  EXPECT_TRUE(Shot(1, "Msg: 01/03")) << shots[1];
+}
