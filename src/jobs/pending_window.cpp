@@ -287,11 +287,14 @@ void OpenPendingJobs() {
   hooks.onCommand = OnCommand;
   hooks.onClose = Closing;
   hooks.onResize = FollowScreenSize;
+  // F1 gives this window's help whenever it becomes the active one again.
+  hooks.onReactivate = [] { SetHelpItem(kHelpPendingJobs); };
   SetWindowHooks(gBrowser.window, hooks);
   SetWindowCursor(gBrowser.window, 0, 0, false);
   SizePage();
   PushHelpContext(kHelpPendingJobs);
   ActivateWindow(gBrowser.window);
+  SetHelpItem(kHelpPendingJobs);
 }
 
 void DeletePendingEntry() {

@@ -13,6 +13,7 @@
 #include "reader/reader.h"
 #include "reader/viewer_state.h"
 #include "resources/commands.h"
+#include "resources/help_topics.h"
 #include "resources/resource_numbers.h"
 #include "support/help_context.h"
 
@@ -235,9 +236,12 @@ void OpenMessageWindow(const std::string& title) {
   hooks.onClose = MessageWindowClosing;
   hooks.onResize = FollowScreenSize;
   hooks.onCommand = MessageWindowCommand;
+  // F1 gives this window's help whenever it becomes the active one again.
+  hooks.onReactivate = [] { SetHelpItem(kHelpMessageWindow); };
   SetWindowHooks(w, hooks);
   SetWindowCursor(w, 0, 0, false);
   ActivateWindow(w);
+  SetHelpItem(kHelpMessageWindow);
 }
 
 void ScrollRowIntoView(size_t row) {

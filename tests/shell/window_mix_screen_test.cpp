@@ -84,3 +84,16 @@ TEST_F(WindowMix, CancelledLogoutKeepsTheWindowsOpen) {
   EXPECT_TRUE(Shot(0, "LogOut"));
   EXPECT_TRUE(Shot(1, "Msg: 01/03")) << shots[1];
 }
+
+// F1 gives the help of the window that is active, also after F6 went
+// round the windows: the message window, the list, the job window.
+TEST_F(WindowMix, HelpFollowsTheActiveWindow) {
+  EXPECT_EQ(Run("<A-r><F1><F11><Esc><F6><F1><F11><Esc><F6><F1><F11><Esc><Esc>"
+                "<A-m>t<F1><F11><Esc><A-c><F10>x"),
+            0);
+  ASSERT_EQ(shots.size(), 4u);
+  EXPECT_TRUE(Shot(0, "The message window")) << shots[0];
+  EXPECT_TRUE(Shot(1, "The mailbox list")) << shots[1];
+  EXPECT_TRUE(Shot(2, "The message window")) << shots[2];
+  EXPECT_TRUE(Shot(3, "Pending UUCP jobs")) << shots[3];
+}
