@@ -80,19 +80,20 @@ bool ReplaceFileSafely(const std::string& hostPath, const std::string& bytes);
 constexpr uint32_t kCheckpointMaxAgeMs = 30000;
 
 // Begins keeping checkpoints of the composition: snapshot gives the current
-// text on demand (called on the editor's thread). Installs the handlers of
-// SIGHUP and SIGTERM (which write the checkpoint and end the program) and the
-// kit's wait hook (which writes a changed text within kCheckpointMaxAgeMs,
-// also while the user does nothing). The file is written by a background
-// thread from a copy, so the editor spends only the time of the copy.
+// text on demand (called on the editor's thread). Adds a shutdown callback
+// (platform/termination.h) that writes the text as it stands when SIGHUP or
+// SIGTERM ends the program, and the kit's wait hook (which writes a changed
+// text within kCheckpointMaxAgeMs, also while the user does nothing). The
+// file is written by a background thread from a copy, so the editor spends
+// only the time of the copy.
 void BeginCheckpoints(std::function<std::string()> snapshot);
 // The text changed (call after every edit).
 void NoteTextChanged();
 // Writes now if the text changed and the last write is kCheckpointMaxAgeMs
 // old, or `force` is set; nowMs is the caller's clock (the kit's ScreenNow).
 void CheckpointTick(uint32_t nowMs, bool force = false);
-// Ends keeping: waits for a write under way, restores the signal handlers
-// and the wait hook. keep: the composition was not finished (the checkpoint
+// Ends keeping: waits for a write under way, removes the shutdown callback
+// and restores the wait hook. keep: the composition was not finished (the checkpoint
 // stays); otherwise the checkpoint is removed (sent or abandoned).
 void EndCheckpoints(bool keep);
 // Waits until no write is under way (tests, and before removing).
@@ -100,9 +101,12 @@ void WaitForCheckpointWriter();
 // Number of checkpoint files written since the program started (tests).
 unsigned CheckpointWrites();
 
-// What happens after a terminating signal has been handled: by default the
-// signal's own action (the program ends). Tests install a function instead.
+// What happens to a terminating signal that HandlePendingCheckpointSignal
+// finds: by default the program's end (every shutdown callback, this
+// keeper's among them, then the signal ends the process). Tests install a
+// function instead: the keeper writes its checkpoint, the request counts as
+// handled and the function gets the signal.
 void SetCheckpointSignalExit(std::function<void(int signal)> onSignal);
-// Handles a terminating signal that arrived (normally called by the wait
-// hook); true when one had arrived.
+// Acts on a terminating signal that arrived, as the kit's next wait for
+// input would; true when one had arrived.
 bool HandlePendingCheckpointSignal();

@@ -3,15 +3,18 @@
 // The editor's thread only copies the text (its snapshot) and hands the
 // bytes to a writer thread, which replaces the file; so a checkpoint costs
 // the editor the time of one copy of the text, whatever the disk does.
-// SIGHUP and SIGTERM only set a flag in their handler; the kit's wait hook,
-// which runs at least every quarter second while the program waits for
-// input, writes the checkpoint on the editor's thread (where the text is in
-// a consistent state) and then lets the signal end the program.
-#include <signal.h>
-#include <unistd.h>
-
+//
+// SIGHUP and SIGTERM go the program's one way (platform/termination.h): the
+// handler only notes the signal, and at the next wait for input, which the
+// editor's loop reaches between two keys, the shutdown callbacks run. The
+// keeper's callback is the newest while a composition runs, so it writes the
+// last checkpoint on the editor's thread, with the text in a consistent
+// state, before the layers below take the session and the terminal down. A
+// signal that comes during a long operation (a replace over the whole
+// text, an import) is acted on when that operation is over, and the
+// checkpoint then holds its result; a child program running meanwhile gets
+// the signal too, so its wait ends.
 #include <atomic>
-#include <mutex>
 #include <thread>
 
 #include "compose/checkpoint.h"
@@ -29,12 +32,6 @@ namespace {
 constexpr uint32_t kWriteIntervalMs = 10000;
 static_assert(kWriteIntervalMs + kWaitHookPeriodMs < kCheckpointMaxAgeMs);
 
-volatile sig_atomic_t gPendingSignal = 0;
-
-extern "C" void NoteTerminatingSignal(int sig) {
-  gPendingSignal = sig;
-}
-
 struct Keeper {
   bool active = false;
   std::function<std::string()> snapshot;
@@ -45,8 +42,7 @@ struct Keeper {
   std::thread writer;
   std::atomic<bool> writing{false};
   std::function<void()> previousWaitHook;
-  struct sigaction oldHup {};
-  struct sigaction oldTerm {};
+  int shutdownId = 0;  // the shutdown callback that writes the last checkpoint
 };
 
 Keeper gKeeper;
@@ -87,17 +83,18 @@ void StartWrite(uint32_t nowMs, bool wait) {
 }
 
 void WaitHook() {
-  if (HandlePendingCheckpointSignal()) return;
   CheckpointTick(ScreenNow());
   if (gKeeper.previousWaitHook) gKeeper.previousWaitHook();
 }
 
-void InstallSignal(int sig, struct sigaction& old) {
-  struct sigaction sa {};
-  sa.sa_handler = NoteTerminatingSignal;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: the wait for input returns at once
-  sigaction(sig, &sa, &old);
+// The shutdown callback: the text as it stands now, written and synced
+// before the program ends. Once anything was typed it is written whether or
+// not the last change was reported yet (the command that ran when the
+// signal came may still have changed the text); nothing typed yet leaves
+// nothing to keep.
+void WriteLastCheckpoint() {
+  if (gKeeper.active && (gKeeper.dirty || gKeeper.wroteOnce)) StartWrite(gKeeper.lastWriteMs, true);
+  JoinWriter();
 }
 
 }  // namespace
@@ -110,9 +107,10 @@ void BeginCheckpoints(std::function<std::string()> snapshot) {
   gKeeper.wroteOnce = false;
   gKeeper.lastWriteMs = ScreenStarted() ? ScreenNow() : 0;
   gKeeper.path = CheckpointPath();
-  gPendingSignal = 0;
-  InstallSignal(SIGHUP, gKeeper.oldHup);
-  InstallSignal(SIGTERM, gKeeper.oldTerm);
+  // The program catches the signals from its start; a keeper used on its
+  // own needs them caught as well, or a signal would end it unwritten.
+  CatchTerminationSignals();
+  gKeeper.shutdownId = AddShutdownCallback(WriteLastCheckpoint);
   gKeeper.previousWaitHook = SetWaitHook(WaitHook);
 }
 
@@ -143,8 +141,8 @@ void EndCheckpoints(bool keep) {
   JoinWriter();
   if (keep && gKeeper.dirty) StartWrite(gKeeper.lastWriteMs, true);
   gKeeper.active = false;
-  sigaction(SIGHUP, &gKeeper.oldHup, nullptr);
-  sigaction(SIGTERM, &gKeeper.oldTerm, nullptr);
+  RemoveShutdownCallback(gKeeper.shutdownId);
+  gKeeper.shutdownId = 0;
   SetWaitHook(std::move(gKeeper.previousWaitHook));
   gKeeper.previousWaitHook = nullptr;
   gKeeper.snapshot = nullptr;
@@ -165,30 +163,18 @@ void SetCheckpointSignalExit(std::function<void(int)> onSignal) {
 }
 
 bool HandlePendingCheckpointSignal() {
-  int sig = gPendingSignal;
-  if (sig == 0) return false;
-  gPendingSignal = 0;
-  // Nothing typed yet leaves nothing to keep.
-  if (gKeeper.active && gKeeper.dirty) StartWrite(gKeeper.lastWriteMs, true);
-  JoinWriter();
-  if (gSignalExit) {
-    gSignalExit(sig);
+  if (!TerminationRequested()) return false;
+  if (!gSignalExit) {
+    // The program's end: this callback and every other one, newest first,
+    // then the signal ends the process.
+    EndIfTerminationRequested();
     return true;
   }
-  // Hand the signal to what was there before the editor: ignored stays
-  // ignored (the program goes on, the checkpoint is fresh); a handler (the
-  // terminal library's restores the terminal) or the default ends it.
-  struct sigaction old = sig == SIGHUP ? gKeeper.oldHup : gKeeper.oldTerm;
-  if (old.sa_handler == SIG_IGN) return true;
-  sigaction(SIGHUP, &gKeeper.oldHup, nullptr);
-  sigaction(SIGTERM, &gKeeper.oldTerm, nullptr);
-  gKeeper.active = false;
-  if (old.sa_handler == SIG_DFL && ScreenStarted()) ScreenStop();
-  raise(sig);
-  // The program's own handler only notes the signal: its shutdown callbacks
-  // (kill_not, the remembered user, the terminal) end the program now.
-  EndIfTerminationRequested();
-  signal(sig, SIG_DFL);
-  raise(sig);
-  _exit(128 + sig);
+  // A test that handles the signal itself: only the keeper's part runs, and
+  // the request is handled.
+  int sig = TerminationSignal();
+  WriteLastCheckpoint();
+  ForgetTerminationRequest();
+  gSignalExit(sig);
+  return true;
 }

@@ -35,6 +35,7 @@ WinHandle OpenHeaderWindow() {
   o.right = ScreenCols() - 1;
   o.frameAttr = EditorColour(kEdColourFrame);
   o.textAttr = EditorColour(kEdColourText);
+  o.session = true;
   return OpenWindow(o);
 }
 
@@ -135,8 +136,12 @@ bool ComposeMessage() {
   DosRemove(body);
   DosRemove(WorkFilePath(kImportWorkFile));
   ForgetHeaderWindow();
-  if (WindowExists(headerWindow)) CloseWindow(headerWindow);
-  if (gComposeHooks.newMailCheck) gComposeHooks.newMailCheck();
+  // The header window is a session window: gone, the session that started
+  // this composition has ended (a change of user, Exit), and whatever comes
+  // next checks for mail itself.
+  bool sessionGoesOn = WindowExists(headerWindow);
+  if (sessionGoesOn) CloseWindow(headerWindow);
+  if (sessionGoesOn && gComposeHooks.newMailCheck) gComposeHooks.newMailCheck();
   return sent;
 }
 

@@ -15,7 +15,9 @@
 // Alt-X) leaves no body file and returns false. While the editor runs the
 // text and OutgoingHeader are checkpointed (compose/checkpoint.h); the
 // checkpoint is removed when the editor ends normally (sent or abandoned)
-// and kept when the program is ended by a signal or a crash.
+// and kept when the program is ended by a signal or a crash, or when the
+// session closes the editor's windows (they are session windows: a change
+// of user or the end of the session closes them); then nothing is sent.
 #pragma once
 #include <functional>
 #include <string>

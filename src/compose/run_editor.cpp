@@ -54,6 +54,8 @@ EditOptions BaseOptions(int top, int left, int bottom, int right) {
   o.keyTable = kResComposeKeys;
   o.tabWidth = gState.user.tabs;
   o.rightMargin = gState.user.rightMarg;
+  // A change of user or the end of the session closes the composition.
+  o.session = true;
   return o;
 }
 
@@ -76,6 +78,7 @@ EditHandle OpenReferenceWindow() {
   strip.right = cols - 1;
   strip.frame = false;
   strip.textAttr = EditorColour(kEdColourFrame);
+  strip.session = true;
   cw.statusStrip = OpenWindow(strip);
   EditHooks hooks;
   hooks.status = WriteEditorStatus;
@@ -85,6 +88,18 @@ EditHandle OpenReferenceWindow() {
   SetEditHooks(h, hooks);
   SetEditSourceFile(h, WorkFilePath(kReplyWorkFile));
   return h;
+}
+
+// The editing window closes under a running composition (normally the
+// keeper has ended before RunEditor closes it, and this does nothing).
+void KeepCheckpointOnClose(EditHandle h) {
+  // Edits the status line has not reported yet belong in the checkpoint.
+  ComposeWindow* cw = ComposeWindowOf(h);
+  if (cw && EditBufferOf(h).editCount != cw->seenEdits) {
+    cw->seenEdits = EditBufferOf(h).editCount;
+    NoteTextChanged();
+  }
+  EndCheckpoints(true);
 }
 
 EditHandle OpenEditingWindow(const std::string& body, int top, int left, int bottom, int right) {
@@ -111,6 +126,11 @@ EditHandle OpenEditingWindow(const std::string& body, int top, int left, int bot
   };
   hooks.exit = EditorExitHook;
   hooks.key = EditorKeyHook;
+  // Closed under a running composition (a change of user, Exit or Log&out
+  // from outside the editor): the message was neither sent nor abandoned,
+  // so its checkpoint is brought up to date from the text while the text
+  // is still there, and kept.
+  hooks.close = KeepCheckpointOnClose;
   SetEditHooks(h, hooks);
   SetEditSourceFile(h, body);
   return h;
@@ -194,8 +214,10 @@ bool RunEditor(const std::string& bodyFile, int firstRow, int left, int bottom, 
       }
     }
     // Sent or abandoned: the checkpoint goes. A run that ended otherwise
-    // (the terminal went away) keeps it for the next composition.
+    // (its window closed with the session, the terminal went away) keeps it
+    // for the next composition, and sends nothing.
     EndCheckpoints(end != EditEnd::Exit);
+    if (end != EditEnd::Exit) gEditorState.sendFlag = false;
   }
   DropRestoredText();
   if (editing) CloseComposeWindow(editing);

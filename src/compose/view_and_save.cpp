@@ -85,6 +85,8 @@ bool ViewAndSaveEditor(const std::string& file, int firstRow, int left, int bott
   o.tabWidth = gState.user.tabs;
   o.rightMargin = gState.user.rightMarg;
   o.insertMode = true;
+  // A decrypted text is closed with the session that decrypted it.
+  o.session = true;
   EditHandle h = OpenEditWindow(o);
   if (!h) return false;
   AddComposeWindow(h, ComposeRole::ViewAndSave);

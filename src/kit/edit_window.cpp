@@ -47,6 +47,12 @@ bool OnEditKey(EditHandle h, uint16_t key, uint16_t shift) {
 void OnEditClose(EditHandle h) {
   EditState* s = FindEditState(h);
   if (!s) return;
+  if (s->hooks.close) {
+    std::function<void(EditHandle)> hook = s->hooks.close;
+    hook(h);
+    s = FindEditState(h);
+    if (!s) return;
+  }
   s->win = 0;
   if (s->running) {
     s->closed = true;
@@ -149,6 +155,7 @@ EditHandle OpenEditWindow(const EditOptions& options) {
   o.title = options.title;
   o.menuBar = options.menuBar;
   o.keyTable = options.keyTable;
+  o.session = options.session;
   s->win = OpenWindow(o);
   if (!s->win) return 0;
   EditHandle h = s->handle;

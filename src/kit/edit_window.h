@@ -60,6 +60,9 @@ struct EditOptions {
   // Without a line-in hook, tabs entering the text become blanks to the next
   // tab stop (a line-in hook does what it likes instead).
   bool expandTabs = true;
+  // The window belongs to the user's session (WindowOptions::session): a
+  // change of user or the end of the session closes it.
+  bool session = false;
 };
 
 // What the control reports through the notice hook. The default (no hook)
@@ -106,6 +109,9 @@ struct EditHooks {
   // box "Replace this one?" with Yes, No and Cancel (Cancel stops).
   std::function<ReplaceAnswer(EditHandle)> confirmReplace;
   std::function<void(EditHandle, EditNotice, const std::string& name)> notice;
+  // When the window is about to close, however that comes (CloseEditWindow,
+  // the Close command, CloseSessionWindows), while its text is still there.
+  std::function<void(EditHandle)> close;
 };
 
 // Every operation of the control.

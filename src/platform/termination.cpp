@@ -60,6 +60,10 @@ int TerminationSignal() {
   return gSignal;
 }
 
+void ForgetTerminationRequest() {
+  gSignal = 0;
+}
+
 void EndIfTerminationRequested() {
   static bool ending = false;
   if (gSignal == 0 || ending) return;

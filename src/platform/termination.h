@@ -27,3 +27,6 @@ int TerminationSignal();
 // then ends the process by that same signal, so the parent sees why it
 // ended. Returns at once when none has arrived.
 void EndIfTerminationRequested();
+// Forgets a request that was handled without ending the program (tests that
+// stand in for the end); the next signal is noted afresh.
+void ForgetTerminationRequest();

@@ -433,6 +433,53 @@ TEST_F(EditorScreen, TheCheckpointFollowsTheTextAndGoesWhenTheMessageIsAbandoned
   EXPECT_FALSE(CheckpointExists());
 }
 
+// The editor's windows belong to the session: closing the session's windows
+// (a change of user, Exit) ends the editor wherever the cursor is, sends
+// nothing, and keeps the checkpoint with the whole text, even the edits the
+// status line has not reported yet.
+TEST_F(EditorScreen, ASessionCloseEndsTheEditorAndKeepsTheCheckpoint) {
+  struct Case {
+    const char* name;
+    bool reply;
+    std::string keys;  // Ctrl-F12 closes the session's windows
+  };
+  // Long enough on the memory screen's clock for the keeper to write what
+  // was typed: nothing is left marked as changed when the close comes.
+  std::string idle;
+  for (int i = 0; i < 220; ++i) idle += "<Home>";
+  const std::string typed = "Dear Alice<Enter>see you" + idle + "<End>";
+  const Case cases[] = {
+      {"new message", false, typed + "<C-F12>"},
+      {"reply, in the text", true, typed + "<C-F12>"},
+      {"reply, in the reference window", true, typed + "<F9><C-F12>"},
+  };
+  const std::string answered = Lines(30);
+  bool typedLate = false;
+  BindKey(kKeyCtrlF12, [&] {
+    // An edit no repaint has reported yet, then the close.
+    if (EditHandle h = gEditingWindow; h && EditWindowExists(h) && ActiveEditWindow() == h) {
+      TypeEditChar(h, '!');
+      typedLate = true;
+    }
+    CloseSessionWindows();
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveCheckpoint();
+    DosRemove(Body());
+    typedLate = false;
+    EXPECT_FALSE(Run(c.keys, c.reply ? &answered : nullptr));
+    EXPECT_FALSE(BodyExists());
+    CheckpointData d;
+    ASSERT_TRUE(ReadCheckpoint(d));
+    EXPECT_EQ(d.text, typedLate ? "Dear Alice\nsee you!\n" : "Dear Alice\nsee you\n");
+    EXPECT_EQ(d.header.to, "alice@wonder.example");
+    EXPECT_EQ(EditWindowCount(), 0);
+    for (WinHandle w : WindowList()) EXPECT_FALSE(WindowOptionsOf(w).session) << "left open";
+  }
+  BindKey(kKeyCtrlF12, nullptr);
+}
+
 TEST_F(EditorScreen, ARestoredTextStartsTheEditorAndCountsAsChanged) {
   CheckpointData saved;
   saved.header = gOutgoingHeader;
