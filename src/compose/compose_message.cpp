@@ -127,7 +127,12 @@ bool ComposeMessage() {
   const int rows = ScreenRows(), cols = ScreenCols();
   bool sent = gEditor ? gEditor(body, rows / 2 + 1, 0, rows - 1, cols - 1)
                       : RunEditor(body, rows / 2 + 1, 0, rows - 1, cols - 1);
-  if (sent) HandOver(header, body);
+  if (sent) {
+    HandOver(header, body);
+    // The message has gone out (or into the dead letter): nothing is left
+    // for the checkpoint to rescue.
+    RemoveCheckpoint();
+  }
   if (gComposeState.enclosure.kind == EnclosureState::Kind::Uuencoded &&
       gComposeState.enclosure.deletePartFiles)
     gComposeState.enclosure.deletePartFiles();

@@ -213,11 +213,16 @@ bool RunEditor(const std::string& bodyFile, int firstRow, int left, int bottom, 
         }
       }
     }
-    // Sent or abandoned: the checkpoint goes. A run that ended otherwise
-    // (its window closed with the session, the terminal went away) keeps it
-    // for the next composition, and sends nothing.
-    EndCheckpoints(end != EditEnd::Exit);
+    // A run that ended otherwise than by the user's own exit (its window
+    // closed with the session, the terminal went away) sends nothing.
     if (end != EditEnd::Exit) gEditorState.sendFlag = false;
+    // Abandoned: the checkpoint goes now. A message about to be sent keeps
+    // it until the send path has finished with it (RemoveCheckpoint after
+    // the hand-over), so that a hang-up while the send shows its questions
+    // and reports loses nothing. Any other end keeps it for the next
+    // composition.
+    const bool sending = gEditorState.sendFlag && DosExists(bodyFile);
+    EndCheckpoints(end != EditEnd::Exit || sending);
   }
   DropRestoredText();
   if (editing) CloseComposeWindow(editing);

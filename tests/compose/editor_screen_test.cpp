@@ -153,8 +153,13 @@ TEST_F(EditorScreen, WaysOutOfTheEditor) {
     bool sent = Run(c.keys);
     EXPECT_EQ(sent, c.sent) << c.name;
     EXPECT_EQ(BodyExists(), c.body != nullptr) << c.name;
-    if (c.body) EXPECT_EQ(BodyText(), c.body) << c.name;
-    EXPECT_FALSE(CheckpointExists()) << c.name << ": sent or abandoned, the checkpoint goes";
+    if (c.body) {
+      EXPECT_EQ(BodyText(), c.body) << c.name;
+    }
+    // Abandoned, the checkpoint goes; a message to be sent keeps it for the
+    // send path, which removes it once the message has gone out.
+    EXPECT_EQ(CheckpointExists(), c.sent) << c.name;
+    RemoveCheckpoint();
   }
 }
 
@@ -490,7 +495,7 @@ TEST_F(EditorScreen, ARestoredTextStartsTheEditorAndCountsAsChanged) {
   SetQuestionAnswerer(nullptr);
   EXPECT_TRUE(Run("<A-f>x"));
   EXPECT_EQ(BodyText(), "restored line\n");
-  EXPECT_FALSE(CheckpointExists());
+  EXPECT_TRUE(CheckpointExists());  // until the send path has sent it
 }
 
 TEST_F(EditorScreen, AltSOpensSearchAltWOpensWindowsInTheEditingWindow) {

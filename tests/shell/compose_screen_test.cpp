@@ -2,6 +2,7 @@
 // the header dialog with its checks and the alias picker, the composition's
 // hand-over to the send path (the editor replaced by a stand-in that writes
 // the text), and the message window's Add Alias.
+#include "compose/checkpoint.h"
 #include "compose/compose.h"
 #include "compose/editor.h"
 #include "compose/work_files.h"
@@ -74,6 +75,23 @@ TEST_F(ComposeScreen, SendDeliversLocallyQueuesAndSavesACopy) {
   EXPECT_NE(dir.Read("users/bob/OUTFILE.ML").find("Hello root."), std::string::npos);
   // The work files are gone with the process's work directory.
   EXPECT_FALSE(dir.Exists("$$$.$$$"));
+}
+
+TEST_F(ComposeScreen, TheCheckpointOfASentMessageGoesOnlyAfterTheHandOver) {
+  // The editor hands over a message and leaves its checkpoint for the send
+  // path; a message that is not sent keeps it for the next composition.
+  CheckpointData kept;
+  kept.text = "Hello root.\n";
+  whileEditing = [&] { ASSERT_TRUE(ReplaceFileSafely(CheckpointPath(), EncodeCheckpoint(kept))); };
+  EXPECT_EQ(Run("<A-m>sroot<Tab>Plans<Enter><F10>x<Enter>"), 0);
+  EXPECT_EQ(editorRuns, 1);
+  EXPECT_NE(dir.Read("mail/root").find("Hello root."), std::string::npos);
+  EXPECT_FALSE(dir.Exists("users/bob/compose.ckp"));
+
+  text.clear();  // the stand-in editor now ends without sending
+  EXPECT_EQ(Run("<A-m>sroot<Tab>Plans<Enter><F10>x<Enter>"), 0);
+  EXPECT_EQ(editorRuns, 2);
+  EXPECT_TRUE(dir.Exists("users/bob/compose.ckp"));
 }
 
 TEST_F(ComposeScreen, EmptyToOrSubjectTonesAndStays) {
