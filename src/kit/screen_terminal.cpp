@@ -5,6 +5,8 @@
 // terminal is updated once per flush, so nothing flickers.
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -318,6 +320,22 @@ void TerminalFlush() {
   doupdate();
 }
 
+namespace {
+
+// A terminal that went away while a child program held it (an
+// interactive shell takes the terminal's foreground, so the hang-up signal
+// went to the shell alone) is a hang-up all the same; without this every
+// read would fail at once, for ever.
+void NoteLostTerminal() {
+  if (TerminationRequested()) return;
+  struct pollfd in {
+    STDIN_FILENO, POLLIN, 0
+  };
+  if (poll(&in, 1, 0) == 1 && (in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) raise(SIGHUP);
+}
+
+}  // namespace
+
 bool TerminalReadEvent(Event& ev, int timeoutMs) {
   if (gTerminal == nullptr) return false;
   uint32_t start = TerminalNow();
@@ -362,6 +380,7 @@ bool TerminalReadEvent(Event& ev, int timeoutMs) {
     int ch = wgetch(stdscr);
     if (ch == ERR) {
       // A time-out or a signal: a hang-up or termination ends the program here.
+      NoteLostTerminal();
       EndIfTerminationRequested();
       if (timeoutMs == 0) return false;
       if (timeoutMs > 0 && TerminalNow() - start >= static_cast<uint32_t>(timeoutMs)) return false;
