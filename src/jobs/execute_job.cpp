@@ -8,7 +8,6 @@
 #include "jobs/jobs.h"
 #include "jobs/local_path_internal.h"
 #include "jobs/request_fields.h"
-#include "kit/msgbox.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "spool/spool.h"
@@ -63,15 +62,6 @@ bool ResolveJobFile(const std::string& name, std::string& path, bool mustExist) 
     return false;
   }
   return CheckRequestPath(path, base) && CheckRequestField(path);
-}
-
-bool AskOverwrite(const std::string& path) {
-  MessageBoxRequest box;
-  box.title = "Receive Directory";
-  box.body = Centred(path + "\nFile Already Exists!\nOverwrite?");
-  box.buttons = ButtonSet::YesNo;
-  box.defaultButton = 0;
-  return ShowMessageBox(box) == BoxAnswer::Yes;
 }
 
 // The output word ">name": which system receives the file, and which file.

@@ -14,6 +14,7 @@
 #include "platform/dos_path.h"
 #include "support/notice.h"
 #include "support/own_file_path.h"
+#include "support/question.h"
 
 namespace {
 
@@ -89,4 +90,8 @@ LocalPathResult ResolveLocalPathIn(const std::string& name, std::string& path, s
 LocalPathResult ResolveLocalPath(const std::string& name, std::string& path) {
   std::string base;
   return ResolveLocalPathIn(name, path, base);
+}
+
+bool AskOverwrite(const std::string& path) {
+  return AskYesNo(kReceiveTitle, Centred(path + "\nFile Already Exists!\nOverwrite?"), false);
 }

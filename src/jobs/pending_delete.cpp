@@ -3,22 +3,13 @@
 // written again and the tree is listed anew.
 #include "jobs/jobs.h"
 #include "jobs/request_fields.h"
-#include "kit/msgbox.h"
 #include "spool/spool.h"
 #include "support/notice.h"
+#include "support/question.h"
 
 namespace {
 
 constexpr const char* kDeleteTitle = "Delete Pending Mail";
-
-bool AskYesNo(const std::string& title, const std::string& text) {
-  MessageBoxRequest box;
-  box.title = title;
-  box.body = text;
-  box.buttons = ButtonSet::YesNo;
-  box.defaultButton = 0;
-  return ShowMessageBox(box) == BoxAnswer::Yes;
-}
 
 void Drop(BrowserLine& line) {
   line.dropped = true;
@@ -43,7 +34,7 @@ bool DeleteRequestLine(BrowserLine& line) {
     Drop(line);
     return true;
   }
-  if (!AskYesNo(kDeleteTitle, Centred("Delete Spool File?"))) return false;
+  if (!AskYesNo(kDeleteTitle, Centred("Delete Spool File?"), false)) return false;
   DeleteSpoolDataFile(first, line.system);
   Drop(line);
   return true;
@@ -80,7 +71,7 @@ bool DeleteSelectedEntry(PendingJobList& list, size_t selected) {
       return false;  // leaves every file as it is
     case BrowserLineKind::CommandFile:
       if (!AskYesNo(kDeleteTitle,
-                    Centred("\nYou are about to\ndelete the Entire C. File\nContinue?")))
+                    Centred("\nYou are about to\ndelete the Entire C. File\nContinue?"), false))
         return false;
       DeleteWholeFile(list, selected);
       return true;

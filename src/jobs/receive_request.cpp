@@ -3,26 +3,15 @@
 #include "jobs/jobs.h"
 #include "jobs/local_path_internal.h"
 #include "jobs/request_fields.h"
-#include "kit/msgbox.h"
 #include "mailbox/password_file.h"
 #include "platform/dir_tree.h"
 #include "platform/dos_path.h"
 #include "resources/catalogue.h"
 #include "spool/spool.h"
 #include "support/notice.h"
+#include "support/question.h"
 
 namespace {
-
-constexpr const char* kReceiveTitle = "Receive Directory";
-
-bool AskYesNo(const std::string& text) {
-  MessageBoxRequest box;
-  box.title = kReceiveTitle;
-  box.body = Centred(text);
-  box.buttons = ButtonSet::YesNo;
-  box.defaultButton = 0;
-  return ShowMessageBox(box) == BoxAnswer::Yes;
-}
 
 bool AllBlank(const std::string& text) {
   return text.find_first_not_of(' ') == std::string::npos;
@@ -84,7 +73,7 @@ bool AddReceiveRequest(const std::string& remoteText, const std::string& targetT
 
   bool isDirectory = DosIsDirectory(target);
   if (!isDirectory && !DosExists(target)) {
-    if (AskYesNo("Create\n" + target + "\nas new directory?")) {
+    if (AskYesNo(kReceiveTitle, Centred("Create\n" + target + "\nas new directory?"), false)) {
       MakeDirectoryTree(target);
       isDirectory = true;
     }
@@ -94,7 +83,7 @@ bool AddReceiveRequest(const std::string& remoteText, const std::string& targetT
     if (!CheckRequestPath(target, base)) return false;
   }
   if (DosExists(target) && !DosIsDirectory(target)) {
-    if (!AskYesNo(target + "\nFile Already Exists!\nOverwrite?")) return false;
+    if (!AskOverwrite(target)) return false;
   }
   if (!CheckRequestField(target)) return false;
   pending.push_back({remote, target});

@@ -13,12 +13,12 @@ BoxAnswer AskQuestion(const MessageBoxRequest& request) {
   return ShowMessageBox(request);
 }
 
-bool AskYesNo(const std::string& title, const std::string& text) {
+bool AskYesNo(const std::string& title, const std::string& text, bool withSymbol) {
   MessageBoxRequest r;
   r.title = title;
   r.body = text;
   r.buttons = ButtonSet::YesNo;
-  r.symbol = true;
-  r.symbolKind = 2;
+  r.symbol = withSymbol;
+  r.symbolKind = withSymbol ? 2 : 0;
   return AskQuestion(r) == BoxAnswer::Yes;
 }

@@ -8,8 +8,9 @@
 // Shows the question box through the kit, or hands it to the installed
 // answerer.
 BoxAnswer AskQuestion(const MessageBoxRequest& request);
-// A Yes/No box with the question symbol; true for Yes.
-bool AskYesNo(const std::string& title, const std::string& text);
+// A Yes/No box, with the question symbol unless `withSymbol` is false; true
+// for Yes.
+bool AskYesNo(const std::string& title, const std::string& text, bool withSymbol = true);
 
 // Test seam: when set, every question goes to the answerer instead of the
 // screen.
