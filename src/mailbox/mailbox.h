@@ -108,12 +108,6 @@ bool QuitUpdateEnabled();
 // Returns the answer, or BoxAnswer::No when the question does not apply.
 BoxAnswer AskUpdate(const std::string& title);
 
-// Test seam: the message boxes of this folder (AskUpdate, Restore) are put
-// through the program's question interface (support/question.h); this sets
-// its answerer.
-using MailboxQuestion = std::function<BoxAnswer(const MessageBoxRequest&)>;
-void SetMailboxQuestion(MailboxQuestion question);
-
 // Test seams of the save: a hook run just before the final length check
 // under the lock (a test appends mail there), and a switch that makes the
 // backup by copying even where a hard link would do.

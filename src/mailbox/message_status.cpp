@@ -16,11 +16,6 @@ constexpr uint16_t kUpdateHelpContext = 221;
 
 bool gQuitUpdateEnabled = true;
 
-// Through the program's one question interface, which tests answer.
-BoxAnswer Ask(const MessageBoxRequest& request) {
-  return AskQuestion(request);
-}
-
 bool SearchedView() {
   return gSessionHooks.searchedViewActive && gSessionHooks.searchedViewActive();
 }
@@ -47,10 +42,6 @@ bool RowToIndex(int64_t row, uint32_t& index) {
 }
 
 }  // namespace
-
-void SetMailboxQuestion(MailboxQuestion question) {
-  SetQuestionAnswerer(std::move(question));
-}
 
 bool FetchMessage(int64_t row) {
   uint32_t index = 0;
@@ -123,7 +114,7 @@ BoxAnswer RestoreStatus() {
   req.body = "Restore just this message's status?";
   req.buttons = ButtonSet::YesNoCancel;
   req.defaultButton = 0;
-  BoxAnswer answer = Ask(req);
+  BoxAnswer answer = AskQuestion(req);
   if (answer == BoxAnswer::Yes) {
     if (FetchMessage(-1)) {
       gCurrentRecord.status = kStatusFresh;
@@ -179,7 +170,7 @@ BoxAnswer AskUpdate(const std::string& title) {
   BoxAnswer answer;
   {
     HelpContextScope help(kUpdateHelpContext);
-    answer = Ask(req);
+    answer = AskQuestion(req);
   }
   if (answer == BoxAnswer::Escape) answer = BoxAnswer::Cancel;
   if (answer == BoxAnswer::Yes) SaveMailbox();

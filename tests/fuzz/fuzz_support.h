@@ -8,6 +8,7 @@
 #include "config/session.h"
 #include "mailbox/mailbox.h"
 #include "support/notice.h"
+#include "support/question.h"
 
 inline const std::string& FuzzScratchDirectory() {
   static const std::string dir = [] {
@@ -20,7 +21,7 @@ inline const std::string& FuzzScratchDirectory() {
       std::filesystem::remove_all(removeAtExit, ec);
     });
     SetNoticeSink([](const std::string&, const std::string&) {});
-    SetMailboxQuestion([](const MessageBoxRequest&) { return BoxAnswer::No; });
+    SetQuestionAnswerer([](const MessageBoxRequest&) { return BoxAnswer::No; });
     gState.config.domain = "D";
     gState.user.tabs = 3;
     return d;

@@ -16,6 +16,7 @@
 #include "mailbox/mailbox.h"
 #include "platform/dos_file.h"
 #include "support/notice.h"
+#include "support/question.h"
 
 struct Notice {
   std::string title, body;
@@ -77,7 +78,7 @@ class MailboxTest : public ::testing::Test {
     SetNoticeSink([this](const std::string& t, const std::string& b) {
       notices.push_back({t, b});
     });
-    SetMailboxQuestion([this](const MessageBoxRequest& r) {
+    SetQuestionAnswerer([this](const MessageBoxRequest& r) {
       questions.push_back(r);
       if (answers.empty()) return BoxAnswer::Cancel;
       BoxAnswer a = answers.front();
@@ -92,7 +93,7 @@ class MailboxTest : public ::testing::Test {
 
   void TearDown() override {
     SetNoticeSink(nullptr);
-    SetMailboxQuestion(nullptr);
+    SetQuestionAnswerer(nullptr);
     SetSaveBeforeReplaceHook(nullptr);
     SetSaveBeforeRenameHook(nullptr);
     DisarmReadFault();

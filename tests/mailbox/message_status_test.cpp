@@ -98,7 +98,7 @@ TEST_F(StatusTest, UpdateQuestionOnlyWhenItApplies) {
   EXPECT_TRUE(questions.empty());
   SetQuitUpdateEnabled(true);
   uint16_t helpShown = 0;
-  SetMailboxQuestion([&](const MessageBoxRequest& r) {
+  SetQuestionAnswerer([&](const MessageBoxRequest& r) {
     questions.push_back(r);
     helpShown = TopHelpContext();
     BoxAnswer a = answers.front();
