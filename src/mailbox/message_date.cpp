@@ -106,12 +106,35 @@ struct DateScan {
     ++p;
     return *this;
   }
+  // A blank of the pattern, or the literal character `c`.
+  DateScan& Separator(char c) { return c == ' ' ? Blank() : Literal(c); }
+  // "%d:%d:%d" into the hour, minute and second.
+  DateScan& Clock(MessageDate& d) {
+    return Int(d.hour).Literal(':').Int(d.minute).Literal(':').Int(d.second);
+  }
   int Count() const { return filled; }
 };
 
 // Texts of the month and zone fields are read up to this many characters,
 // the month of the numeric forms up to three.
 constexpr size_t kMonthAbbreviation = 3;
+
+// "%d<s>%Ns<s>%d %d:%d:%d %63s", <s> the separator (a blank or '-') and N
+// `monthWidth`; the number of fields filled.
+int ScanDayFirst(const char* p, char separator, size_t monthWidth, MessageDate& d, char* month,
+                 int& year, char* zone) {
+  return DateScan{p}
+      .Int(d.day)
+      .Separator(separator)
+      .Text(month, monthWidth)
+      .Separator(separator)
+      .Int(year)
+      .Blank()
+      .Clock(d)
+      .Blank()
+      .Text(zone, kScanText)
+      .Count();
+}
 
 }  // namespace
 
@@ -131,58 +154,15 @@ void ParseDate(std::string value, MessageDate& d) {
     const char* p = v + comma + 1;
     while (*p == ' ' || *p == '\t') ++p;
     // "%d %63s %d %d:%d:%d %63s"
-    DateScan{p}
-        .Int(d.day)
-        .Blank()
-        .Text(month, kScanText)
-        .Blank()
-        .Int(year)
-        .Blank()
-        .Int(d.hour)
-        .Literal(':')
-        .Int(d.minute)
-        .Literal(':')
-        .Int(d.second)
-        .Blank()
-        .Text(zone, kScanText);
+    ScanDayFirst(p, ' ', kScanText, d, month, year, zone);
   } else {
     int n = 0;
     bool digit = v[0] >= '0' && v[0] <= '9';
     int yearPos = 3;
-    if (digit && value.size() > 1 && std::strchr(v + 1, '-')) {
-      // "%d-%3s-%d %d:%d:%d %63s"
-      n = DateScan{v}
-              .Int(d.day)
-              .Literal('-')
-              .Text(month, kMonthAbbreviation)
-              .Literal('-')
-              .Int(year)
-              .Blank()
-              .Int(d.hour)
-              .Literal(':')
-              .Int(d.minute)
-              .Literal(':')
-              .Int(d.second)
-              .Blank()
-              .Text(zone, kScanText)
-              .Count();
-    } else if (digit) {
-      // "%d %3s %d %d:%d:%d %63s"
-      n = DateScan{v}
-              .Int(d.day)
-              .Blank()
-              .Text(month, kMonthAbbreviation)
-              .Blank()
-              .Int(year)
-              .Blank()
-              .Int(d.hour)
-              .Literal(':')
-              .Int(d.minute)
-              .Literal(':')
-              .Int(d.second)
-              .Blank()
-              .Text(zone, kScanText)
-              .Count();
+    if (digit) {
+      // "%d-%3s-%d %d:%d:%d %63s" or "%d %3s %d %d:%d:%d %63s"
+      char separator = value.size() > 1 && std::strchr(v + 1, '-') ? '-' : ' ';
+      n = ScanDayFirst(v, separator, kMonthAbbreviation, d, month, year, zone);
     } else {
       const char* p = value.size() > 4 ? v + 4 : v + value.size();
       // "%63s %d %d:%d:%d %63s %d"
@@ -191,11 +171,7 @@ void ParseDate(std::string value, MessageDate& d) {
               .Blank()
               .Int(d.day)
               .Blank()
-              .Int(d.hour)
-              .Literal(':')
-              .Int(d.minute)
-              .Literal(':')
-              .Int(d.second)
+              .Clock(d)
               .Blank()
               .Text(zone, kScanText)
               .Blank()
