@@ -17,34 +17,17 @@
 #include <functional>
 #include <string>
 
+#include "bench_support.h"
 #include "kit/edit_window.h"
 #include "kit/event.h"
 #include "kit/screen.h"
 
 namespace {
 
+using namespace bench;
+
 constexpr int kRightMargin = 75;
 constexpr int kTabWidth = 3;
-
-double Seconds(const std::function<void()>& run) {
-  auto start = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Best(int times, const std::function<void()>& run) {
-  double best = 1e30;
-  for (int i = 0; i < times; ++i) best = std::min(best, Seconds(run));
-  return best;
-}
-
-void Shell(const std::string& command) {
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
-}
-
-const char* Verdict(bool ok) {
-  return ok ? "ok" : "OVER TARGET";
-}
 
 // A text of `lines` lines of about 50 bytes, every other one with "word".
 std::string MakeText(int lines) {

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_support.h"
 #include "config/session.h"
 #include "jobs/jobs.h"
 #include "kit/event.h"
@@ -29,17 +30,14 @@ extern char** environ;
 
 namespace {
 
+using namespace bench;
+
 constexpr int kSystems = 50;
 constexpr int kFilesPerSystem = 200;
 constexpr int kRuns = 5;
 constexpr double kTargetRatio = 4.0;
 
 std::string gRoot;
-
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-}
 
 void MakeTree() {
   char pattern[] = "/tmp/kv_jobs_bench_XXXXXX";

@@ -17,31 +17,15 @@
 #include <functional>
 #include <string>
 
+#include "bench_support.h"
 #include "config/session.h"
 #include "mailbox/mailbox.h"
-#include "mailbox_generator.h"
 #include "support/notice.h"
+#include "support/question.h"
 
 namespace {
 
-double Seconds(const std::function<void()>& run) {
-  auto start = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Best(int times, const std::function<void()>& before, const std::function<void()>& run) {
-  double best = 1e30;
-  for (int i = 0; i < times; ++i) {
-    if (before) before();
-    best = std::min(best, Seconds(run));
-  }
-  return best;
-}
-
-void Shell(const std::string& command) {
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
-}
+using namespace bench;
 
 long StatusKb(const char* key) {
   std::ifstream in("/proc/self/status");
@@ -51,38 +35,20 @@ long StatusKb(const char* key) {
   return 0;
 }
 
-uint64_t FileSize(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-}
-
-const char* Verdict(bool ok) {
-  return ok ? "ok" : "OVER TARGET";
-}
-
 }  // namespace
 
 int main() {
-  const char* countEnv = std::getenv("KV_BENCH_MESSAGES");
-  const uint64_t count = countEnv ? std::strtoull(countEnv, nullptr, 10) : 200000;
-  const char* dirEnv = std::getenv("KV_BENCH_DIR");
-  const std::string dir = dirEnv ? dirEnv : "/tmp/kv-bench-mailbox";
+  const GeneratedMailbox generated = GeneratedMailboxPlace();
+  const uint64_t count = generated.count;
+  const std::string& dir = generated.dir;
+  const std::string& source = generated.path;
   Shell("mkdir -p " + dir + "/mail " + dir + "/u/bench");
-  const std::string source = dir + "/generated-" + std::to_string(count);
-  if (FileSize(source) == 0) {
-    std::printf("generating %llu messages into %s ...\n", static_cast<unsigned long long>(count),
-                source.c_str());
-    std::fflush(stdout);
-    MailboxGenerator gen(42);
-    gen.WriteMailbox(source + ".part", count);
-    std::rename((source + ".part").c_str(), source.c_str());
-  }
-  const uint64_t bytes = FileSize(source);
+  const uint64_t bytes = MakeGeneratedMailbox(generated);
   std::printf("mailbox: %llu messages, %.1f MB\n", static_cast<unsigned long long>(count),
               bytes / 1e6);
 
   SetNoticeSink([](const std::string&, const std::string&) {});
-  SetMailboxQuestion([](const MessageBoxRequest&) { return BoxAnswer::No; });
+  SetQuestionAnswerer([](const MessageBoxRequest&) { return BoxAnswer::No; });
   gState.userName = "bench";
   gState.userSection = "User:bench";
   gState.paths.uDir = dir + "/u";
@@ -148,10 +114,7 @@ int main() {
               "/mail/bench.2nd " + dir + "/u/BENCH/MSGFILE.ML " + dir +
               "/u/bench/MSGFILE.ML && sync");
         ReadMailbox(false);
-        for (uint32_t i = 0; i < IndexCount(); ++i) {
-          if (i % 10 == 3) IndexSetStatusAt(i, kStatusFresh | kStatusDeleted);
-          if (i % 10 == 7) IndexSetStatusAt(i, kStatusFresh | kStatusRead);
-        }
+        MarkForSave();
       },
       [] {
         if (!SaveMailbox()) std::fprintf(stderr, "save failed\n");

@@ -23,48 +23,24 @@
 #include <functional>
 #include <string>
 
+#include "bench_support.h"
 #include "config/session.h"
 #include "kit/event.h"
 #include "kit/keys.h"
 #include "kit/screen.h"
 #include "mailbox/mailbox.h"
-#include "mailbox_generator.h"
 #include "platform/speaker.h"
 #include "shell/shell.h"
 #include "support/notice.h"
 
 namespace {
 
+using namespace bench;
+
 using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double Seconds(const std::function<void()>& run) {
-  auto start = Clock::now();
-  run();
-  return Since(start);
-}
-
-void Shell(const std::string& command) {
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
-}
-
-uint64_t FileSize(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
-}
-
-const char* Verdict(bool ok) {
-  return ok ? "ok" : "OVER TARGET";
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
 }
 
 // One run of the mailer on the memory screen. F9 stands for the user's
@@ -93,41 +69,25 @@ ProgramRun RunProgram(const std::string& keys, const std::function<void()>& atLi
   return r;
 }
 
-void MarkForSave() {
-  for (uint32_t i = 0; i < IndexCount(); ++i) {
-    if (i % 10 == 3) IndexSetStatusAt(i, kStatusFresh | kStatusDeleted);
-    if (i % 10 == 7) IndexSetStatusAt(i, kStatusFresh | kStatusRead);
-  }
-}
-
 }  // namespace
 
 int main() {
-  const char* countEnv = std::getenv("KV_BENCH_MESSAGES");
-  const uint64_t count = countEnv ? std::strtoull(countEnv, nullptr, 10) : 200000;
-  const char* dirEnv = std::getenv("KV_BENCH_DIR");
-  const std::string dir = dirEnv ? dirEnv : "/tmp/kv-bench-mailbox";
-  const std::string source = dir + "/generated-" + std::to_string(count);
+  const GeneratedMailbox generated = GeneratedMailboxPlace();
+  const uint64_t count = generated.count;
+  const std::string& dir = generated.dir;
+  const std::string& source = generated.path;
   Shell("mkdir -p " + dir);
-  if (FileSize(source) == 0) {
-    std::printf("generating %llu messages into %s ...\n", static_cast<unsigned long long>(count),
-                source.c_str());
-    std::fflush(stdout);
-    MailboxGenerator gen(42);
-    gen.WriteMailbox(source + ".part", count);
-    std::rename((source + ".part").c_str(), source.c_str());
-  }
   std::printf("mailbox: %llu messages, %.1f MB\n", static_cast<unsigned long long>(count),
-              FileSize(source) / 1e6);
+              MakeGeneratedMailbox(generated) / 1e6);
 
   // The installation: drive K: is the scratch directory.
   const std::string root = dir + "/program";
   Shell("rm -rf " + root + " && mkdir -p " + root + "/kovala " + root + "/mail " + root +
         "/spool " + root + "/users/bench");
-  WriteText(root + "/kovala/KOVALA.INI",
+  WriteFile(root + "/kovala/KOVALA.INI",
             "[Paths]\r\nKovalaPath=K:/kovala\r\nMail=K:/mail\r\nu_dir=K:/users\r\n"
             "Spool=K:/spool\r\n\r\n[Config]\r\nUser=bench\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
-  WriteText(root + "/kovala/password", "bench|bench|500|500|Bench|K:/users/bench|\r\n");
+  WriteFile(root + "/kovala/password", "bench|bench|500|500|Bench|K:/users/bench|\r\n");
   setenv("KOVALA_DRIVE_K", root.c_str(), 1);
   setenv("KOVALA", "K:\\kovala", 1);
   SetRealWaits(false);

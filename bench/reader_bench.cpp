@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "config/session.h"
 #include "kit/event.h"
 #include "kit/screen.h"
 #include "mailbox/mailbox.h"
-#include "mailbox_generator.h"
 #include "reader/mailbox_search.h"
 #include "reader/message_layout.h"
 #include "reader/viewer_state.h"
@@ -31,32 +31,7 @@
 
 namespace {
 
-double Seconds(const std::function<void()>& run) {
-  auto start = std::chrono::steady_clock::now();
-  run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Best(int times, const std::function<void()>& run) {
-  double best = 1e30;
-  for (int i = 0; i < times; ++i) best = std::min(best, Seconds(run));
-  return best;
-}
-
-void Shell(const std::string& command) {
-  if (std::system(command.c_str()) != 0) {
-    // grep -c exits 1 when it counts nothing; that is no failure here.
-  }
-}
-
-uint64_t FileSize(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 ? uint64_t(st.st_size) : 0;
-}
-
-const char* Verdict(bool ok) {
-  return ok ? "ok" : "OVER TARGET";
-}
+using namespace bench;
 
 // The index the search walks: one record per separator line (the generator
 // writes every message with a header end, so the reader would find the same).
@@ -120,7 +95,7 @@ void SearchBench(const std::string& mbox, uint64_t bytes, const char* text, bool
   // Not to /dev/null: grep then stops at the first match.
   std::string grep = std::string("grep -c ") + (exact ? "" : "-i ") + "-F '" + text + "' " + mbox +
                      " > " + mbox + ".count";
-  double g = Best(3, [&] { Shell(grep); });
+  double g = Best(3, [&] { Shell(grep, true); });  // grep -c exits 1 on no match
   std::printf("search '%s' (%s%s): %.3f s, %u hits in %u messages; grep -c%s %.3f s: ratio %.2f",
               text, exact ? "case" : "no case", header ? ", header" : "", search, result.hitCount,
               result.messagesWithHits, exact ? "" : "i", g, search / g);
@@ -198,26 +173,16 @@ void ShowBench(const std::string& dir) {
 }  // namespace
 
 int main() {
-  const char* countEnv = std::getenv("KV_BENCH_MESSAGES");
-  const uint64_t count = countEnv ? std::strtoull(countEnv, nullptr, 10) : 200000;
-  const char* dirEnv = std::getenv("KV_BENCH_DIR");
-  const std::string dir = dirEnv ? dirEnv : "/tmp/kv-bench-mailbox";
+  const GeneratedMailbox generated = GeneratedMailboxPlace();
+  const std::string& dir = generated.dir;
+  const std::string& source = generated.path;
   Shell("mkdir -p " + dir + "/mail");
   SetNoticeSink([](const std::string&, const std::string&) {});
 
   ShowBench(dir);
   std::fflush(stdout);
 
-  const std::string source = dir + "/generated-" + std::to_string(count);
-  if (FileSize(source) == 0) {
-    std::printf("generating %llu messages into %s ...\n", (unsigned long long)count,
-                source.c_str());
-    std::fflush(stdout);
-    MailboxGenerator gen(42);
-    gen.WriteMailbox(source + ".part", count);
-    std::rename((source + ".part").c_str(), source.c_str());
-  }
-  const uint64_t bytes = FileSize(source);
+  const uint64_t bytes = MakeGeneratedMailbox(generated);
   gState = ProgramState{};
   gState.userName = "bench";
   gState.userSection = "User:bench";

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "compose/compose.h"
 #include "compose/work_files.h"
 #include "config/session.h"
@@ -26,9 +27,9 @@
 #include "spool/spool.h"
 #include "support/notice.h"
 
-extern char** environ;
-
 namespace {
+
+using namespace bench;
 
 constexpr int kSystems = 50;
 constexpr int kRemote = 500;
@@ -42,12 +43,6 @@ constexpr double kDeliveryTarget = 3.0;
 
 std::string gRoot, gHeader, gBody, gCopy2k, gRecipients;
 std::vector<std::string> gJobFiles;  // the files one send's jobs wrote
-
-void WriteFile(const std::string& path, const std::string& content) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-}
 
 std::string System(int i) {
   return "sys" + std::to_string(i % kSystems);
@@ -131,17 +126,6 @@ void ClearOutput() {
   std::filesystem::create_directories(gRoot + "/mail");
 }
 
-bool Spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 void BM_SendToThousand(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -191,26 +175,6 @@ void BM_CopyAndSync2K(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyAndSync2K)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      microseconds[run.benchmark_name()] =
-          run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond   ? 1.0
-                                       : run.time_unit == benchmark::kMillisecond ? 1000.0
-                                       : run.time_unit == benchmark::kNanosecond  ? 0.001
-                                                                                  : 1e6);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> microseconds;
-};
-
-double Find(const std::map<std::string, double>& m, const std::string& prefix) {
-  for (const auto& [name, value] : m)
-    if (name.rfind(prefix, 0) == 0) return value;
-  return 0;
-}
-
 void Ratio(const char* what, double mine, double reference, double target) {
   if (mine <= 0 || reference <= 0) return;
   printf("%s: %.1f us against %.1f us, ratio %.2f (target at most %.0fx): %s\n", what, mine,
@@ -226,11 +190,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   printf("\n%zu job files for %d recipients\n", gJobFiles.size(), kRemote + kAliased + kLocal);
   Ratio("SendMessage to 1000 recipients vs cp + sync of its job files",
-        Find(reporter.microseconds, "BM_SendToThousand"),
-        Find(reporter.microseconds, "BM_CopyJobFiles"), kSendTarget);
-  Ratio("DeliverLocally of 2 KB vs cp + sync of 2 KB",
-        Find(reporter.microseconds, "BM_DeliverLocally2K"),
-        Find(reporter.microseconds, "BM_CopyAndSync2K"), kDeliveryTarget);
+        reporter.Find("BM_SendToThousand"), reporter.Find("BM_CopyJobFiles"), kSendTarget);
+  Ratio("DeliverLocally of 2 KB vs cp + sync of 2 KB", reporter.Find("BM_DeliverLocally2K"),
+        reporter.Find("BM_CopyAndSync2K"), kDeliveryTarget);
   RemoveWorkDirectory();
   std::error_code ec;
   std::filesystem::remove_all(gRoot, ec);

@@ -15,13 +15,14 @@
 #include <map>
 #include <string>
 
+#include "bench_support.h"
 #include "config/session.h"
 #include "spool/spool.h"
 #include "support/notice.h"
 
-extern char** environ;
-
 namespace {
+
+using namespace bench;
 
 constexpr int kJobs = 10000;
 constexpr int kCopies = 1000;
@@ -30,11 +31,6 @@ constexpr double kTargetRatio = 4.0;
 
 std::string gRoot;
 std::string gHeader, gMessage, gCopySource;
-
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-}
 
 void MakeInstallation() {
   char pattern[] = "/tmp/kv_spool_bench_XXXXXX";
@@ -87,40 +83,14 @@ BENCHMARK(BM_QueueMailJob)->Iterations(kJobs)->UseRealTime()->Unit(benchmark::kM
 
 void BM_Copy2K(benchmark::State& state) {
   std::string target = gRoot + "/work/copy_target";
-  char* argv[] = {const_cast<char*>("cp"), const_cast<char*>(gCopySource.c_str()),
-                  const_cast<char*>(target.c_str()), nullptr};
   for (auto _ : state) {
-    pid_t pid;
-    if (posix_spawnp(&pid, "cp", nullptr, nullptr, argv, environ) != 0) {
-      state.SkipWithError("cp cannot be started");
+    if (!Spawn({"cp", gCopySource, target})) {
+      state.SkipWithError("cp failed");
       return;
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
   }
 }
 BENCHMARK(BM_Copy2K)->Iterations(kCopies)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
-// Keeps the real time per iteration of every benchmark for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      microseconds[run.benchmark_name()] =
-          run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond   ? 1.0
-                                       : run.time_unit == benchmark::kMillisecond ? 1000.0
-                                       : run.time_unit == benchmark::kNanosecond  ? 0.001
-                                                                                  : 1e6);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> microseconds;
-};
-
-double Find(const std::map<std::string, double>& m, const std::string& prefix) {
-  for (const auto& [name, value] : m)
-    if (name.rfind(prefix, 0) == 0) return value;
-  return 0;
-}
 
 }  // namespace
 
@@ -129,8 +99,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double job = Find(reporter.microseconds, "BM_QueueMailJob");
-  double copy = Find(reporter.microseconds, "BM_Copy2K");
+  double job = reporter.Find("BM_QueueMailJob");
+  double copy = reporter.Find("BM_Copy2K");
   if (job > 0 && copy > 0) {
     printf("\nQueueMailJob: %.0f jobs per second, %.1f us per job\n", 1e6 / job, job);
     printf("cp of a 2 KB file: %.1f us\n", copy);
