@@ -11,6 +11,7 @@
 #include "kit/event_internal.h"
 #include "kit/keys.h"
 #include "kit/window_internal.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -189,9 +190,10 @@ bool DispatchNextEvent(int timeoutMs) {
 void RunEventLoop(WinHandle w) {
   while (WindowExists(w)) {
     if (DispatchNextEvent(-1)) continue;
-    // Nothing came although we waited for ever: the screen is gone or a
-    // test's script ran out (and its handler returned).
-    if (!ScreenStarted() || ScriptExhausted()) break;
+    // Nothing came although we waited for ever: the screen is gone, a
+    // test's script ran out (and its handler returned) or the program is
+    // ending for a signal.
+    if (!ScreenStarted() || ScriptExhausted() || TerminationRequested()) break;
   }
   RunDueReactivation();
 }

@@ -1,6 +1,7 @@
 #include "kit/modal_loop.h"
 
 #include "kit/event.h"
+#include "platform/termination.h"
 
 bool RunModalLoop(WinHandle w, const bool& done) {
   SetWindowModal(w, true);
@@ -9,9 +10,10 @@ bool RunModalLoop(WinHandle w, const bool& done) {
   bool fed = true;
   while (!done && WindowExists(w)) {
     if (DispatchNextEvent(-1)) continue;
-    // A wait for ever that brought nothing: the screen is gone or a test's
-    // script ran out. Anything else (an interrupted wait) just waits again.
-    if (!ScreenStarted() || ScriptExhausted()) {
+    // A wait for ever that brought nothing: the screen is gone, a test's
+    // script ran out or the program is ending for a signal. Anything else
+    // (an interrupted wait) just waits again.
+    if (!ScreenStarted() || ScriptExhausted() || TerminationRequested()) {
       fed = false;
       break;
     }

@@ -382,6 +382,10 @@ bool TerminalReadEvent(Event& ev, int timeoutMs) {
       // A time-out or a signal: a hang-up or termination ends the program here.
       NoteLostTerminal();
       EndIfTerminationRequested();
+      // Still here with a request standing: the program is ending for the
+      // signal and a shutdown step asks something. Nobody may be there to
+      // answer (and a signal must end the program): no event comes.
+      if (TerminationRequested()) return false;
       if (timeoutMs == 0) return false;
       if (timeoutMs > 0 && TerminalNow() - start >= static_cast<uint32_t>(timeoutMs)) return false;
       continue;
