@@ -155,6 +155,13 @@ bool OpenAppendTarget(SaveTarget& t) {
         t.cutPadding.clear();
       }
     }
+    // A last line without a line end (a message that ended the mailbox it
+    // came from) gets one: the separator written next must start a line,
+    // or the message after it would be read as part of that last one.
+    char last = '\n';
+    if (t.startLength > 0 &&
+        DosPread(t.fd.fd, &last, 1, static_cast<off_t>(t.startLength - 1)) == 1 && last != '\n')
+      t.Put("\r\n", 2);
     return true;
   }
   if (t.fd.fd >= 0) errno = EMLINK;

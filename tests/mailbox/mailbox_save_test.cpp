@@ -87,6 +87,22 @@ TEST_F(SaveTest, MovedSavedAndReadMovedMessages) {
   EXPECT_EQ(ReadFileBytes(backup), old);
 }
 
+// A read or second file whose last line has no line end (its last message
+// came from a mailbox that ended without one): the separator of the next
+// message must start a line, or that message is read as part of the last.
+TEST_F(SaveTest, TheReadAndSecondFilesGetALineEndBeforeTheNextMessage) {
+  Prepare(2);
+  Mark(0, kStatusRead);
+  Mark(1, kStatusMoved);
+  WriteFileBytes(readFile, kSep + "From: b@y\nSubject: old\n\nno line end");
+  WriteFileBytes(second, kSep + "From: c@z\nSubject: old2\n\nno line end either");
+  ASSERT_TRUE(SaveMailbox());
+  EXPECT_EQ(ReadFileBytes(readFile), kSep + "From: b@y\nSubject: old\n\nno line end\r\n" + kSep +
+                                         "From: a@x\nSubject: m1\n\nline 1\r\n");
+  EXPECT_EQ(ReadFileBytes(second), kSep + "From: c@z\nSubject: old2\n\nno line end either\r\n" +
+                                       kSep + "From: a@x\nSubject: m2\n\nline 2\r\n");
+}
+
 TEST_F(SaveTest, MailThatArrivedAfterTheReadOrDuringTheSaveStays) {
   Prepare(2);
   Mark(0, kStatusDeleted);
