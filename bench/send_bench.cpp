@@ -84,13 +84,7 @@ void MakeInstallation() {
   RegisterConfigFile(gRoot + "/KOVALA.INI");
 
   PathSettings& p = gState.paths;
-  p.kovalaPath = gRoot + "/kovala";
-  p.systemsFile = p.kovalaPath + "/systems";
-  p.domainFile = p.kovalaPath + "/domain";
-  p.permsFile = p.kovalaPath + "/perms";
-  p.sequenceFile = p.kovalaPath + "/sequence";
-  p.passwordFile = p.kovalaPath + "/password";
-  p.aliasFile = p.kovalaPath + "/alias";
+  SetKovalaPath(p, gRoot + "/kovala");
   p.mail = gRoot + "/mail";
   p.uDir = gRoot + "/users";
   p.spool = gRoot + "/spool";

@@ -12,6 +12,9 @@ struct PathSettings {
   std::string systemsFile, domainFile, permsFile, sequenceFile, passwordFile, aliasFile;
 };
 
+// Sets the configuration directory and the file names derived from it.
+void SetKovalaPath(PathSettings& paths, const std::string& kovalaPath);
+
 struct ConfigSettings {
   std::string user, site, domain, printerPort, printerInit;
   bool addFormFeed = false;

@@ -17,16 +17,20 @@ std::string ReadPath(const char* key) {
 
 }  // namespace
 
+void SetKovalaPath(PathSettings& p, const std::string& kovalaPath) {
+  p.kovalaPath = kovalaPath;
+  p.systemsFile = kovalaPath + "/systems";
+  p.domainFile = kovalaPath + "/domain";
+  p.permsFile = kovalaPath + "/perms";
+  p.sequenceFile = kovalaPath + "/sequence";
+  p.passwordFile = kovalaPath + "/password";
+  p.aliasFile = kovalaPath + "/alias";
+}
+
 bool LoadPaths() {
   PathSettings& p = gState.paths;
-  p.kovalaPath = GetSetting("Paths", "KovalaPath", "", kPathBuffer);
+  SetKovalaPath(p, GetSetting("Paths", "KovalaPath", "", kPathBuffer));
   if (p.kovalaPath.empty()) return false;
-  p.systemsFile = p.kovalaPath + "/systems";
-  p.domainFile = p.kovalaPath + "/domain";
-  p.permsFile = p.kovalaPath + "/perms";
-  p.sequenceFile = p.kovalaPath + "/sequence";
-  p.passwordFile = p.kovalaPath + "/password";
-  p.aliasFile = p.kovalaPath + "/alias";
   p.mail = ReadPath("Mail");
   p.bin = ReadPath("Bin");
   p.uDir = ReadPath("u_dir");

@@ -40,13 +40,7 @@ void ComposeTest::SetUp() {
 
   gState = ProgramState{};
   PathSettings& p = gState.paths;
-  p.kovalaPath = Path("kovala");
-  p.systemsFile = p.kovalaPath + "/systems";
-  p.domainFile = p.kovalaPath + "/domain";
-  p.permsFile = p.kovalaPath + "/perms";
-  p.sequenceFile = p.kovalaPath + "/sequence";
-  p.passwordFile = p.kovalaPath + "/password";
-  p.aliasFile = p.kovalaPath + "/alias";
+  SetKovalaPath(p, Path("kovala"));
   p.mail = Path("mail");
   p.uDir = Path("users");
   p.spool = Path("spool");

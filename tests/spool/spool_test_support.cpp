@@ -32,13 +32,7 @@ void SpoolTest::SetUp() {
 
   gState = ProgramState{};
   PathSettings& p = gState.paths;
-  p.kovalaPath = KovalaDir();
-  p.systemsFile = p.kovalaPath + "/systems";
-  p.domainFile = p.kovalaPath + "/domain";
-  p.permsFile = p.kovalaPath + "/perms";
-  p.sequenceFile = p.kovalaPath + "/sequence";
-  p.passwordFile = p.kovalaPath + "/password";
-  p.aliasFile = p.kovalaPath + "/alias";
+  SetKovalaPath(p, KovalaDir());
   p.spool = SpoolDir();
   std::replace(p.spool.begin(), p.spool.end(), '/', '\\');
   p.pubDir = "\\pub";
