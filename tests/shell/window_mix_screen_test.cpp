@@ -16,6 +16,14 @@ class WindowMix : public MailerRun {
  protected:
   std::vector<uint32_t> selections;  // the list's selection, sampled with F9
 
+  // F9 appends a fourth message, from dave@y, to the mailbox instead.
+  void MailArrivesOnF9() {
+    extraSetup = [this] {
+      BindKey(kKeyF9,
+              [this] { dir.Write("mail/bob", dir.Read("mail/bob") + Message("Four", "dave@y")); });
+    };
+  }
+
   void SetUp() override {
     MailerRun::SetUp();
     WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\nSite=mysite\r\n");
@@ -45,10 +53,7 @@ TEST_F(WindowMix, DeleteInTheMessageWindowMovesTheListWhenTheJobWindowLiesBelow)
 // Mail that arrives while the list shows search results is numbered after
 // the last message of the mailbox, not after the last one listed.
 TEST_F(WindowMix, MailArrivingInTheSearchedViewIsNumberedAfterTheWholeMailbox) {
-  extraSetup = [this] {
-    BindKey(kKeyF9,
-            [this] { dir.Write("mail/bob", dir.Read("mail/bob") + Message("Four", "dave@y")); });
-  };
+  MailArrivesOnF9();
   EXPECT_EQ(Run("<F10>fTwo<A-s><A-h><F11><F9><A-r><Esc><Enter><F11><F10>x"), 0);
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_TRUE(Shot(0, "*Searched*")) << shots[0];
@@ -96,4 +101,23 @@ TEST_F(WindowMix, HelpFollowsTheActiveWindow) {
   EXPECT_TRUE(Shot(1, "The mailbox list")) << shots[1];
   EXPECT_TRUE(Shot(2, "The message window")) << shots[2];
   EXPECT_TRUE(Shot(3, "Pending UUCP jobs")) << shots[3];
+}
+
+// The same arrival, and then Search Reset ends the view: the whole mailbox is
+// listed in order, the new message last with its own number, and reading it
+// shows its own text.
+TEST_F(WindowMix, MailArrivingInTheSearchedViewKeepsItsPlaceWhenTheViewEnds) {
+  MailArrivesOnF9();
+  EXPECT_EQ(Run("<F10>fTwo<A-s><A-h><F9><A-r><Esc><Enter><F10>a<F11><End><A-r><F11><Esc><F10>x"),
+            0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_FALSE(Shot(0, "*Searched*")) << shots[0];
+  EXPECT_TRUE(Shot(0, "  1/4  ")) << shots[0];
+  std::string list = shots[0];
+  size_t at = list.find("dave@y");
+  ASSERT_NE(at, std::string::npos) << list;
+  EXPECT_EQ(list.substr(list.rfind('\n', at) + 2, 4), "   4") << list;
+  EXPECT_LT(list.find("Subj: Three"), at) << list;
+  EXPECT_TRUE(Shot(1, "Msg: 04/04")) << shots[1];
+  EXPECT_TRUE(Shot(1, "Text of Four.")) << shots[1];
 }
