@@ -5,7 +5,6 @@
 // terminal is updated once per flush, so nothing flickers.
 #include <curses.h>
 #include <langinfo.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
@@ -327,11 +326,7 @@ namespace {
 // went to the shell alone) is a hang-up all the same; without this every
 // read would fail at once, for ever.
 void NoteLostTerminal() {
-  if (TerminationRequested()) return;
-  struct pollfd in {
-    STDIN_FILENO, POLLIN, 0
-  };
-  if (poll(&in, 1, 0) == 1 && (in.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) raise(SIGHUP);
+  if (!TerminationRequested() && TerminalHungUp(STDIN_FILENO)) raise(SIGHUP);
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 #include "platform/child_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -100,6 +104,73 @@ void CloseOthersAtExec(const std::vector<int>& keep) {
     if (fd > 2) fcntl(fd, F_SETFD, 0);
 }
 
+// A child told to end for the program's own termination gets this long
+// before it is sent a hang-up as well (an interactive shell ignores SIGTERM
+// but ends for SIGHUP, and ends its jobs with it), and as long again before
+// the program stops waiting for it: the program ends promptly either way.
+constexpr uint32_t kChildGraceMs = 600;
+// Without a process descriptor the child is looked at this often.
+constexpr int kChildPollMs = 50;
+
+uint32_t NowMs() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint32_t>(ts.tv_sec * 1000u + ts.tv_nsec / 1000000);
+}
+
+// Waits for the child; false when it was left running. A hang-up or
+// termination of the program while the child runs is handed on to the
+// child (a shell the user left open would otherwise keep the program from
+// ending). The program's terminal is watched as well: a child that took the
+// terminal (a shell with job control) owns its foreground, so a hang-up
+// signals only the child's process group, and the program learns of it from
+// the terminal itself.
+bool WaitForChild(pid_t pid, int& wstatus) {
+  bool watchTerminal = isatty(STDIN_FILENO) != 0;
+  int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  bool handedOn = false, hungUpSent = false, waited = true;
+  uint32_t handedOnAt = 0;
+  for (;;) {
+    pid_t got = waitpid(pid, &wstatus, WNOHANG);
+    if (got == pid || (got < 0 && errno != EINTR)) break;
+    if (watchTerminal && !TerminationRequested() && TerminalHungUp(STDIN_FILENO)) raise(SIGHUP);
+    int timeout = pidfd >= 0 ? -1 : kChildPollMs;
+    if (TerminationRequested()) {
+      int sig = TerminationSignal();
+      if (!handedOn) {
+        kill(pid, sig);
+        handedOn = true;
+        handedOnAt = NowMs();
+      }
+      uint32_t spent = NowMs() - handedOnAt;
+      if (spent >= 2 * kChildGraceMs) {
+        // The child stays, and may still own the terminal's foreground:
+        // restoring the terminal's modes from the background must not stop
+        // the program.
+        signal(SIGTTOU, SIG_IGN);
+        signal(SIGTTIN, SIG_IGN);
+        waited = false;
+        break;
+      }
+      if (spent >= kChildGraceMs && !hungUpSent && sig != SIGHUP) {
+        kill(pid, SIGHUP);
+        hungUpSent = true;
+      }
+      uint32_t next = spent < kChildGraceMs ? kChildGraceMs : 2 * kChildGraceMs;
+      timeout = static_cast<int>(next - spent);
+      if (pidfd < 0) timeout = std::min(timeout, kChildPollMs);
+    }
+    struct pollfd fds[2];
+    nfds_t count = 0;
+    if (pidfd >= 0) fds[count++] = {pidfd, POLLIN, 0};
+    // A hung-up terminal reports so at every poll: watch it only until then.
+    if (watchTerminal && !TerminationRequested()) fds[count++] = {STDIN_FILENO, 0, 0};
+    poll(fds, count, timeout);  // a signal ends it early (EINTR): looked at above
+  }
+  if (pidfd >= 0) close(pidfd);
+  return waited;
+}
+
 // Runs an already resolved program and waits for it.
 ChildResult RunProgram(const std::string& execPath, std::vector<std::string> args,
                        const ChildRedirect& r) {
@@ -168,17 +239,8 @@ ChildResult RunProgram(const std::string& execPath, std::vector<std::string> arg
     }
     close(status[0]);
     int wstatus = 0;
-    // A hang-up or termination of the mailer while the child runs is handed
-    // on to the child (a shell the user left open would otherwise keep the
-    // mailer from ending); the mailer ends once the child is gone.
-    bool handedOn = false;
-    for (;;) {
-      if (!handedOn && TerminationRequested()) {
-        kill(pid, TerminationSignal());
-        handedOn = true;
-      }
-      if (waitpid(pid, &wstatus, 0) >= 0 || errno != EINTR) break;
-    }
+    // A child left running counts as ended by the signal it was sent.
+    if (!WaitForChild(pid, wstatus)) wstatus = TerminationSignal();
     if (n == static_cast<ssize_t>(sizeof startError)) {
       result.startError = startError;
     } else {

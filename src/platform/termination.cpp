@@ -2,6 +2,7 @@
 // notes the signal, and the callbacks run from the next wait for input.
 #include "platform/termination.h"
 
+#include <poll.h>
 #include <signal.h>
 
 #include <utility>
@@ -62,6 +63,16 @@ int TerminationSignal() {
 
 void ForgetTerminationRequest() {
   gSignal = 0;
+}
+
+bool TerminalHungUp(int fd) {
+  // No isatty() here: on a hung-up terminal it fails too (EIO). No events asked for: poll still
+  // reports a hang-up or an error, and leaves any typed input where it is.
+  struct pollfd p {
+    fd, 0, 0
+  };
+  if (poll(&p, 1, 0) <= 0) return false;
+  return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 void EndIfTerminationRequested() {

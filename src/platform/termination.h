@@ -23,6 +23,12 @@ void CatchTerminationSignals();
 // that came first (0 before).
 bool TerminationRequested();
 int TerminationSignal();
+// True when the terminal on fd (which was a terminal) has hung up (its
+// other side closed): reading it gives end of file or EIO from now on. A
+// terminal that went away is a hang-up even when SIGHUP never reached this
+// process (a child program had taken the terminal's foreground, so the
+// signal went to the child's process group only). Never reads or waits.
+bool TerminalHungUp(int fd);
 // When a signal has arrived: runs every shutdown callback, newest first,
 // then ends the process by that same signal, so the parent sees why it
 // ended. Returns at once when none has arrived.

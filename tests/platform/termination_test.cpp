@@ -3,12 +3,16 @@
 // ends by the signal that arrived.
 #include "platform/termination.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "platform/child_process.h"
 #include "scratch_dir.h"
@@ -99,6 +103,113 @@ TEST(Termination, ASignalWhileAChildRunsIsHandedOnToIt) {
   std::ifstream in(log);
   std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(got, "143;");  // the child ended by the same signal
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadAll(const std::string& file) {
+  std::ifstream in(file);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Waits up to limitMs for the program; -1 (and the program killed) when it
+// is still running then.
+int WaitStatus(pid_t program, int limitMs) {
+  int status = 0;
+  for (int spent = 0; spent < limitMs; spent += 20) {
+    if (waitpid(program, &status, WNOHANG) == program) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(program, SIGKILL);
+  waitpid(program, &status, 0);
+  return -1;
+}
+
+// Ends the child whose pid it wrote to pidFile (one left running on purpose).
+void KillLeftChild(const std::string& pidFile) {
+  std::string text = ReadAll(pidFile);
+  if (!text.empty()) kill(static_cast<pid_t>(std::stol(text)), SIGKILL);
+}
+
+// A child that does not end for the signal handed on to it keeps the
+// program only for a bounded time: one that ignores SIGTERM (as an
+// interactive shell does) is sent a hang-up next; one that ignores both is
+// left running and the program ends all the same.
+TEST(Termination, AChildThatIgnoresTheSignalDoesNotKeepTheProgram) {
+  struct Case {
+    const char* ignored;
+    const char* childEnd;  // what SpawnChild reported
+  } cases[] = {
+      {"TERM", "129;"},      // ended by the hang-up that followed
+      {"HUP TERM", "143;"},  // left running, counted as ended by the signal
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    std::string log = dir.At("child"), pidFile = dir.At("pid");
+    std::string script = std::string("trap '' ") + c.ignored + "; echo $$ > " + pidFile +
+                         ".tmp; mv " + pidFile + ".tmp " + pidFile + "; exec sleep 30";
+    pid_t program = fork();
+    if (program == 0) {
+      CatchTerminationSignals();
+      ChildResult r = SpawnChild({"/bin/sh", "-c", script});
+      Append(log, (std::to_string(r.exitStatus) + ";").c_str());
+      EndIfTerminationRequested();
+      _exit(0);
+    }
+    // The child's traps are set once it wrote its pid.
+    for (int i = 0; i < 250 && ReadAll(pidFile).empty(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(ReadAll(pidFile).empty()) << c.ignored;
+    auto start = std::chrono::steady_clock::now();
+    kill(program, SIGTERM);
+    int status = WaitStatus(program, 5000);
+    auto took = std::chrono::steady_clock::now() - start;
+    KillLeftChild(pidFile);
+    ASSERT_NE(status, -1) << c.ignored << ": the program kept waiting for its child";
+    EXPECT_LT(took, std::chrono::seconds(2)) << c.ignored;
+    ASSERT_TRUE(WIFSIGNALED(status)) << c.ignored;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM) << c.ignored;
+    EXPECT_EQ(ReadAll(log), c.childEnd) << c.ignored;
+  }
+}
+
+// The terminal hangs up while a child program runs, and no signal reaches
+// the program (the child had the terminal's foreground; here the terminal
+// is not even the program's controlling terminal): the program notices
+// from the terminal itself and ends as for a hang-up.
+TEST(Termination, ATerminalThatHangsUpWhileAChildRunsEndsTheProgram) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  std::string slaveName = ptsname(master);
+  ScratchDir dir;
+  std::string log = dir.At("child"), pidFile = dir.At("pid");
+  std::string script = "trap '' HUP; echo $$ > " + pidFile + ".tmp; mv " + pidFile + ".tmp " +
+                       pidFile + "; exec sleep 30";
+  pid_t program = fork();
+  if (program == 0) {
+    close(master);
+    int slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+    if (slave < 0 || dup2(slave, STDIN_FILENO) < 0) _exit(99);
+    CatchTerminationSignals();
+    ChildResult r = SpawnChild({"/bin/sh", "-c", script});
+    Append(log, (std::to_string(r.exitStatus) + ";").c_str());
+    EndIfTerminationRequested();
+    _exit(0);
+  }
+  for (int i = 0; i < 250 && ReadAll(pidFile).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_FALSE(ReadAll(pidFile).empty());
+  close(master);  // the terminal goes away
+  int status = WaitStatus(program, 5000);
+  KillLeftChild(pidFile);
+  ASSERT_NE(status, -1) << "the program kept waiting for its child";
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGHUP);
+  EXPECT_EQ(ReadAll(log), "129;");
 }
 
 }  // namespace
