@@ -172,6 +172,13 @@ bool OpenAppendTarget(SaveTarget& t) {
   return false;
 }
 
+// "^A^A^A" and its line end, as every mailbox writer puts it.
+bool IsPlainSeparator(const LinePiece& p) {
+  size_t n = p.len;
+  while (n > 0 && (p.data[n - 1] == '\n' || p.data[n - 1] == '\r')) --n;
+  return n == 3 && p.data[1] == kSeparatorLine[1] && p.data[2] == kSeparatorLine[2] && n < p.len;
+}
+
 bool IsBlankPiece(const LinePiece& p) {
   for (size_t i = 0; i < p.len; ++i)
     if (static_cast<unsigned char>(p.data[i]) >= 33) return false;
@@ -208,17 +215,27 @@ struct SaveWalk {
     return t;
   }
 
-  void StartChunk(uint64_t chunkStart, uint64_t position) {
+  // The separator line written for the chunk: the save's own for a plain
+  // one, else the piece itself. A piece that only begins with Ctrl-A (a line
+  // of binary data, or a piece of a long line) is a separator to the reader,
+  // but its bytes belong to the mailbox and are kept as they were.
+  std::string separator;
+
+  void StartChunk(uint64_t chunkStart, uint64_t position, const LinePiece* piece = nullptr) {
     inChunk = true;
     pendingBlank.clear();
     gapStarted = false;
+    if (piece && !IsPlainSeparator(*piece))
+      separator.assign(piece->data, piece->len);
+    else
+      separator.assign(kSeparatorLine, kSeparatorLineLength);
     uint32_t count = IndexCount();
     if (next < count) {
       const MessageRecord* rec = IndexRecordAt(next);
       if (rec->offset == chunkStart) {
         gap = false;
         dest = TargetFor(rec->status);
-        if (dest) dest->Put(kSeparatorLine, kSeparatorLineLength);
+        if (dest) dest->Put(separator.data(), separator.size());
         char text[64];
         std::snprintf(text, sizeof text, "Processing Message #%u", next);
         ProgressBox(Centred(text).c_str(), 0, position);
@@ -233,7 +250,7 @@ struct SaveWalk {
 
   void Piece(const LinePiece& p) {
     if (p.IsSeparator()) {
-      StartChunk(p.offset + p.len, p.offset);
+      StartChunk(p.offset + p.len, p.offset, &p);
       return;
     }
     if (!inChunk) StartChunk(p.offset, p.offset);
@@ -246,7 +263,7 @@ struct SaveWalk {
         pendingBlank.append(p.data, p.len);
         return;
       }
-      mailbox->Put(kSeparatorLine, kSeparatorLineLength);
+      mailbox->Put(separator.data(), separator.size());
       mailbox->Put(pendingBlank.data(), pendingBlank.size());
       pendingBlank.clear();
       gapStarted = true;

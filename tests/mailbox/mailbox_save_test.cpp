@@ -103,6 +103,24 @@ TEST_F(SaveTest, TheReadAndSecondFilesGetALineEndBeforeTheNextMessage) {
                                        kSep + "From: a@x\nSubject: m2\n\nline 2\r\n");
 }
 
+// Lines that only begin with Ctrl-A (binary data, a piece of a long line
+// that happens to start with one) count as separators to the reader; the
+// save keeps their bytes instead of writing a plain separator over them.
+TEST_F(SaveTest, LinesThatOnlyBeginWithCtrlAKeepTheirBytes) {
+  for (size_t at : {size_t(254), size_t(255), size_t(256)}) {
+    std::string longLine = std::string(at, 'x') + "\x01" + std::string(300, 'y') + "\n";
+    std::string old = Msg("From: a@x\nSubject: m1", "text\n\x01ACTION waves\x01\n" + longLine) +
+                      Msg("From: b@x\nSubject: m2");
+    WriteFileBytes(mbox, old);
+    ReadMailbox(false);
+    ASSERT_TRUE(SaveMailbox()) << at;
+    std::string saved = ReadFileBytes(mbox);
+    for (size_t pos = 0; (pos = saved.find("\x01\x01\x01\r\n", pos)) != std::string::npos;)
+      saved.erase(pos + 3, 1);
+    EXPECT_EQ(saved, old) << at;
+  }
+}
+
 TEST_F(SaveTest, MailThatArrivedAfterTheReadOrDuringTheSaveStays) {
   Prepare(2);
   Mark(0, kStatusDeleted);
