@@ -42,9 +42,9 @@ void ShiftMarks(TextBuffer& t, const std::function<void(TextPos&)>& shift) {
   if (t.lastMatch.line >= 0) shift(t.lastMatch);
 }
 
-// The step the next primitive records into: the open one, or a new one.
-UndoStep& RecordingStep(TextBuffer& t) {
-  if (t.openSteps > 0) return t.steps.back();
+// Starts a new undo step: the undone steps are dropped (they can no longer
+// be redone), and the new one remembers the cursor and block before it.
+UndoStep& PushStep(TextBuffer& t) {
   if (t.undoDone < t.steps.size()) {
     t.steps.resize(t.undoDone);
     if (t.cleanStep > static_cast<long>(t.undoDone)) t.cleanStep = -1;
@@ -55,6 +55,12 @@ UndoStep& RecordingStep(TextBuffer& t) {
   t.steps.push_back(std::move(step));
   t.undoDone = t.steps.size();
   return t.steps.back();
+}
+
+// The step the next primitive records into: the open one, or a new one.
+UndoStep& RecordingStep(TextBuffer& t) {
+  if (t.openSteps > 0) return t.steps.back();
+  return PushStep(t);
 }
 
 TextPos RawInsert(TextBuffer& t, TextPos at, std::string_view text) {
@@ -268,15 +274,7 @@ std::string DeleteTextRange(TextBuffer& t, TextPos from, TextPos to) {
 
 void BeginTextStep(TextBuffer& t) {
   if (t.openSteps++ > 0) return;
-  if (t.undoDone < t.steps.size()) {
-    t.steps.resize(t.undoDone);
-    if (t.cleanStep > static_cast<long>(t.undoDone)) t.cleanStep = -1;
-  }
-  UndoStep step;
-  step.cursorBefore = t.cursor;
-  step.blockBefore = t.block;
-  t.steps.push_back(std::move(step));
-  t.undoDone = t.steps.size();
+  PushStep(t);
 }
 
 void EndTextStep(TextBuffer& t) {
