@@ -89,17 +89,17 @@ void KeepCurrentInView() {
   if (cur >= gView.top + page) gView.top = cur - page + 1;
 }
 
-// The two display lines of an index text (a format with more line breaks
-// gives more lines; the entry has room for two).
-void SplitIndexText(const std::string& text, std::string& first, std::string& second) {
-  size_t nl = text.find('\n');
-  first = text.substr(0, nl);
-  if (nl == std::string::npos) {
-    second.clear();
-    return;
+// Line `n` (0 or 1) of an index text, "" when it has fewer lines (a format
+// with more line breaks gives more lines; the entry has room for two).
+std::string IndexTextLine(const std::string& text, int n) {
+  size_t start = 0;
+  if (n > 0) {
+    size_t nl = text.find('\n');
+    if (nl == std::string::npos) return std::string();
+    start = nl + 1;
   }
-  size_t end = text.find('\n', nl + 1);
-  second = text.substr(nl + 1, end == std::string::npos ? std::string::npos : end - nl - 1);
+  size_t end = text.find('\n', start);
+  return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 void PaintList() {
@@ -119,18 +119,14 @@ void PaintList() {
     if (entry >= count || !ListedIndex(entry, index)) continue;
     const MessageRecord* rec = IndexRecordAt(index);
     if (!rec) continue;
-    std::string first, second;
-    SplitIndexText(rec->indexText, first, second);
+    // Each of the entry's rows takes only its own line of the text.
+    WriteText(w, r, 0, IndexTextLine(rec->indexText, r % kEntryRows), attr);
     if (r % kEntryRows == 0) {
-      WriteText(w, r, 0, first, attr);
       WriteText(w, r, marksCol, MarksForDrawing(rec->status), attr);
-    } else {
-      WriteText(w, r, 0, second, attr);
-      if (searched) {
-        char hits[16];
-        snprintf(hits, sizeof hits, "ct#%.2u", unsigned(rec->hits));
-        WriteText(w, r, marksCol, hits, attr);
-      }
+    } else if (searched) {
+      char hits[16];
+      snprintf(hits, sizeof hits, "ct#%.2u", unsigned(rec->hits));
+      WriteText(w, r, marksCol, hits, attr);
     }
   }
 }
