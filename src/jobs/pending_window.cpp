@@ -277,6 +277,7 @@ void OpenPendingJobs() {
   o.menuBar = kResMailStatusMenu;
   o.windowMenu = kResKovalaSysMenu2;
   o.session = true;  // closed with the session (a change of user, Exit)
+  o.helpItem = kHelpPendingJobs;
   gBrowser = BrowserWindow{};
   gBrowser.list = std::move(list);
   gBrowser.window = OpenWindow(o);
@@ -287,14 +288,11 @@ void OpenPendingJobs() {
   hooks.onCommand = OnCommand;
   hooks.onClose = Closing;
   hooks.onResize = FollowScreenSize;
-  // F1 gives this window's help whenever it becomes the active one again.
-  hooks.onReactivate = [] { SetHelpItem(kHelpPendingJobs); };
   SetWindowHooks(gBrowser.window, hooks);
   SetWindowCursor(gBrowser.window, 0, 0, false);
   SizePage();
   PushHelpContext(kHelpPendingJobs);
   ActivateWindow(gBrowser.window);
-  SetHelpItem(kHelpPendingJobs);
 }
 
 void DeletePendingEntry() {

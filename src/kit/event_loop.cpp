@@ -34,7 +34,7 @@ void RunWaitHook() {
 void RunDueReactivation() {
   WinHandle w = TakePendingReactivation();
   if (w == 0 || !WindowExists(w) || ActiveWindow() != w) return;
-  if (std::function<void()> hook = WindowHooksOf(w).onReactivate) hook();
+  ReactivateWindow(w);
 }
 
 bool MenuBarTakes(const Event& ev) {

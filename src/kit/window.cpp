@@ -117,7 +117,15 @@ WinHandle OpenWindow(const WindowOptions& options) {
   gWindows[handle] = std::move(win);
   gOpenOrder.push_back(handle);
   gStack.push_back(handle);
+  if (options.helpItem != 0 && ActiveWindow() == handle) SetHelpItem(options.helpItem);
   return handle;
+}
+
+void ReactivateWindow(WinHandle w) {
+  Window* win = FindWindow(w);
+  if (win == nullptr) return;
+  if (win->opt.helpItem != 0) SetHelpItem(win->opt.helpItem);
+  if (std::function<void()> hook = win->hooks.onReactivate) hook();
 }
 
 void CloseWindow(WinHandle w) {

@@ -33,6 +33,10 @@ struct WindowOptions {
   // editor, the job browser): CloseSessionWindows closes it when the user or
   // the session ends.
   bool session = false;
+  // The help item F1 shows while the window is the active one: set when it
+  // opens on top and whenever it becomes the active one again (0: the help
+  // item is left as it is).
+  uint16_t helpItem = 0;
 };
 
 struct WindowHooks {
@@ -76,6 +80,9 @@ WinHandle ActiveWindow();
 void ActivateNextWindow();
 void SetWindowHooks(WinHandle w, const WindowHooks& hooks);
 WindowHooks& WindowHooksOf(WinHandle w);
+// What a window takes back on becoming the active one again after a window
+// or a dialog above it closed: its help item, then its onReactivate hook.
+void ReactivateWindow(WinHandle w);
 
 void SetWindowTitle(WinHandle w, const std::string& title);
 // Text written into the frame at a column of the given edge.

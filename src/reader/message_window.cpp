@@ -224,6 +224,7 @@ void OpenMessageWindow(const std::string& title) {
   o.menuBar = kResReadMailMenu;
   o.windowMenu = kResKovalaSysMenu2;
   o.session = true;
+  o.helpItem = kHelpMessageWindow;
   WinHandle w = OpenWindow(o);
   gViewer.window = w;
   gViewer.open = true;
@@ -236,12 +237,9 @@ void OpenMessageWindow(const std::string& title) {
   hooks.onClose = MessageWindowClosing;
   hooks.onResize = FollowScreenSize;
   hooks.onCommand = MessageWindowCommand;
-  // F1 gives this window's help whenever it becomes the active one again.
-  hooks.onReactivate = [] { SetHelpItem(kHelpMessageWindow); };
   SetWindowHooks(w, hooks);
   SetWindowCursor(w, 0, 0, false);
   ActivateWindow(w);
-  SetHelpItem(kHelpMessageWindow);
 }
 
 void ScrollRowIntoView(size_t row) {

@@ -69,8 +69,7 @@ void ModalBracketEnd() {
     RecolourWindow(w, attr);
   }
   RedrawScreen();
-  WindowHooks& hooks = WindowHooksOf(w);
-  if (hooks.onReactivate) hooks.onReactivate();
+  ReactivateWindow(w);
 }
 
 void MiscInformationBox() {

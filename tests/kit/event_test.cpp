@@ -406,3 +406,26 @@ TEST_F(KitCoreTest, AKeyPostedBelowAModalBoxWaitsForTheBox) {
   DispatchNextEvent(-1);
   EXPECT_EQ(seen, (std::vector<std::string>{"list:" + std::to_string(kKeyDown)}));
 }
+
+// A window's own help item is F1's while it is active: from its opening on
+// top, and again once a window above it closed; a window without one leaves
+// the item as it was.
+TEST_F(KitCoreTest, WindowHelpItemFollowsTheActiveWindow) {
+  SetHelpItem(100);
+  WindowOptions o = Rect(5, 5, 10, 30);
+  o.helpItem = 201;
+  WinHandle first = OpenWindow(o);
+  EXPECT_EQ(HelpItem(), 201);
+  o.helpItem = 202;
+  WinHandle second = OpenWindow(o);
+  EXPECT_EQ(HelpItem(), 202);
+  WinHandle plain = OpenBare(12, 5, 14, 30);
+  EXPECT_EQ(HelpItem(), 202);
+  CloseWindow(plain);
+  CloseWindow(second);
+  ScriptKeys("x");
+  DispatchNextEvent(-1);
+  EXPECT_EQ(ActiveWindow(), first);
+  EXPECT_EQ(HelpItem(), 201);
+  CloseWindow(first);
+}
