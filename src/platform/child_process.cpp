@@ -118,14 +118,15 @@ uint32_t NowMs() {
   return static_cast<uint32_t>(ts.tv_sec * 1000u + ts.tv_nsec / 1000000);
 }
 
-// Waits for the child; false when it was left running. A hang-up or
-// termination of the program while the child runs is handed on to the
-// child (a shell the user left open would otherwise keep the program from
-// ending). The program's terminal is watched as well: a child that took the
-// terminal (a shell with job control) owns its foreground, so a hang-up
-// signals only the child's process group, and the program learns of it from
-// the terminal itself.
-bool WaitForChild(pid_t pid, int& wstatus) {
+}  // namespace
+
+// A hang-up or termination of the program while the child runs is handed
+// on to the child (a shell the user left open would otherwise keep the
+// program from ending). The program's terminal is watched as well: a child
+// that took the terminal (a shell with job control) owns its foreground, so
+// a hang-up signals only the child's process group, and the program learns
+// of it from the terminal itself.
+bool WaitForChildProcess(pid_t pid, int& wstatus) {
   bool watchTerminal = isatty(STDIN_FILENO) != 0;
   int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   bool handedOn = false, hungUpSent = false, waited = true;
@@ -170,6 +171,8 @@ bool WaitForChild(pid_t pid, int& wstatus) {
   if (pidfd >= 0) close(pidfd);
   return waited;
 }
+
+namespace {
 
 // Runs an already resolved program and waits for it.
 ChildResult RunProgram(const std::string& execPath, std::vector<std::string> args,
@@ -240,7 +243,7 @@ ChildResult RunProgram(const std::string& execPath, std::vector<std::string> arg
     close(status[0]);
     int wstatus = 0;
     // A child left running counts as ended by the signal it was sent.
-    if (!WaitForChild(pid, wstatus)) wstatus = TerminationSignal();
+    if (!WaitForChildProcess(pid, wstatus)) wstatus = TerminationSignal();
     if (n == static_cast<ssize_t>(sizeof startError)) {
       result.startError = startError;
     } else {

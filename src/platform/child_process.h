@@ -27,6 +27,8 @@
 // - While the child runs, the caller ignores SIGINT and SIGQUIT (as
 //   system() does); the child starts with default signal handling.
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -64,6 +66,13 @@ std::string BatchShell();
 // Runs argv[0] with the arguments, with name resolution and the batch-file
 // rule above; waits for it to end.
 ChildResult SpawnChild(const std::vector<std::string>& argv, const ChildRedirect& redirect = {});
+
+// Waits for a child process (SpawnChild's own, or one started elsewhere such
+// as the print spooler). On SIGHUP or SIGTERM, or a hang-up of the terminal
+// on standard input, the child is sent that signal, after a moment a hang-up
+// as well, and after another moment it is left running: the program ends
+// promptly whatever the child does. False when the child was left running.
+bool WaitForChildProcess(pid_t pid, int& wstatus);
 
 // Runs a command line the user typed (a pipe command, say) through the
 // command interpreter, with its switch and the line as one argument.

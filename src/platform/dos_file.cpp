@@ -21,6 +21,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/dos_path.h"
 
 namespace {
@@ -208,9 +209,10 @@ int StreamClose(void* cookie) {
   }
   if (s->printerPid > 0) {
     int status = 0;
-    while (waitpid(s->printerPid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (rc == 0 && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+    // A spooler that never ends must not keep a hang-up from ending the
+    // program; one left running counts as a failed print.
+    bool waited = WaitForChildProcess(s->printerPid, status);
+    if (rc == 0 && (!waited || !(WIFEXITED(status) && WEXITSTATUS(status) == 0))) {
       rc = -1;
       saved = EIO;
     }

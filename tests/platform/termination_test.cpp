@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/child_process.h"
+#include "platform/dos_file.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -210,6 +211,42 @@ TEST(Termination, ATerminalThatHangsUpWhileAChildRunsEndsTheProgram) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGHUP);
   EXPECT_EQ(ReadAll(log), "129;");
+}
+
+// The print spooler is waited for on closing a printer stream: one that
+// never ends keeps the program no longer than any other child, and the
+// print counts as failed.
+TEST(Termination, APrintSpoolerThatNeverEndsDoesNotKeepTheProgram) {
+  ScratchDir dir;
+  std::string log = dir.At("close"), pidFile = dir.At("pid");
+  dir.Put("bin/lpr",
+          "#!/bin/sh\ntrap '' HUP TERM\necho $$ > " + pidFile + ".tmp\nmv " + pidFile + ".tmp " +
+              pidFile + "\ncat > /dev/null\nexec sleep 30\n",
+          0755);
+  pid_t program = fork();
+  if (program == 0) {
+    setenv("PATH", (dir.At("bin") + ":/usr/bin:/bin").c_str(), 1);
+    CatchTerminationSignals();
+    FILE* printer = DosOpen("PRN", "w");
+    if (!printer) _exit(99);
+    std::fputs("a page\n", printer);
+    Append(log, std::fclose(printer) == 0 ? "printed;" : "failed;");
+    EndIfTerminationRequested();
+    _exit(0);
+  }
+  for (int i = 0; i < 250 && ReadAll(pidFile).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_FALSE(ReadAll(pidFile).empty());
+  auto start = std::chrono::steady_clock::now();
+  kill(program, SIGTERM);
+  int status = WaitStatus(program, 5000);
+  auto took = std::chrono::steady_clock::now() - start;
+  KillLeftChild(pidFile);
+  ASSERT_NE(status, -1) << "the program kept waiting for the spooler";
+  EXPECT_LT(took, std::chrono::seconds(2));
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(ReadAll(log), "failed;");
 }
 
 }  // namespace
