@@ -1,11 +1,13 @@
 // A fresh scratch directory under /tmp for one test, removed afterwards,
-// with small helpers to write and read files in it.
+// with small helpers to write, read and list files in it.
 #pragma once
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 struct ScratchDir {
   std::string path;
@@ -29,6 +31,15 @@ struct ScratchDir {
   }
   std::string Read(const std::string& name) const { return ReadFile(*this / name); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(*this / name); }
+  // The names in a directory of it, sorted (none when it does not exist).
+  std::vector<std::string> Files(const std::string& name) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(*this / name, ec))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
   static std::string ReadFile(const std::string& hostPath) {
     std::ifstream in(hostPath, std::ios::binary);

@@ -78,14 +78,7 @@ class JobsTest : public ::testing::Test {
 
   std::string Host(const std::string& relative) const { return dir / relative; }
   bool Exists(const std::string& relative) const { return dir.Exists(relative); }
-  std::vector<std::string> Files(const std::string& relative) const {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir / relative, ec))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Files(const std::string& relative) const { return dir.Files(relative); }
   std::string Bodies() const {
     std::string all;
     for (const JobsNotice& n : notices) all += n.body + "|";

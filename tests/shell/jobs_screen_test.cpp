@@ -15,20 +15,7 @@ class JobsScreen : public MailerRun {
     dir.Write("kovala/sequence", std::string(2, '\0'));
     std::filesystem::create_directories(dir / "pub");
   }
-  std::string Row(size_t shot, int row) const {
-    std::string s = shots.at(shot);
-    size_t start = 0;
-    for (int r = 0; r < row; ++r) start = s.find('\n', start) + 1;
-    return s.substr(start, s.find('\n', start) - start);
-  }
-  std::vector<std::string> Files(const std::string& relative) const {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir / relative, ec))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Files(const std::string& relative) const { return dir.Files(relative); }
   std::string Job(const std::string& name, const std::string& system = "bar") const {
     return dir.Read("spool/" + system + "/C/" + SpoolFileName(name));
   }

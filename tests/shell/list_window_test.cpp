@@ -29,19 +29,6 @@ class ListWindow : public MailerRun {
     dir.Write("mail/bob", Mailbox(count));
     WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
   }
-  // The screen row of a shot.
-  std::string Row(size_t shot, int row) const {
-    std::vector<std::string> lines;
-    std::string s = shots.at(shot);
-    size_t start = 0;
-    for (int r = 0; r <= row; ++r) {
-      size_t nl = s.find('\n', start);
-      if (r == row)
-        return s.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-      start = nl + 1;
-    }
-    return "";
-  }
 };
 
 TEST_F(ListWindow, MovementKeysFollowTheListRules) {

@@ -60,5 +60,16 @@ class MailerRun : public ::testing::Test {
   bool Shot(size_t i, const std::string& text) const {
     return i < shots.size() && shots[i].find(text) != std::string::npos;
   }
+  // Screen row `row` of shot `shot` ("" past its last row).
+  std::string Row(size_t shot, int row) const {
+    const std::string& s = shots.at(shot);
+    size_t start = 0;
+    for (int r = 0; r < row; ++r) {
+      size_t nl = s.find('\n', start);
+      if (nl == std::string::npos) return "";
+      start = nl + 1;
+    }
+    return s.substr(start, s.find('\n', start) - start);
+  }
   std::string Ini() const { return dir.Read("kovala/KOVALA.INI"); }
 };

@@ -54,13 +54,6 @@ class SearchStates : public MailerRun {
     dir.Write("mail/bob", bytes);
     WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n", "\r\n[User:bob]\r\n");
   }
-
-  std::string Row(size_t shot, int row) const {
-    const std::string& s = shots.at(shot);
-    size_t start = 0;
-    for (int r = 0; r < row; ++r) start = s.find('\n', start) + 1;
-    return s.substr(start, s.find('\n', start) - start);
-  }
 };
 
 }  // namespace
