@@ -56,7 +56,3 @@ CachedFile& CachedFileAt(const std::string& dosPath) {
   while (ReadLinePiece(in.get(), piece)) e.file.lines.push_back(piece);
   return e.file;
 }
-
-void ForgetCachedFiles() {
-  gFiles.clear();
-}

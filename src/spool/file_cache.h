@@ -19,6 +19,3 @@ struct CachedFile {
 
 // The file's pieces, current as of this call.
 CachedFile& CachedFileAt(const std::string& dosPath);
-// Forgets every cached file (tests that rewrite a file within one second
-// with the same size rely on the size and time check, so they need not).
-void ForgetCachedFiles();
