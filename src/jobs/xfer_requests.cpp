@@ -1,4 +1,6 @@
 // The file-receive, remote-execution and poll dialogs.
+#include <optional>
+
 #include "jobs/jobs.h"
 #include "jobs/jobs_dialogs.h"
 #include "kit/dialog.h"
@@ -76,11 +78,12 @@ void PollOkay(int& phase) {
 // Runs a request dialog with its help screen, bracketed or not.
 void RunRequestDialog(uint16_t dialog, uint16_t help, bool bracket) {
   if (!NeighbourListOrReport(gSystems)) return;
-  if (bracket) ModalBracketBegin();
-  PushHelpContext(help);
-  RunDialog(dialog);
-  PopHelpContext();
-  if (bracket) ModalBracketEnd();
+  {
+    std::optional<ModalBracket> greyed;
+    if (bracket) greyed.emplace();
+    HelpContextScope helpScope(help);
+    RunDialog(dialog);
+  }
   gSystems.clear();
   gPending.clear();
 }

@@ -124,11 +124,11 @@ void Accept(int& phase) {
 void XferSendCommand() {
   gSend = SendDialogState{};
   if (!NeighbourListOrReport(gSend.systems)) return;
-  ModalBracketBegin();
-  PushHelpContext(kHelpXferSend);
-  RunDialog(kResXferDlg);
-  PopHelpContext();
-  ModalBracketEnd();
+  {
+    ModalBracket bracket;
+    HelpContextScope help(kHelpXferSend);
+    RunDialog(kResXferDlg);
+  }
   gSend = SendDialogState{};
 }
 
