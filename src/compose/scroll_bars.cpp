@@ -2,21 +2,12 @@
 // right and bottom frame, and the presses on them. The kit reports presses
 // only (no drags or releases), so a press scrolls once: a line or a column
 // at an arrow, a page less one between an arrow and the thumb.
-#include "compose/scroll_bars.h"
-
 #include <algorithm>
 
 #include "compose/editor_internal.h"
+#include "kit/scroll_bar.h"
 
 namespace {
-
-constexpr char kUpArrow = '\x1e', kDownArrow = '\x1f';
-constexpr char kLeftArrow = '\x11', kRightArrow = '\x10';
-constexpr char kTrack = '\xb0', kThumb = '\xdb';
-
-int LastFirst(const ScrollBarState& bar) {
-  return std::max(0, bar.total - bar.view);
-}
 
 ScrollBarState VerticalBar(EditHandle h) {
   WinHandle w = EditWindowOf(h);
@@ -44,40 +35,14 @@ ScrollBarState HorizontalBar(EditHandle h) {
   return bar;
 }
 
-std::string BarText(const ScrollBarState& bar, char before, char after) {
-  std::string text(size_t(bar.cells), kTrack);
-  if (bar.cells > 0) text[size_t(ThumbCell(bar))] = kThumb;
-  return before + text + after;
-}
-
 }  // namespace
-
-int ThumbCell(const ScrollBarState& bar) {
-  if (bar.cells <= 1 || LastFirst(bar) == 0) return 0;
-  return std::clamp(bar.first * (bar.cells - 1) / LastFirst(bar), 0, bar.cells - 1);
-}
-
-int ScrollForPress(const ScrollBarState& bar, int cell) {
-  int first = bar.first;
-  int page = std::max(1, bar.view - 1);
-  if (cell < 0) {
-    first -= 1;
-  } else if (cell >= bar.cells) {
-    first += 1;
-  } else if (cell < ThumbCell(bar)) {
-    first -= page;
-  } else if (cell > ThumbCell(bar)) {
-    first += page;
-  }
-  return std::clamp(first, 0, LastFirst(bar));
-}
 
 void DrawScrollBars(EditHandle h) {
   WinHandle w = EditWindowOf(h);
   uint8_t attr = EditorColour(kEdColourFrame);
   // Frame row 0 is the top corner: the bar starts on the first text row.
-  WriteFrameText(w, FrameEdge::Right, 1, BarText(VerticalBar(h), kUpArrow, kDownArrow), attr);
-  WriteFrameText(w, FrameEdge::Bottom, 1, BarText(HorizontalBar(h), kLeftArrow, kRightArrow), attr);
+  WriteFrameText(w, FrameEdge::Right, 1, ScrollBarText(VerticalBar(h), true), attr);
+  WriteFrameText(w, FrameEdge::Bottom, 1, ScrollBarText(HorizontalBar(h), false), attr);
 }
 
 bool ScrollBarMouse(EditHandle h, const Event& ev, int row, int col) {

@@ -11,6 +11,7 @@
 #include "jobs/jobs_dialogs.h"
 #include "kit/event.h"
 #include "kit/keys.h"
+#include "kit/scroll_bar.h"
 #include "kit/window.h"
 #include "platform/speaker.h"
 #include "resources/catalogue.h"
@@ -32,8 +33,6 @@ constexpr size_t kExtraCols = 5;
 constexpr unsigned kDoubleClickTicks = 2;
 // Text this wide or wider gets a horizontal scroll bar.
 constexpr size_t kScrollBarWidth = 80;
-constexpr char kScrollUp = '\x1e', kScrollDown = '\x1f', kScrollLeft = '\x11',
-               kScrollRight = '\x10', kScrollTrack = '\xb0', kScrollThumb = '\xdb';
 // Palette entries of the window.
 constexpr int kPaletteBackground = 0, kPaletteText = 1, kPaletteFrame = 18, kPaletteBar = 47;
 
@@ -94,19 +93,6 @@ void Paint() {
   DrawScrollBars();
 }
 
-// One scroll bar in the frame: a track with the thumb where `first` of
-// `total` stands, between two arrows.
-std::string ScrollBarText(size_t first, size_t total, size_t view, int cells, char before,
-                          char after) {
-  std::string track(size_t(std::max(0, cells)), kScrollTrack);
-  size_t last = total > view ? total - view : 0;
-  if (cells > 0) {
-    size_t thumb = last == 0 ? 0 : std::min(first, last) * size_t(cells - 1) / last;
-    track[thumb] = kScrollThumb;
-  }
-  return before + track + after;
-}
-
 // A vertical bar when the lines reach the screen's row count, a horizontal
 // one when the text is 80 columns or wider.
 void DrawScrollBars() {
@@ -115,15 +101,17 @@ void DrawScrollBars() {
   uint8_t attr = WindowOptionsOf(w).frameAttr;
   size_t rows = ViewRowsOf(), cols = ViewColsOf();
   if (gBrowser.list.lines.size() >= size_t(ScreenRows()))
-    WriteFrameText(w, FrameEdge::Right, 1,
-                   ScrollBarText(gBrowser.top, gBrowser.list.lines.size(), rows, int(rows) - 2,
-                                 kScrollUp, kScrollDown),
-                   attr);
+    WriteFrameText(
+        w, FrameEdge::Right, 1,
+        ScrollBarText(
+            {int(gBrowser.top), int(gBrowser.list.lines.size()), int(rows), int(rows) - 2}, true),
+        attr);
   if (gBrowser.list.width >= kScrollBarWidth)
-    WriteFrameText(w, FrameEdge::Bottom, 1,
-                   ScrollBarText(gBrowser.left, gBrowser.pageCols, cols, int(cols) - 2, kScrollLeft,
-                                 kScrollRight),
-                   attr);
+    WriteFrameText(
+        w, FrameEdge::Bottom, 1,
+        ScrollBarText({int(gBrowser.left), int(gBrowser.pageCols), int(cols), int(cols) - 2},
+                      false),
+        attr);
 }
 
 void Move(uint16_t command) {

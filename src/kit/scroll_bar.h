@@ -1,6 +1,7 @@
-// The scroll bars of a reply's editing window: where the thumb stands and
-// what a press on a bar does, apart from the screen.
+// A scroll bar drawn in a window's frame: where its thumb stands, what a
+// press on it does and the cells it shows, apart from the window.
 #pragma once
+#include <string>
 
 // One bar: `cells` cells between its two arrows, showing `view` of `total`
 // lines (or columns) from `first` on.
@@ -14,3 +15,6 @@ int ThumbCell(const ScrollBarState& bar);
 // an arrow and the thumb, nothing on the thumb; never before the first or
 // past the last line.
 int ScrollForPress(const ScrollBarState& bar, int cell);
+// The bar's text: an arrow, the track with the thumb, the other arrow (up
+// and down for a vertical bar, left and right for a horizontal one).
+std::string ScrollBarText(const ScrollBarState& bar, bool vertical);
