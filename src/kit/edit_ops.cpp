@@ -184,6 +184,9 @@ bool RunEditOp(EditHandle h, EditOp op) {
       break;
     case EditOp::Reformat:
       result = ReformatParagraph(t);
+      // The paragraph now fits the right margin: a sideways scroll left over
+      // from its long line would hide the start of every line of it.
+      if (result) s.left = 0;
       break;
     case EditOp::Undo:
       result = !t.readOnly && UndoStepBack(t);

@@ -164,6 +164,22 @@ TEST_F(EditWindowTest, LongLinesScrollSidewaysToKeepTheCursorInView) {
   EXPECT_EQ(EditLeftCol(edit), 0) << "the short line brings the view back";
 }
 
+TEST_F(EditWindowTest, AReformattedLongLineIsShownFromItsFirstColumn) {
+  std::string line;
+  for (int i = 0; i < 30; ++i) line += "word ";
+  EditOptions o = Options();
+  o.rightMargin = 75;
+  Open("|" + line, o);
+  Type("<End>");
+  ASSERT_GT(EditLeftCol(edit), 0);
+  Type("<C-b>");  // two lines, the cursor at the end of the second
+  EXPECT_EQ(Text().cursor.line, 1);
+  EXPECT_GT(Text().cursor.col, 60);
+  EXPECT_EQ(EditLeftCol(edit), 0);
+  RedrawScreen();
+  EXPECT_EQ(Row(2, 1, 15), "word word word ");
+}
+
 TEST_F(EditWindowTest, AMegabyteLineLoadsAndItsEndIsShown) {
   std::string big(1 << 20, 'm');
   big.back() = 'Z';
