@@ -79,6 +79,17 @@ inline void WriteFile(const std::string& path, const std::string& content) {
   out << content;
 }
 
+// A body of text lines that makes a message of `header`, the blank line and
+// the body exactly `total` bytes long (the last line ends the body).
+inline std::string BodyFilling(const std::string& header, size_t total) {
+  std::string body;
+  while (header.size() + 1 + body.size() < total)
+    body += "The quick brown fox jumps over the lazy dog, line after line.\n";
+  body.resize(total - header.size() - 1);
+  body.back() = '\n';
+  return body;
+}
+
 inline const char* Verdict(bool ok) {
   return ok ? "ok" : "OVER TARGET";
 }

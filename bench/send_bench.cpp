@@ -97,11 +97,7 @@ void MakeInstallation() {
       "From bob@my.dom Thu, 24 Dec 26 09:30 UTC\nTo: many\nSubject: report\n"
       "Date: Thu, 24 Dec 26 09:30 UTC\nFrom: bob@my.dom\nReply-To: bob@my.dom\n"
       "Message-ID: <0001.20261224093000.1@my.dom>\n";
-  std::string body;
-  while (header.size() + 1 + body.size() < kMessageBytes)
-    body += "The quick brown fox jumps over the lazy dog, line after line.\n";
-  body.resize(kMessageBytes - header.size() - 1);
-  body.back() = '\n';
+  std::string body = BodyFilling(header, kMessageBytes);
   gHeader = gRoot + "/work/header";
   gBody = gRoot + "/work/body";
   gCopy2k = gRoot + "/work/copy2k";

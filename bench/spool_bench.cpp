@@ -51,11 +51,7 @@ void MakeInstallation() {
       "Subject: weekly report\n"
       "Date: Thu, 24 Dec 2026 01:00:00 +0000\n"
       "Message-ID: <12345@mysite.my.dom>\n";
-  std::string body;
-  while (header.size() + 1 + body.size() < kMessageBytes)
-    body += "The quick brown fox jumps over the lazy dog, line after line.\n";
-  body.resize(kMessageBytes - header.size() - 1);
-  body.back() = '\n';
+  std::string body = BodyFilling(header, kMessageBytes);
   gHeader = gRoot + "/work/header";
   gMessage = gRoot + "/work/message";
   gCopySource = gRoot + "/work/copy2k";
