@@ -192,6 +192,14 @@ void ChooseMailbox() {
   RunDialog(kResNewMailDlg);
 }
 
+// A list title that names a mailbox (as it does after a search) names the
+// one open now, not the one open when the title was set.
+void FollowListTitle() {
+  WinHandle list = DesktopWindow();
+  if (list && WindowOptionsOf(list).title.rfind(kMailboxTitle, 0) == 0)
+    SetWindowTitle(list, std::string(kMailboxTitle) + gState.mailboxPath);
+}
+
 }  // namespace
 
 MailDirectoryPlace PlaceInMailDirectory(const std::string& path) {
@@ -222,11 +230,7 @@ void FollowMailDirectory() {
   bool inMailDir = place.dosInside || place.hostInside;
   SetQuitUpdateEnabled(inMailDir);
   EnableCommand(kCmdQuitUpdate, inMailDir && IndexCount() > 0);
-  // A list title that names a mailbox (as it does after a search) names
-  // the one open now, not the one open when the title was set.
-  WinHandle list = DesktopWindow();
-  if (list && WindowOptionsOf(list).title.rfind(kMailboxTitle, 0) == 0)
-    SetWindowTitle(list, std::string(kMailboxTitle) + gState.mailboxPath);
+  FollowListTitle();
 }
 
 bool SelectMailboxFile(const std::string& path) {
@@ -270,7 +274,7 @@ bool SelectMailboxFile(const std::string& path) {
 
 void ToggleMbox() {
   if (gState.statusChanged && IndexCount() > 0 && QuitUpdateEnabled()) SaveMailbox();
-  bool searched = EndSearchedView();
+  EndSearchedView();
   gState.secondFileSwitch = !gState.secondFileSwitch;
   IndexClear();
   gState.messageCount = 0;
@@ -280,8 +284,8 @@ void ToggleMbox() {
   std::string dir = gState.paths.mail;
   if (dir.empty() || dir.back() != '\\') dir += '\\';
   gState.mailboxPath = dir + gState.userName + (gState.secondFileSwitch ? ".2nd" : "");
-  if (searched && DesktopWindow())
-    SetWindowTitle(DesktopWindow(), std::string(kMailboxTitle) + gState.mailboxPath);
+  // Already while the read runs (and says there is no mail).
+  FollowListTitle();
   ReadMailbox(false);
   gState.statusChanged = 0;
   FollowMailDirectory();  // also when there was nothing to read
