@@ -59,6 +59,9 @@ std::string MessageIdText(uint16_t number, time_t when, const std::string& domai
 int WriteHeaderFile(bool show, WinHandle window = 0);
 // The lines shown in the header window by the last showing write.
 const std::vector<std::string>& ShownHeaderLines();
+// Writes those lines into the remembered header window again (after it
+// changed size).
+void ShowHeaderLinesAgain();
 // The remembered header window (0: none).
 WinHandle RememberedHeaderWindow();
 void ForgetHeaderWindow();

@@ -1,5 +1,7 @@
 // A whole composition: the header dialog, the header file and window, the
 // editor, the hand-over to the send path and the clean-up of the work files.
+#include <algorithm>
+
 #include "compose/checkpoint.h"
 #include "compose/compose.h"
 #include "compose/compose_internal.h"
@@ -27,16 +29,35 @@ namespace {
 
 ComposeEditor gEditor;
 
+// The header window: rows 3 to 12 across the screen (less on a screen
+// too short for it).
+constexpr int kHeaderWindowTop = 3, kHeaderWindowBottom = 12;
+
+void PlaceHeaderWindow(WindowOptions& o) {
+  const int rows = ScreenRows(), cols = ScreenCols();
+  o.top = std::min(kHeaderWindowTop, std::max(0, rows - 2));
+  o.left = 0;
+  o.bottom = std::clamp(kHeaderWindowBottom, o.top + 1, std::max(o.top + 1, rows - 1));
+  o.right = std::max(1, cols - 1);
+}
+
 WinHandle OpenHeaderWindow() {
   WindowOptions o;
-  o.top = 3;
-  o.left = 0;
-  o.bottom = 12;
-  o.right = ScreenCols() - 1;
+  PlaceHeaderWindow(o);
   o.frameAttr = EditorColour(kEdColourFrame);
   o.textAttr = EditorColour(kEdColourText);
   o.session = true;
-  return OpenWindow(o);
+  WinHandle w = OpenWindow(o);
+  if (!w) return 0;
+  // A resize of the terminal keeps it across the screen, its lines written
+  // again at the new width.
+  WindowHooksOf(w).onResize = [w] {
+    WindowOptions at;
+    PlaceHeaderWindow(at);
+    MoveWindow(w, at.top, at.left, at.bottom, at.right);
+    if (RememberedHeaderWindow() == w) ShowHeaderLinesAgain();
+  };
+  return w;
 }
 
 // Reply mode: the answered message for the reference window.

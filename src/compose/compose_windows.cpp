@@ -1,8 +1,10 @@
 // The front end's record of its edit windows, and the editor colours.
+#include <algorithm>
 #include <map>
 
 #include "compose/editor_internal.h"
 #include "kit/event.h"
+#include "kit/screen.h"
 
 EditHandle gEditingWindow = 0;
 EditHandle gReferenceWindow = 0;
@@ -44,6 +46,24 @@ ComposeWindow& AddComposeWindow(EditHandle h, ComposeRole role) {
     return ComposeCommand(h, command);
   };
   return cw;
+}
+
+void HoldEditorFrame(ComposeWindow& cw, int firstRow, int left, int bottom, int right) {
+  cw.firstRowFromMiddle = firstRow - ScreenRows() / 2;
+  cw.normalLeft = left;
+  cw.bottomFromEnd = ScreenRows() - 1 - bottom;
+  cw.rightFromEnd = ScreenCols() - 1 - right;
+}
+
+void EditorFrameNow(const ComposeWindow& cw, int& firstRow, int& left, int& bottom, int& right) {
+  const int rows = ScreenRows(), cols = ScreenCols();
+  // A screen too small for the frame still gets windows of a row and a
+  // column inside the screen.
+  firstRow = std::clamp(rows / 2 + cw.firstRowFromMiddle, kDesktopTop + 1,
+                        std::max(kDesktopTop + 1, rows - 1));
+  left = std::clamp(cw.normalLeft, 0, std::max(0, cols - 2));
+  bottom = std::clamp(rows - 1 - cw.bottomFromEnd, firstRow, std::max(firstRow, rows - 1));
+  right = std::clamp(cols - 1 - cw.rightFromEnd, left + 1, std::max(left + 1, cols - 1));
 }
 
 ComposeWindow* ComposeWindowOf(EditHandle h) {

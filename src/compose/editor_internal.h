@@ -20,7 +20,16 @@ struct ComposeWindow {
   WinHandle statusStrip = 0;          // the reference window's status row (it has no frame)
   unsigned long seenEdits = 0;        // edits already reported to the checkpoint
   int normalTop = 0, normalLeft = 0;  // the editing window's place when not maximised
+  // The frame RunEditor was given, held against the screen's size (first
+  // row from the middle row, bottom and right from the last row and
+  // column), so that the windows follow a resize of the terminal.
+  int firstRowFromMiddle = 0, bottomFromEnd = 0, rightFromEnd = 0;
 };
+
+// Holds the frame (first row, left, bottom, right) against the present
+// screen size; EditorFrameNow gives it back for the screen size of now.
+void HoldEditorFrame(ComposeWindow& cw, int firstRow, int left, int bottom, int right);
+void EditorFrameNow(const ComposeWindow& cw, int& firstRow, int& left, int& bottom, int& right);
 
 // Registers the front end's state and hooks of a new edit window; the
 // window's kit commands are routed to ComposeCommand.

@@ -61,6 +61,10 @@ const std::vector<std::string>& ShownHeaderLines() {
   return gShownLines;
 }
 
+void ShowHeaderLinesAgain() {
+  ShowLines();
+}
+
 WinHandle RememberedHeaderWindow() {
   return gHeaderWindow;
 }

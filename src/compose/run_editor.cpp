@@ -61,10 +61,13 @@ EditOptions BaseOptions(int top, int left, int bottom, int right) {
 
 // The reference window: rows 1 to H/2-1 without a frame, read-only; its
 // first row carries the status line, the message follows below it.
+int ReferenceBottom() {
+  return std::max(kDesktopTop + 1, ScreenRows() / 2 - 1);
+}
+
 EditHandle OpenReferenceWindow() {
-  int rows = ScreenRows(), cols = ScreenCols();
-  int bottom = rows / 2 - 1;
-  EditOptions o = BaseOptions(kDesktopTop + 1, 0, bottom, cols - 1);
+  int cols = ScreenCols();
+  EditOptions o = BaseOptions(kDesktopTop + 1, 0, ReferenceBottom(), cols - 1);
   o.frame = false;
   o.readOnly = true;
   o.menuBar = kResReferenceMenuBar;
@@ -156,6 +159,46 @@ void LoadEditingText(EditHandle h) {
   if (ComposeWindow* cw = ComposeWindowOf(h)) cw->seenEdits = EditBufferOf(h).editCount;
 }
 
+// After a resize of the terminal the editor's windows take the places
+// they would have had if the composition had started at the new size: the
+// reference window and its status row on the upper half, the editing
+// window below it (or from the menu bar down while maximised), the status
+// line again at its distance from the right end.
+void FollowScreenSize() {
+  ComposeWindow* cw = ComposeWindowOf(gEditingWindow);
+  if (!cw) return;
+  int firstRow, left, bottom, right;
+  EditorFrameNow(*cw, firstRow, left, bottom, right);
+  gStatusRightCol = right;
+  const int cols = ScreenCols();
+  if (ComposeWindow* ref = ComposeWindowOf(gReferenceWindow)) {
+    // F5 to F8 scroll the reference window away from its cursor: while the
+    // user writes below, it keeps what it shows.
+    const int topLine = EditTopLine(gReferenceWindow), leftCol = EditLeftCol(gReferenceWindow);
+    MoveEditWindow(gReferenceWindow, kDesktopTop + 1, 0, ReferenceBottom(), cols - 1);
+    if (ActiveEditWindow() != gReferenceWindow) SetEditView(gReferenceWindow, topLine, leftCol);
+    if (ref->statusStrip && WindowExists(ref->statusStrip)) {
+      MoveWindow(ref->statusStrip, kDesktopTop, 0, kDesktopTop, cols - 1);
+      ClearWindow(ref->statusStrip);
+    }
+  }
+  cw->normalTop = gReferenceWindow ? firstRow - 1 : kDesktopTop;
+  const int top = gEditorState.maximised ? kDesktopTop : cw->normalTop;
+  MoveEditWindow(gEditingWindow, top, left, bottom, right);
+  // A taller window shows more of the text instead of rows below its end.
+  SetEditView(gEditingWindow, EditTopLine(gEditingWindow), EditLeftCol(gEditingWindow));
+  // The status line and the scroll bars are written again at their new
+  // places when the window is painted.
+  ClearFrameText(EditWindowOf(gEditingWindow));
+}
+
+// The editor's windows follow a resize through FollowScreenSize, which
+// keeps the cursor of the active one in view; the kit's own resize step of
+// each edit window would move the reference window's view to its cursor.
+void FollowResizes(EditHandle h) {
+  if (h) WindowHooksOf(EditWindowOf(h)).onResize = FollowScreenSize;
+}
+
 std::string TextSnapshot(EditHandle h) {
   if (!EditWindowExists(h)) return "";
   const TextBuffer& t = EditBufferOf(h);
@@ -188,6 +231,9 @@ bool RunEditor(const std::string& bodyFile, int firstRow, int left, int bottom, 
   EditHandle editing = gEditingWindow;
   EditEnd end = EditEnd::Closed;
   if (editing) {
+    HoldEditorFrame(*ComposeWindowOf(editing), firstRow, left, bottom, right);
+    FollowResizes(editing);
+    FollowResizes(gReferenceWindow);
     LoadEditingText(editing);
     BeginCheckpoints([editing] { return TextSnapshot(editing); });
     if (!gReferenceWindow) {

@@ -246,6 +246,86 @@ TEST_F(EditorScreen, MaxWindowTwiceGivesTheReplyLayoutBackAndTheTextFollows) {
   EXPECT_EQ(shots[0].menuMax, " &Max Window");
 }
 
+// Times text stands in a row: a status line left behind at its old place
+// would show twice.
+int Count(const std::string& row, const std::string& text) {
+  int n = 0;
+  for (size_t at = row.find(text); at != std::string::npos; at = row.find(text, at + 1)) ++n;
+  return n;
+}
+
+uint8_t Cell(const std::string& row, size_t col) {
+  return static_cast<uint8_t>(row.at(col));
+}
+
+TEST_F(EditorScreen, ANewMessageFollowsTheTerminalShrinkingAndGrowing) {
+  ScreenResizeForTest(40, 120);
+  std::string keys;
+  for (int i = 1; i <= 30; ++i) keys += "line " + std::to_string(i) + (i < 30 ? "<Enter>" : "");
+  Run(keys + "<A-F12><Resize 25 80><A-F12><Resize 30 100><A-F12><A-x>");
+  struct Case {
+    int rows, cols;
+  } sizes[] = {{40, 120}, {25, 80}, {30, 100}};
+  for (size_t shot = 0; shot < std::size(sizes); ++shot) {
+    const int rows = sizes[shot].rows, cols = sizes[shot].cols;
+    SCOPED_TRACE(std::to_string(rows) + "x" + std::to_string(cols));
+    ASSERT_EQ(int(shots[shot].rows.size()), rows);
+    // The frame runs from row 1 to the last row and column, the status line
+    // in it at its distance from the right end, once.
+    EXPECT_EQ(Cell(Row(shot, 1), 0), 0xC9);
+    EXPECT_EQ(Cell(Row(shot, 1), cols - 1), 0xBB);
+    EXPECT_EQ(Cell(Row(shot, rows - 1), 0), 0xC8);
+    EXPECT_EQ(Cell(Row(shot, rows - 1), cols - 1), 0xBC);
+    EXPECT_EQ(Row(shot, 1).substr(cols - 32, 29), "[Ln   30/  30  Col    8  Ins]");
+    EXPECT_EQ(Count(Row(shot, 1), "[Ln"), 1);
+    // The cursor's line stays in view: on the last text row once the text
+    // is longer than the window, and no rows are left empty below its end.
+    const int lastText = std::min(rows - 2, 30 + 1);
+    EXPECT_EQ(Row(shot, lastText).substr(1, 8), "line 30 ") << Row(shot, lastText);
+  }
+}
+
+TEST_F(EditorScreen, AReplyKeepsItsLayoutMaxStateAndReferenceViewThroughResizes) {
+  ScreenResizeForTest(40, 120);
+  std::string answered = Lines(60);
+  Run("typing<F8><A-F12><Resize 25 80><A-F12><A-w>m<A-F12><Resize 40 120><A-F12>"
+      "<A-w>m<Resize 30 100><A-F12><A-x>",
+      &answered);
+  // 40 rows: the reference on rows 2 to 19 (F8 paged it by its 18 rows),
+  // its status on row 1; the editing window from row 20.
+  EXPECT_EQ(Row(0, 1).substr(88, 30), "[Ln    1/  60  Col    1  View]");
+  EXPECT_EQ(Row(0, 2).substr(0, 17), "answered line 19 ");
+  EXPECT_EQ(Cell(Row(0, 20), 0), 0xC9);
+  EXPECT_EQ(Row(0, 20).substr(88, 29), "[Ln    1/   1  Col    7  Ins]");
+  // 25 rows: the 25-row layout, the reference still showing what F8 showed.
+  EXPECT_EQ(Row(1, 1).substr(48, 30), "[Ln    1/  60  Col    1  View]");
+  EXPECT_EQ(Count(Row(1, 1), "[Ln"), 1);
+  EXPECT_EQ(Row(1, 2).substr(0, 17), "answered line 19 ");
+  EXPECT_EQ(Row(1, 11).substr(0, 17), "answered line 28 ");
+  EXPECT_EQ(Cell(Row(1, 12), 0), 0xC9);
+  EXPECT_EQ(Cell(Row(1, 12), 79), 0xBB);
+  EXPECT_EQ(Row(1, 12).substr(48, 29), "[Ln    1/   1  Col    7  Ins]");
+  EXPECT_EQ(Row(1, 13).substr(1, 6), "typing");
+  EXPECT_EQ(Cell(Row(1, 24), 0), 0xC8);
+  EXPECT_EQ(Cell(Row(1, 24), 79), 0xBC);
+  // Maximised at 25 rows, then grown to 40: still from row 1 to the end.
+  EXPECT_EQ(Cell(Row(2, 1), 0), 0xC9);
+  EXPECT_EQ(Cell(Row(3, 1), 0), 0xC9);
+  EXPECT_EQ(Cell(Row(3, 39), 119), 0xBC);
+  EXPECT_EQ(Row(3, 1).substr(88, 29), "[Ln    1/   1  Col    7  Ins]");
+  EXPECT_EQ(Count(Row(3, 1), "[Ln"), 1);
+  EXPECT_EQ(shots[3].menuMax, " &Min Window");
+  // Min Window at 40 rows, then 30 by 100: the reply layout of 30 rows.
+  EXPECT_EQ(shots[4].menuMax, " &Max Window");
+  EXPECT_EQ(Row(4, 1).substr(68, 30), "[Ln    1/  60  Col    1  View]");
+  EXPECT_EQ(Count(Row(4, 1), "[Ln"), 1);
+  EXPECT_EQ(Row(4, 2).substr(0, 17), "answered line 19 ");
+  EXPECT_EQ(Cell(Row(4, 15), 0), 0xC9);
+  EXPECT_EQ(Row(4, 15).substr(68, 29), "[Ln    1/   1  Col    7  Ins]");
+  EXPECT_EQ(Row(4, 16).substr(1, 6), "typing");
+  EXPECT_EQ(Cell(Row(4, 29), 99), 0xBC);
+}
+
 TEST_F(EditorScreen, ShowHeaderShowsItOverTheTextWhileTypingGoesOn) {
   WindowOptions o;
   o.top = 3;

@@ -8,6 +8,7 @@
 #include "compose/work_files.h"
 #include "config/session.h"
 #include "kit/event.h"
+#include "kit/screen.h"
 #include "mailbox/outgoing_header.h"
 #include "platform/dos_file.h"
 #include "resources/commands.h"
@@ -237,6 +238,41 @@ TEST_F(ComposeScreen, HeaderEditRewritesTheHeaderOnCtrlEnterOnly) {
   EXPECT_NE(headers[0].find("\nSubject: New\n"), std::string::npos) << headers[0];
   EXPECT_EQ(headers[1], headers[0]);
   EXPECT_EQ(Line(dir.Read("mail/root"), "Subject:"), "Subject: New");
+}
+
+TEST_F(ComposeScreen, TheHeaderWindowFollowsAResizeAcrossTheScreen) {
+  const std::string subject(90, 's');
+  std::vector<std::vector<std::string>> screens;
+  whileEditing = [&screens] {
+    for (auto [rows, cols] : {std::pair{25, 120}, std::pair{25, 60}, std::pair{25, 80}}) {
+      ScreenResizeForTest(rows, cols);
+      Event ev;
+      ev.kind = EventKind::Resize;
+      ev.row = rows;
+      ev.col = cols;
+      PostEvent(ev);
+      DispatchNextEvent(0);
+      screens.push_back(ScreenLines());
+    }
+  };
+  EXPECT_EQ(Run("<A-m>sroot<Tab>" + subject + "<Enter><F10>x<Enter>"), 0);
+  ASSERT_EQ(screens.size(), 3u);
+  // Rows 3 to 12 across the whole width; the line cut at 80 columns when
+  // the window opened is whole once the screen is wide enough for it.
+  const std::string& wide = screens[0][3];
+  ASSERT_EQ(wide.size(), 120u);
+  EXPECT_EQ(static_cast<uint8_t>(wide[0]), 0xC9);
+  EXPECT_EQ(static_cast<uint8_t>(wide[119]), 0xBB);
+  bool whole = false;
+  for (int row = 4; row < 12; ++row)
+    if (screens[0][row].find("Subject: " + subject) != std::string::npos) whole = true;
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(static_cast<uint8_t>(screens[0][12][119]), 0xBC);
+  const std::string& narrow = screens[1][3];
+  ASSERT_EQ(narrow.size(), 60u);
+  EXPECT_EQ(static_cast<uint8_t>(narrow[59]), 0xBB);
+  EXPECT_EQ(static_cast<uint8_t>(screens[1][12][59]), 0xBC);
+  EXPECT_EQ(static_cast<uint8_t>(screens[2][3][79]), 0xBB);
 }
 
 TEST_F(ComposeScreen, QuoteWindowAsksAndNeverShowsTheSameQuoteTwiceInARow) {
