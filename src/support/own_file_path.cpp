@@ -217,8 +217,6 @@ bool CheckOwnFilePath(const std::string& dosPath) {
 }
 
 bool LiesInOtherUsersHome(const std::string& dosPath) {
-  HostPathResult mapped = MapDosPath(dosPath);
-  if (!mapped.ok || mapped.device != DosDevice::None || mapped.host.empty()) return false;
-  std::string resolved = ResolveHost(mapped.host);
+  std::string resolved = ResolvedHostPath(dosPath);
   return !resolved.empty() && InOtherUsersHome(resolved);
 }
