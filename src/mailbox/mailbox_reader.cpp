@@ -271,7 +271,6 @@ void ReadMailbox(bool append) {
     ErrorNotice(Centred("Error Copying Header to\nLinked List"));
   } else {
     if (!append) SetMailboxCommands(true);
-    gState.messageCount = IndexCount();
     if (gMailboxListHooks.afterRead) gMailboxListHooks.afterRead();
   }
   ProgressBox(nullptr, 0, 0);
