@@ -30,9 +30,6 @@ void RecordExit(int status) {
 }  // namespace
 
 void ComposeTest::SetUp() {
-  char pattern[] = "/tmp/kv_compose_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  root_ = pattern;
   for (const char* d : {"kovala", "mail", "users/bob", "users/ann", "spool", "tmp"})
     std::filesystem::create_directories(Path(d));
   setenv("TMPDIR", Path("tmp").c_str(), 1);
@@ -94,23 +91,15 @@ void ComposeTest::TearDown() {
   ReleaseExpandedRecipients();
   gSystemQueue.entries.clear();
   unsetenv("TMPDIR");
-  std::error_code ec;
-  std::filesystem::remove_all(root_, ec);
 }
 
 std::string ComposeTest::Write(const std::string& relative, const std::string& content) {
-  std::string path = Path(relative);
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-  return path;
+  scratch_.Write(relative, content);
+  return Path(relative);
 }
 
 std::string ComposeTest::Read(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return ScratchDir::ReadFile(hostPath);
 }
 
 bool ComposeTest::Exists(const std::string& relative) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/msgbox.h"
+#include "scratch_dir.h"
 
 struct Notice {
   std::string title, body;
@@ -23,8 +24,8 @@ class ComposeTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  std::string Root() const { return root_; }
-  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+  std::string Root() const { return scratch_.path; }
+  std::string Path(const std::string& relative) const { return scratch_ / relative; }
   std::string Write(const std::string& relative, const std::string& content);
   static std::string Read(const std::string& hostPath);
   bool Exists(const std::string& relative) const;
@@ -49,6 +50,6 @@ class ComposeTest : public ::testing::Test {
 
  private:
   void WriteIni();
-  std::string root_;
+  ScratchDir scratch_;
   std::map<std::string, std::map<std::string, std::string>> ini_;
 };

@@ -24,9 +24,6 @@ void RecordExit(int status) {
 }  // namespace
 
 void SpoolTest::SetUp() {
-  char pattern[] = "/tmp/kv_spool_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  root_ = pattern;
   std::filesystem::create_directories(KovalaDir());
   std::filesystem::create_directories(SpoolDir());
 
@@ -61,8 +58,6 @@ void SpoolTest::TearDown() {
   RegisterConfigFile("");
   ReleaseExpandedRecipients();
   gSystemQueue.entries.clear();
-  std::error_code ec;
-  std::filesystem::remove_all(root_, ec);
 }
 
 void SpoolTest::ResetSpool() {
@@ -76,18 +71,12 @@ void SpoolTest::ResetSpool() {
 }
 
 std::string SpoolTest::WriteFile(const std::string& relative, const std::string& content) {
-  std::string path = root_ + "/" + relative;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << content;
-  return path;
+  scratch_.Write(relative, content);
+  return scratch_ / relative;
 }
 
 std::string SpoolTest::ReadFile(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return ScratchDir::ReadFile(hostPath);
 }
 
 bool SpoolTest::Exists(const std::string& hostPath) {
@@ -114,7 +103,7 @@ void SpoolTest::SetSequence(uint16_t value) {
 }
 
 uint16_t SpoolTest::Sequence() const {
-  std::string b = ReadFile(root_ + "/kovala/sequence");
+  std::string b = scratch_.Read("kovala/sequence");
   if (b.size() < 2) return 0;
   return uint16_t(uint8_t(b[0]) | (uint8_t(b[1]) << 8));
 }

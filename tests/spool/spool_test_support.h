@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "scratch_dir.h"
 #include "spool/spool.h"
 
 struct CapturedNotice {
@@ -29,9 +30,9 @@ class SpoolTest : public ::testing::Test {
   void ResetSpool();
 
   // Host paths.
-  std::string HostRoot() const { return root_; }
-  std::string KovalaDir() const { return root_ + "/kovala"; }
-  std::string SpoolDir() const { return root_ + "/spool"; }
+  std::string HostRoot() const { return scratch_.path; }
+  std::string KovalaDir() const { return scratch_ / "kovala"; }
+  std::string SpoolDir() const { return scratch_ / "spool"; }
 
   // Writes a file under the root (relative host path), making directories.
   std::string WriteFile(const std::string& relative, const std::string& content);
@@ -55,6 +56,6 @@ class SpoolTest : public ::testing::Test {
 
  private:
   void WriteIni();
-  std::string root_;
+  ScratchDir scratch_;
   std::map<std::string, std::string> config_;
 };
