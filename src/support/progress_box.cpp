@@ -49,10 +49,9 @@ void DrawInnerFrame(WinHandle w) {
             kBoxAttr);
 }
 
-void Redraw(ProgressState& p, bool now) {
-  uint32_t clock = ScreenNow();
-  if (!now && clock - p.lastRedraw < kRedrawMs) return;
-  p.lastRedraw = clock;
+// The box's own cells to the screen; the caller decided it is due.
+void Redraw(ProgressState& p) {
+  p.lastRedraw = ScreenNow();
   RefreshTopWindow(p.window);
 }
 
@@ -127,7 +126,7 @@ void ProgressBox(const char* text, uint64_t total, uint64_t done) {
     if (cells > kBarCells) cells = kBarCells;
     WriteText(p.window, 3, 3, std::string(size_t(cells), char(kDarkShade)), kBoxAttr);
   }
-  Redraw(p, true);
+  Redraw(p);
 }
 
 // For tests: whether a box is open and the last percentage it showed.
