@@ -230,6 +230,7 @@ bool OpenDialogWindow(DialogRun& run) {
   hooks.onKey = [&run](uint16_t key, uint16_t shift) { return OnKey(run, key, shift); };
   hooks.onMouse = [&run](const Event& ev, int r, int c) { return OnMouse(run, ev, r, c); };
   SetWindowHooks(run.win, hooks);
+  KeepBoxPlacedOnResize(run.win, res.top, res.left);
   ClearWindow(run.win);
   return true;
 }

@@ -1,5 +1,7 @@
 #include "kit/modal_loop.h"
 
+#include <algorithm>
+
 #include "kit/event.h"
 #include "platform/termination.h"
 
@@ -37,4 +39,24 @@ WindowOptions CentredBoxOptions(int height, int width, uint8_t frameAttr, uint8_
   o.textAttr = textAttr;
   o.shadow = true;
   return o;
+}
+
+namespace {
+
+int PlaceOnScreen(int fixed, int size, int screen) {
+  int at = fixed >= 0 ? fixed : (screen - size) / 2;
+  return std::clamp(at, 0, std::max(0, screen - size));
+}
+
+}  // namespace
+
+void KeepBoxPlacedOnResize(WinHandle w, int fixedTop, int fixedLeft) {
+  WindowHooksOf(w).onResize = [w, fixedTop, fixedLeft] {
+    int top, left, bottom, right;
+    WindowRect(w, top, left, bottom, right);
+    const int height = bottom - top + 1, width = right - left + 1;
+    top = PlaceOnScreen(fixedTop, height, ScreenRows());
+    left = PlaceOnScreen(fixedLeft, width, ScreenCols());
+    MoveWindow(w, top, left, top + height - 1, left + width - 1);
+  };
 }

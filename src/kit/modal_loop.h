@@ -13,3 +13,7 @@ void CloseModalWindow(WinHandle w);
 // The options of a framed, shadowed box `height` rows by `width` columns
 // (frame included) in the middle of the screen, in the given colours.
 WindowOptions CentredBoxOptions(int height, int width, uint8_t frameAttr, uint8_t textAttr);
+// After a resize of the screen the box w stays where it was opened: in the
+// middle, or at a fixed row or column (-1: centred), its size kept and moved
+// back onto the screen where it would stand off an edge.
+void KeepBoxPlacedOnResize(WinHandle w, int fixedTop = -1, int fixedLeft = -1);

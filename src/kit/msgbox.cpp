@@ -209,6 +209,7 @@ BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
   hooks.onKey = [&b](uint16_t key, uint16_t shift) { return OnKey(b, key, shift); };
   hooks.onMouse = [&b](const Event& ev, int r, int c) { return OnMouse(b, ev, r, c); };
   SetWindowHooks(b.win, hooks);
+  KeepBoxPlacedOnResize(b.win);
   PaintButtons(b);
   if (request.beep) ScreenBeep();
   if (!RunModalLoop(b.win, b.done)) b.answer = EscapeAnswer(b);

@@ -124,6 +124,34 @@ TEST_F(DialogTest, ShowsCentredWithTitleAndMaskedPassword) {
   EXPECT_NE(Seen()[top + 6].find("[ Accept ]"), std::string::npos);
 }
 
+TEST_F(DialogTest, AResizeKeepsTheBoxCentredOrAtItsPlaceOnTheScreen) {
+  struct Case {
+    const char* name;
+    int top, left;          // the resource's place (-1: centred)
+    int seenTop, seenLeft;  // where the frame stands at 25 by 80
+  } cases[] = {
+      {"centred", -1, -1, (25 - 9) / 2, (80 - 42) / 2},
+      {"placed, on screen", 3, 11, 3, 11},
+      {"placed, pushed back from the right edge", 20, 70, 25 - 9, 80 - 42},
+  };
+  for (const Case& c : cases) {
+    DialogRes d = LoginDialog();
+    d.top = c.top;
+    d.left = c.left;
+    RegisterDialog(d);
+    UseRecordingHandlers();
+    ScriptEndTaken() = false;
+    ScreenResizeForTest(40, 120);
+    ScriptKeys("<Resize 25 80>");
+    RunDialog(kLoginDlg);
+    ASSERT_EQ(Seen().size(), 25u) << c.name;
+    EXPECT_EQ(SeenRowWith("Login Prompt"), c.seenTop) << c.name;
+    EXPECT_EQ(static_cast<uint8_t>(Seen()[c.seenTop][c.seenLeft]), 0xC9) << c.name;
+    EXPECT_EQ(static_cast<uint8_t>(Seen()[c.seenTop + 8][c.seenLeft + 41]), 0xBC) << c.name;
+    EXPECT_EQ(Seen()[c.seenTop + 2].substr(c.seenLeft + 3, 15), "Login Name: bob") << c.name;
+  }
+}
+
 struct EditCase {
   const char* keys;
   const char* text;

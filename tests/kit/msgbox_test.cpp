@@ -46,6 +46,22 @@ TEST_F(MessageBoxTest, CentredLinesAreCentredInTheBox) {
   EXPECT_NE(Seen()[row + 5].find("[ Yes ]  [ No ]  [ Cancel ]"), std::string::npos);
 }
 
+TEST_F(MessageBoxTest, AResizeKeepsTheBoxInTheMiddleOfTheScreen) {
+  ScreenResizeForTest(40, 120);
+  ScriptKeys("<Resize 25 80>");
+  MessageBoxRequest r;
+  r.title = "LogOut";
+  r.body = "Do you want to Update the Message File?";
+  r.buttons = ButtonSet::YesNoCancel;
+  ShowMessageBox(r);
+  ASSERT_EQ(Seen().size(), 25u);
+  int row, left, right;
+  FindFrame("LogOut", row, left, right);
+  EXPECT_EQ(left, (80 - (right - left + 1)) / 2);
+  EXPECT_EQ(row, (25 - 6) / 2);
+  EXPECT_NE(Seen()[row + 4].find("[ Yes ]  [ No ]  [ Cancel ]"), std::string::npos);
+}
+
 TEST_F(MessageBoxTest, BoxIsAsWideAsItsLongestLine) {
   MessageBoxRequest r;
   r.title = "Note";
