@@ -70,6 +70,25 @@ TEST_F(BrowserScreen, TheWindowListsSystemsFilesAndLinesUnderAMovingBar) {
   EXPECT_FALSE(Shot(1, "MailBox Status Display"));
 }
 
+TEST_F(BrowserScreen, TheWindowFollowsAResizeOfTheScreen) {
+  EXPECT_EQ(Run("<A-m>t<Resize 30 100><F11><Resize 20 60><F11><A-c><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  struct Case {
+    int rows, cols;
+  } sizes[] = {{30, 100}, {20, 60}};
+  for (size_t shot = 0; shot < 2; ++shot) {
+    const int rows = sizes[shot].rows, cols = sizes[shot].cols;
+    SCOPED_TRACE(cols);
+    const std::string top = Row(shot, 1), bottom = Row(shot, rows - 1);
+    ASSERT_EQ(int(top.size()), cols);
+    EXPECT_NE(top.find("MailBox Status Display"), std::string::npos) << top;
+    EXPECT_EQ(static_cast<uint8_t>(top[0]), 0xC9);
+    EXPECT_EQ(static_cast<uint8_t>(top[cols - 1]), 0xBB);
+    EXPECT_EQ(static_cast<uint8_t>(bottom[0]), 0xC8);
+    EXPECT_EQ(Row(shot, 2).substr(1, 12), "System:  bar");
+  }
+}
+
 TEST_F(BrowserScreen, DeletingAMailJobAsksForTheFileAndEachSpoolFile) {
   // Down to the C. File line; Yes to the file, No to the first spool file,
   // Yes to the second.
