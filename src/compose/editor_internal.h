@@ -82,4 +82,8 @@ constexpr int kEdColourText = 45;
 constexpr int kEdColourFrame = 46;
 constexpr int kEdColourBlock = 48;
 constexpr int kEdColourFound = 49;
+// The options every window of the editor starts from: the given cells, the
+// editor colours, the compose keys, the user's tabs and margin, and a
+// session window (a change of user or the end of the session closes it).
+EditOptions EditorWindowOptions(int top, int left, int bottom, int right);
 constexpr int kEdColourStatus = 51;

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "compose/editor_internal.h"
-#include "config/session.h"
 #include "kit/event.h"
 #include "resources/catalogue.h"
 #include "resources/resource_numbers.h"
@@ -19,21 +18,12 @@ void KeyHelp() {
   if (gKeyHelpOpen) return;
   const char* text = MessageCatalogue(kMsgEditorKeys);
   if (!text || !*text || strncmp(text, "Error:", 6) == 0) return;  // not in the catalogue
-  EditOptions o;
-  o.top = kTop;
-  o.left = kLeft;
-  o.bottom = kBottom;
-  o.right = kRight;
-  o.frame = true;
-  o.frameAttr = EditorColour(kEdColourFrame);
-  o.textAttr = EditorColour(kEdColourText);
-  o.blockAttr = EditorColour(kEdColourBlock);
-  o.foundAttr = EditorColour(kEdColourFound);
+  EditOptions o = EditorWindowOptions(kTop, kLeft, kBottom, kRight);
   o.keyTable = kResHelpViewerKeys;
   o.defaultKeys = false;
-  o.rightMargin = gState.user.rightMarg;
-  o.tabWidth = gState.user.tabs;
   o.readOnly = true;
+  // A modal summary over the editor, not one of the session's windows.
+  o.session = false;
   EditHandle h = OpenEditWindow(o);
   if (!h) return;
   gKeyHelpOpen = true;

@@ -41,24 +41,6 @@ int ReferenceMargin() {
   return std::max(kReferenceMinMargin, int(longest) + kReferenceMarginExtra);
 }
 
-EditOptions BaseOptions(int top, int left, int bottom, int right) {
-  EditOptions o;
-  o.top = top;
-  o.left = left;
-  o.bottom = bottom;
-  o.right = right;
-  o.frameAttr = EditorColour(kEdColourFrame);
-  o.textAttr = EditorColour(kEdColourText);
-  o.blockAttr = EditorColour(kEdColourBlock);
-  o.foundAttr = EditorColour(kEdColourFound);
-  o.keyTable = kResComposeKeys;
-  o.tabWidth = gState.user.tabs;
-  o.rightMargin = gState.user.rightMarg;
-  // A change of user or the end of the session closes the composition.
-  o.session = true;
-  return o;
-}
-
 // The reference window: rows 1 to H/2-1 without a frame, read-only; its
 // first row carries the status line, the message follows below it.
 int ReferenceBottom() {
@@ -67,7 +49,7 @@ int ReferenceBottom() {
 
 EditHandle OpenReferenceWindow() {
   int cols = ScreenCols();
-  EditOptions o = BaseOptions(kDesktopTop + 1, 0, ReferenceBottom(), cols - 1);
+  EditOptions o = EditorWindowOptions(kDesktopTop + 1, 0, ReferenceBottom(), cols - 1);
   o.frame = false;
   o.readOnly = true;
   o.menuBar = kResReferenceMenuBar;
@@ -106,7 +88,7 @@ void KeepCheckpointOnClose(EditHandle h) {
 }
 
 EditHandle OpenEditingWindow(const std::string& body, int top, int left, int bottom, int right) {
-  EditOptions o = BaseOptions(top, left, bottom, right);
+  EditOptions o = EditorWindowOptions(top, left, bottom, right);
   o.frame = true;
   o.insertMode = true;
   o.lineEnd = EditLineEnd::Lf;
@@ -284,4 +266,21 @@ bool RunEditor(const std::string& bodyFile, int firstRow, int left, int bottom, 
   DosRemove(WorkFilePath(kImportWorkFile));
   RedrawScreen();
   return gEditorState.sendFlag;
+}
+
+EditOptions EditorWindowOptions(int top, int left, int bottom, int right) {
+  EditOptions o;
+  o.top = top;
+  o.left = left;
+  o.bottom = bottom;
+  o.right = right;
+  o.frameAttr = EditorColour(kEdColourFrame);
+  o.textAttr = EditorColour(kEdColourText);
+  o.blockAttr = EditorColour(kEdColourBlock);
+  o.foundAttr = EditorColour(kEdColourFound);
+  o.keyTable = kResComposeKeys;
+  o.tabWidth = gState.user.tabs;
+  o.rightMargin = gState.user.rightMarg;
+  o.session = true;
+  return o;
 }

@@ -7,7 +7,6 @@
 #include "compose/editor_internal.h"
 #include "compose/line_hooks.h"
 #include "compose/search_form.h"
-#include "config/session.h"
 #include "kit/event.h"
 #include "kit/screen.h"
 #include "platform/dos_file.h"
@@ -70,23 +69,11 @@ void SaveHelpBox() {
 bool ViewAndSaveEditor(const std::string& file, int firstRow, int left, int bottom, int right) {
   ShowHeaderWindow(false);
   gStatusRightCol = right;
-  EditOptions o;
-  o.top = firstRow - 1;
-  o.left = left;
-  o.bottom = bottom;
-  o.right = right;
-  o.frame = true;
-  o.frameAttr = EditorColour(kEdColourFrame);
-  o.textAttr = EditorColour(kEdColourText);
-  o.blockAttr = EditorColour(kEdColourBlock);
-  o.foundAttr = EditorColour(kEdColourFound);
-  o.keyTable = kResComposeKeys;
+  // A session window: a decrypted text is closed with the session that
+  // decrypted it.
+  EditOptions o = EditorWindowOptions(firstRow - 1, left, bottom, right);
   o.menuBar = kResSaveMenuBar;
-  o.tabWidth = gState.user.tabs;
-  o.rightMargin = gState.user.rightMarg;
   o.insertMode = true;
-  // A decrypted text is closed with the session that decrypted it.
-  o.session = true;
   EditHandle h = OpenEditWindow(o);
   if (!h) return false;
   AddComposeWindow(h, ComposeRole::ViewAndSave);
