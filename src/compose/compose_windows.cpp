@@ -49,7 +49,10 @@ ComposeWindow& AddComposeWindow(EditHandle h, ComposeRole role) {
 }
 
 void HoldEditorFrame(ComposeWindow& cw, int firstRow, int left, int bottom, int right) {
-  cw.firstRowFromMiddle = firstRow - ScreenRows() / 2;
+  // A frame from the top of the screen stays there; one on the lower half
+  // (a reply's editing window) keeps its distance from the middle row.
+  cw.firstRowFixed = firstRow <= kDesktopTop + 1;
+  cw.firstRow = cw.firstRowFixed ? firstRow : firstRow - ScreenRows() / 2;
   cw.normalLeft = left;
   cw.bottomFromEnd = ScreenRows() - 1 - bottom;
   cw.rightFromEnd = ScreenCols() - 1 - right;
@@ -59,7 +62,7 @@ void EditorFrameNow(const ComposeWindow& cw, int& firstRow, int& left, int& bott
   const int rows = ScreenRows(), cols = ScreenCols();
   // A screen too small for the frame still gets windows of a row and a
   // column inside the screen.
-  firstRow = std::clamp(rows / 2 + cw.firstRowFromMiddle, kDesktopTop + 1,
+  firstRow = std::clamp(cw.firstRowFixed ? cw.firstRow : rows / 2 + cw.firstRow, kDesktopTop + 1,
                         std::max(kDesktopTop + 1, rows - 1));
   left = std::clamp(cw.normalLeft, 0, std::max(0, cols - 2));
   bottom = std::clamp(rows - 1 - cw.bottomFromEnd, firstRow, std::max(firstRow, rows - 1));

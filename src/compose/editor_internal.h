@@ -20,10 +20,12 @@ struct ComposeWindow {
   WinHandle statusStrip = 0;          // the reference window's status row (it has no frame)
   unsigned long seenEdits = 0;        // edits already reported to the checkpoint
   int normalTop = 0, normalLeft = 0;  // the editing window's place when not maximised
-  // The frame RunEditor was given, held against the screen's size (first
-  // row from the middle row, bottom and right from the last row and
-  // column), so that the windows follow a resize of the terminal.
-  int firstRowFromMiddle = 0, bottomFromEnd = 0, rightFromEnd = 0;
+  // The frame RunEditor was given, held against the screen's size (bottom
+  // and right from the last row and column; the first row from the middle
+  // row, or fixed when it is right below the menu bar), so that the
+  // windows follow a resize of the terminal.
+  bool firstRowFixed = false;
+  int firstRow = 0, bottomFromEnd = 0, rightFromEnd = 0;
 };
 
 // Holds the frame (first row, left, bottom, right) against the present

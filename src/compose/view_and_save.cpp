@@ -76,7 +76,19 @@ bool ViewAndSaveEditor(const std::string& file, int firstRow, int left, int bott
   o.insertMode = true;
   EditHandle h = OpenEditWindow(o);
   if (!h) return false;
-  AddComposeWindow(h, ComposeRole::ViewAndSave);
+  ComposeWindow& cw = AddComposeWindow(h, ComposeRole::ViewAndSave);
+  HoldEditorFrame(cw, firstRow, left, bottom, right);
+  // A resize of the terminal moves the window with the screen's edges.
+  WindowHooksOf(EditWindowOf(h)).onResize = [h] {
+    ComposeWindow* held = ComposeWindowOf(h);
+    if (!held) return;
+    int first, from, last, end;
+    EditorFrameNow(*held, first, from, last, end);
+    gStatusRightCol = end;
+    MoveEditWindow(h, first - 1, from, last, end);
+    SetEditView(h, EditTopLine(h), EditLeftCol(h));
+    ClearFrameText(EditWindowOf(h));
+  };
   EditHooks hooks;
   hooks.status = WriteEditorStatus;
   hooks.searchPrompt = SearchDialog;

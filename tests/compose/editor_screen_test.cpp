@@ -650,6 +650,17 @@ TEST_F(ViewAndSave, ATargetThatCannotBeCreatedIsReportedAndTheEditorStays) {
   EXPECT_TRUE(Shows(0, "[Ln"));  // still editing
 }
 
+TEST_F(ViewAndSave, TheWindowFollowsAResizeFromBelowTheMenuBar) {
+  RunView("<Resize 40 120><A-F12><Resize 25 80><A-F12><A-x>");
+  EXPECT_EQ(static_cast<uint8_t>(Row(0, 1)[0]), 0xC9);
+  EXPECT_EQ(Row(0, 1).substr(88, 29), "[Ln    1/   2  Col    1  Ins]");
+  EXPECT_EQ(static_cast<uint8_t>(Row(0, 39)[119]), 0xBC);
+  EXPECT_EQ(Row(0, 2).substr(1, 13), "decrypted one");
+  EXPECT_EQ(Row(1, 1).substr(48, 29), "[Ln    1/   2  Col    1  Ins]");
+  EXPECT_EQ(Row(1, 1).find("[Ln", 49), std::string::npos);
+  EXPECT_EQ(static_cast<uint8_t>(Row(1, 24)[79]), 0xBC);
+}
+
 TEST_F(ViewAndSave, HelpShowsItsBoxAndWaitsForAKey) {
   RunView("<A-h><A-F12>x<A-F12><A-x>");
   EXPECT_TRUE(Shows(0, "File Save Help"));
