@@ -52,8 +52,9 @@ std::string MessageIdText(uint16_t number, time_t when, const std::string& domai
   localtime_r(&when, &local);
   char stamp[32];
   strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
+  // At least four digits also after a minus sign: -5 is "-0005".
   char buf[64];
-  snprintf(buf, sizeof buf, "%04d", int(int16_t(number)));
+  snprintf(buf, sizeof buf, "%.4d", int(int16_t(number)));
   return "<" + std::string(buf) + "." + stamp + "." + std::to_string(getpid()) + "@" + domain + ">";
 }
 

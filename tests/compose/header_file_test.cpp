@@ -93,6 +93,18 @@ TEST_F(HeaderFileTest, EveryWriteDrawsTheNextNumberSigned) {
   EXPECT_EQ(Sequence(), 32768);
 }
 
+TEST_F(HeaderFileTest, MessageIdNumberKeepsFourDigitsAfterItsSign) {
+  const struct {
+    int number;
+    const char* start;
+  } cases[] = {
+      {5, "<0005."}, {4711, "<4711."}, {-5, "<-0005."}, {-999, "<-0999."}, {-32768, "<-32768."}};
+  for (const auto& c : cases) {
+    std::string id = MessageIdText(uint16_t(int16_t(c.number)), 1000000000, "my.dom");
+    EXPECT_EQ(id.rfind(c.start, 0), 0u) << c.number << ": " << id;
+  }
+}
+
 TEST_F(HeaderFileTest, MessageIdsStayUniqueWhenTheCounterComesRound) {
   // The same counter value a wrap later: the time part keeps them apart.
   std::string first = MessageIdText(7, 1000000000, "my.dom");
