@@ -1,6 +1,7 @@
 // The address fields of the header dialog: the blank-to-comma step and the
 // address check of one field.
 #include <cstdio>
+#include <cstdlib>
 
 #include "compose/compose.h"
 #include "config/session.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr unsigned kShortToneDivisor = 1500;
 constexpr unsigned kShortToneTicks = 1;
-constexpr size_t kAliasLinePiece = 127;
 
 std::string Trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t");
@@ -47,6 +47,16 @@ std::string BareElement(const std::string& element) {
   return hadName ? Trim(kept) : element;
 }
 
+// The buffer getline grows, freed on every way out.
+struct LineBuffer {
+  char* data = nullptr;
+  size_t size = 0;
+  LineBuffer() = default;
+  LineBuffer(const LineBuffer&) = delete;
+  LineBuffer& operator=(const LineBuffer&) = delete;
+  ~LineBuffer() { free(data); }
+};
+
 bool EqualsNoCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -61,13 +71,16 @@ bool EqualsNoCase(const std::string& a, const std::string& b) {
 bool FindAliasKey(const std::string& file, const std::string& name, std::string& expansion) {
   FilePtr in = DosOpenPtr(file, "r");
   if (!in) return false;
-  char buf[kAliasLinePiece + 1];
-  while (fgets(buf, sizeof buf, in.get())) {
-    std::string line = buf;
-    size_t ws = line.find_first_of(" \t");
+  // Whole lines: an alias of a long address list is expanded to its end,
+  // and the tail of such a line is never taken for a key of its own.
+  LineBuffer buf;
+  ssize_t n;
+  while ((n = getline(&buf.data, &buf.size, in.get())) >= 0) {
+    std::string whole(buf.data, size_t(n));
+    size_t ws = whole.find_first_of(" \t");
     if (ws == std::string::npos) continue;
-    if (EqualsNoCase(line.substr(0, ws), name)) {
-      expansion = line.substr(ws + 1);
+    if (EqualsNoCase(whole.substr(0, ws), name)) {
+      expansion = whole.substr(ws + 1);
       return true;
     }
   }

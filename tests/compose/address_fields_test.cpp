@@ -55,6 +55,21 @@ TEST_F(AddressFieldsTest, CheckPassesRemoteLocalAndAliasKeysInThatOrder) {
   EXPECT_EQ(ToneLog().size(), 2u);
 }
 
+TEST_F(AddressFieldsTest, ALongAliasLineExpandsToItsEndAndItsTailIsNoKey) {
+  // An address list far longer than a line piece of 127 characters, made
+  // so that "tail x@y" starts right where the third piece ends (offset 381).
+  std::string list;
+  for (int i = 0; list.size() < 340; ++i) list += "user" + std::to_string(i) + "@hub,";
+  list += std::string(374 - 4 - list.size(), 'z') + "@hub";
+  ASSERT_EQ(std::string("crowd ").size() + list.size() + 1, 381u);
+  Write("users/bob/alias", "crowd " + list + " tail x@y\n");
+  std::string field = "crowd";
+  EXPECT_EQ(CheckAddress(field), AddressCheck::Passed);
+  EXPECT_EQ(field, list + " tail x@y\n");
+  field = "tail";
+  EXPECT_EQ(CheckAddress(field), AddressCheck::Failed);
+}
+
 TEST_F(AddressFieldsTest, LocalUserFailsWithoutPasswordFile) {
   std::filesystem::remove(Path("kovala/password"));
   std::string field = "bob";
