@@ -3,6 +3,7 @@
 #include "compose/editor_internal.h"
 #include "config/session.h"
 #include "resources/resource_numbers.h"
+#include "support/own_file_path.h"
 
 namespace {
 
@@ -17,9 +18,24 @@ std::string WipTarget(const std::string& typed, const std::string& spoolDir) {
   return spoolDir + "\\" + (typed.empty() ? kDefaultWipName : typed);
 }
 
+namespace {
+
+// A bare name is written to the spool directory, where WIP files are kept;
+// any other name (a path, one going up with ".." too) reaches other places
+// and is held to the rules for the user's own files, so that no user
+// overwrites the password file, another user's mailbox or a spool job.
+bool WipTargetAllowed(const std::string& typed, const std::string& target) {
+  if (typed.find_first_of("\\/:") == std::string::npos) return true;
+  return CheckOwnFilePath(target);
+}
+
+}  // namespace
+
 void WipSave(EditHandle h) {
   std::string name;
   if (!RunPromptBox(kResWipSaveDlg, name)) return;
+  std::string target = WipTarget(name, gState.paths.spool);
+  if (!WipTargetAllowed(name, target)) return;
   TextBuffer& t = EditBufferOf(h);
   if (!BlockMarked(t)) {
     TextStart(t);
@@ -34,7 +50,7 @@ void WipSave(EditHandle h) {
   EditHooks& hooks = EditHooksOf(h);
   std::function<void(EditHandle)> beforeSave = std::move(hooks.beforeSave);
   hooks.beforeSave = nullptr;
-  nameBuffer = WipTarget(name, gState.paths.spool);
+  nameBuffer = target;
   WriteEditBlock(h);
   EditHooksOf(h).beforeSave = std::move(beforeSave);
   EditNameBuffer(h) = savedName;

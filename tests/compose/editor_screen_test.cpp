@@ -376,6 +376,25 @@ TEST_F(EditorScreen, WipSaveWritesTheTextWhereTheNameSays) {
   EXPECT_EQ(WipTarget("x", "K:\\spool"), "K:\\spool\\x");
 }
 
+TEST_F(EditorScreen, WipSaveRefusesPathsIntoTheInstallationsFiles) {
+  gState.paths.kovalaPath = dir.path + "/kovala";
+  gState.paths.mail = dir.path + "/mail";
+  dir.Write("kovala/password", "bob|bob123|\n");
+  dir.Write("mail/alice", "From x\n");
+  dir.Write("users/alice/.keep", "");
+  const char* refused[] = {"..\\kovala\\password", "../mail/alice", "nordhub\\C.job"};
+  for (const char* typed : refused) {
+    notices.clear();
+    Run(std::string("text<A-F1>") + typed + "<Enter><A-x>");
+    EXPECT_EQ(notices.size(), 1u) << typed;
+  }
+  Run("text<A-F1>" + dir.path + "/users/alice/x<Enter><A-x>");
+  EXPECT_FALSE(dir.Exists("users/alice/x"));
+  EXPECT_EQ(dir.Read("kovala/password"), "bob|bob123|\n");
+  EXPECT_EQ(dir.Read("mail/alice"), "From x\n");
+  EXPECT_FALSE(dir.Exists("spool/nordhub/C.job"));
+}
+
 TEST_F(EditorScreen, WipSaveOfAMarkedBlockWritesOnlyTheBlockEscWritesNothing) {
   Run("first<Enter>second<Enter>third<Up><Home><F4><End><C-F4><A-F1>block.txt<Enter><A-F1><Esc>"
       "<A-x>");
