@@ -70,8 +70,10 @@ bool DeleteSelectedEntry(PendingJobList& list, size_t selected) {
     case BrowserLineKind::System:
       return false;  // leaves every file as it is
     case BrowserLineKind::CommandFile:
+      // The one question of the window with the question symbol: it takes a
+      // whole job.
       if (!AskYesNo(kDeleteTitle,
-                    Centred("\nYou are about to\ndelete the Entire C. File\nContinue?"), false))
+                    Centred("\nYou are about to\ndelete the Entire C. File\nContinue?")))
         return false;
       DeleteWholeFile(list, selected);
       return true;

@@ -6,6 +6,7 @@
 
 #include "jobs_fixture.h"
 #include "spool/spool.h"
+#include "support/question.h"
 
 namespace {
 
@@ -119,6 +120,37 @@ TEST_F(PendingJobsTest, DeletingAMailJobAsksForTheFileAndEachSpoolFile) {
   EXPECT_FALSE(Exists("spool/bar/C/" + SpoolFileName("C.bar0002")));
   EXPECT_EQ(Spool("foo/C/other"), "R a K:/x bob -   K:/x 666 bob\r\n");
   EXPECT_EQ(list.lines[0].text, "System:  foo");
+}
+
+TEST_F(PendingJobsTest, TheDeleteQuestionsAsTheyAreShown) {
+  MailJob();
+  ListPendingJobs(systems, true, list, kNow);
+  std::vector<MessageBoxRequest> asked;
+  SetQuestionAnswerer([&](const MessageBoxRequest& r) {
+    asked.push_back(r);
+    return BoxAnswer::No;  // the first No ends the deletion
+  });
+  DeleteSelectedEntry(list, Row("C. File:  "));
+  DeleteSelectedEntry(list, Row("S D.mysite0001"));
+  SetQuestionAnswerer(nullptr);
+  const struct {
+    const char* body;
+    bool symbol;
+  } expected[] = {
+      {"\x1bV\n\x1bVYou are about to\n\x1bVdelete the Entire C. File\n\x1bVContinue?", true},
+      {"\x1bVDelete Spool File?", false},
+  };
+  ASSERT_EQ(asked.size(), 2u);
+  for (size_t i = 0; i < asked.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(asked[i].title, "Delete Pending Mail");
+    EXPECT_EQ(asked[i].body, expected[i].body);
+    EXPECT_EQ(asked[i].buttons, ButtonSet::YesNo);
+    EXPECT_EQ(asked[i].defaultButton, 0);  // Yes
+    EXPECT_EQ(asked[i].symbol, expected[i].symbol);
+  }
+  EXPECT_EQ(Files("spool/bar/D").size(), 2u);
+  EXPECT_EQ(Files("spool/bar/C").size(), 1u);
 }
 
 TEST_F(PendingJobsTest, NoToTheCommandFileChangesNothing) {
