@@ -31,8 +31,10 @@ void PickQuote(const std::string& spec, FILE* out) {
     rewind(in.get());
     std::string line;
     if (!ReadPiece(in.get(), line)) return;
+    // A count of 0 (or no number) still draws quote 0, the text after the
+    // first line; a negative count names no quote.
     long count = atol(line.c_str());
-    if (count <= 0) return;
+    if (count < 0) return;
     int k;
     do {
       int32_t r = rand() % kRandomRange;
