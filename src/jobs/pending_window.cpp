@@ -24,7 +24,6 @@
 namespace {
 
 constexpr const char* kBrowserTitle = "MailBox Status Display";
-constexpr unsigned kNothingPending = 3120;
 // The text area: the lines plus one row, the widest line plus five columns,
 // never less than a screen.
 constexpr size_t kMinPageCols = 79;
@@ -163,7 +162,7 @@ void CloseBrowser() {
 void ShowListed(bool keepBar) {
   if (gBrowser.list.lines.empty()) {
     ClearWindow(gBrowser.window);
-    ProgramNote(MessageCatalogue(kNothingPending));
+    ProgramNote(MessageCatalogue(kMsgNothingPending));
     CloseBrowser();
     return;
   }
@@ -249,7 +248,7 @@ void OpenPendingJobs() {
   if (!NeighbourListOrReport(neighbours)) return;
   PendingJobList list;
   if (ListPendingJobs(neighbours, true, list, time(nullptr)) == 0) {
-    ProgramNote(MessageCatalogue(kNothingPending));
+    ProgramNote(MessageCatalogue(kMsgNothingPending));
     return;
   }
   WindowOptions o;

@@ -31,11 +31,11 @@ bool AddReceiveRequest(const std::string& remoteText, const std::string& targetT
   std::string target = TrimBlanks(targetText);
   NormalizePath(target);
   if (AllBlank(remote)) {
-    ProgramNote(MessageCatalogue(3168));
+    ProgramNote(MessageCatalogue(kMsgNoRemoteFile));
     return false;
   }
   if (AllBlank(target)) {
-    ProgramNote(MessageCatalogue(3169));
+    ProgramNote(MessageCatalogue(kMsgNoReceiveTarget));
     return false;
   }
   if (!CheckRequestField(remote) || !CheckRequestField(target)) return false;

@@ -110,7 +110,7 @@ void Accept(int& phase) {
   // Enter in the file spec only applies the pattern.
   if (DialogCurrentItem() == kItemXferFileSpec) return;
   if (gSend.tagged.empty()) {
-    ProgramNote(MessageCatalogue(3162));
+    ProgramNote(MessageCatalogue(kMsgNothingTagged));
     return;
   }
   std::string remoteDir = TrimBlanks(DialogText(kItemXferRemoteDir));
