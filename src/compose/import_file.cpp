@@ -12,6 +12,7 @@
 #include "resources/commands.h"
 #include "resources/resource_numbers.h"
 #include "support/notice.h"
+#include "support/own_file_path.h"
 
 namespace {
 
@@ -29,6 +30,18 @@ std::string DirectoryPart(const std::string& path) {
 }
 
 bool gInsertSourceRunning = false;
+
+// What a user may insert into a message: not the installation's own files
+// (the password file above all), nor another user's mailbox or home, which
+// would reach the reader through the message. The spool directory, where
+// WIP files are kept to be brought back, is open; the administrator may
+// read anything.
+bool MayImport(const std::string& name) {
+  if (IsAdministrator()) return true;
+  OwnFilePlace place = PlaceOfOwnFile(name);
+  if (place == OwnFilePlace::Allowed || place == OwnFilePlace::SpoolDirectory) return true;
+  return CheckOwnFilePath(name);  // names the path and the reason
+}
 
 }  // namespace
 
@@ -99,6 +112,7 @@ std::string ImportFile() {
     if (name.empty()) return "";
   }
   name = MakeFullPath(name);
+  if (!MayImport(name)) return "";
   if (IsBinaryFile(name)) {
     if (!gEditorHooks.importBinaryFile) {
       // Enclosures (uuencode, PGP) are not there yet: nothing is inserted.

@@ -1,6 +1,7 @@
 // The compose editor on the memory screen: scripted keys in, screens, the
 // body file, the WIP files and the checkpoint out.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -478,6 +479,24 @@ TEST_F(EditorScreen, ImportFileInsertsATextFileWithTabsExpandedAndLongLinesBroke
   Run("<A-f>f" + name + "<Enter><A-f>x");
   EXPECT_EQ(BodyText(),
             "   indented\n" + std::string(74, 'L') + "\n   " + std::string(26, 'L') + "\n\n");
+}
+
+TEST_F(EditorScreen, ImportFileRefusesThePasswordFileAndOtherUsersFilesButReadsWipFiles) {
+  gState.paths.kovalaPath = dir.path + "/kovala";
+  gState.paths.mail = dir.path + "/mail";
+  dir.Write("kovala/password", "root|secret|\n");
+  dir.Write("users/alice/notes", "alice's notes\n");
+  dir.Write("spool/draft.txt", "my draft\n");
+  std::string before = CurrentDosDirectory();
+  ASSERT_EQ(chdir(dir.path.c_str()), 0);  // the names below stay within the 30-character input
+  Run("<A-f>fkovala/password<Enter><A-f>fusers/alice/notes<Enter><A-f>fspool/draft.txt<Enter>"
+      "<A-f>x");
+  EXPECT_EQ(BodyText(), "my draft\n\n");
+  EXPECT_EQ(notices.size(), 2u);
+  gState.userName = "root";  // the administrator reads where he likes
+  Run("<A-f>fusers/alice/notes<Enter><A-f>x");
+  EXPECT_EQ(BodyText().rfind("alice's notes\nmy draft\n", 0), 0u);
+  ASSERT_EQ(chdir(MapDosPath(before).host.c_str()), 0);
 }
 
 TEST_F(EditorScreen, AltIOffersTheImportPromptAndEscInsertsNothing) {
