@@ -58,10 +58,11 @@ bool ReadPermsNames(const std::string& system, PermsNames& names) {
   std::string line;
   while (ReadPiece(perms.get(), line)) {
     if (!inSection) {
+      // The section begins on its Machine= line, which may already name
+      // the values (one-line entries such as "Machine=hub MYNAME=gate").
       inSection = StartsSection(line, system);
-      continue;
-    }
-    if (line.size() < 2) {  // an empty line ends the section
+      if (!inSection) continue;
+    } else if (line.size() < 2) {  // an empty line ends the section
       inSection = false;
       continue;
     }

@@ -64,6 +64,29 @@ TEST_F(FromRewriteTest, MyNameReplacesTheSiteName) {
   EXPECT_EQ(Read(out), "From gate!bob date\nFrom: bob@gate.my.dom\n");
 }
 
+TEST_F(FromRewriteTest, TheSectionsOfThePermsFile) {
+  const struct {
+    const char* perms;
+    const char* from;  // the rewritten envelope line
+  } cases[] = {
+      {"Machine=hub\nMYNAME=gate\n\n", "From gate!bob date\n"},
+      // The Machine= line itself may carry the values.
+      {"Machine=hub MYNAME=gate\n\n", "From gate!bob date\n"},
+      {"LOGNAME=x Machine=HUB MYNAME=gate MYDOMAIN=z\n", "From gate!bob date\n"},
+      // An empty line ends the section; a longer name is another system.
+      {"Machine=hub\n\nMYNAME=gate\n", "From mysite!bob date\n"},
+      {"Machine=hubby MYNAME=gate\nMYNAME=other\n", "From mysite!bob date\n"},
+      // A later section for the system replaces the earlier value.
+      {"Machine=hub MYNAME=one\n\nMachine=hub\nMYNAME=two\n", "From two!bob date\n"},
+  };
+  Write("work/h2", "From mysite!bob date\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.perms);
+    Write("kovala/perms", c.perms);
+    EXPECT_EQ(Read(RewriteFromLines(Path("work/h2"), "hub")), c.from);
+  }
+}
+
 TEST_F(FromRewriteTest, RfcFlagWritesTheSiteUserFromLine) {
   Write("kovala/hub.cf", "rfc=N\n");
   SetUser("Name", "Bob Tester");
