@@ -239,9 +239,15 @@ bool ComposeCommand(EditHandle h, uint16_t command) {
     case kCmdEdToggleView:
       if (cw->role != ComposeRole::Reference) RunEditOp(h, EditOp::ToggleReadOnly);
       return true;
-    case kCmdEdMenuBar:
-      OpenMenuBarTitle(0);
+    case kCmdEdMenuBar: {
+      // The bar's first menu that can be opened: in the reference window
+      // File and Edit cannot, and the bar starts at Search.
+      Event ev;
+      ev.kind = EventKind::Key;
+      ev.key = kKeyF10;
+      HandleMenuBarEvent(ev);
       return true;
+    }
     case kCmdEdKeyHelp:
       KeyHelp();
       return true;

@@ -636,6 +636,14 @@ TEST_F(EditorScreen, F10OpensTheFileMenu) {
   EXPECT_TRUE(Shows(0, "Import Oth Msg"));
 }
 
+TEST_F(EditorScreen, F10InTheReferenceWindowOpensItsFirstSelectableMenu) {
+  // File and Edit cannot be opened there: the bar starts at Search.
+  std::string answered = Lines(3);
+  Run("<F9><F10><A-F12><Esc><F9><A-x>", &answered);
+  EXPECT_TRUE(Shows(0, " Find ")) << "F10 opened no menu";
+  EXPECT_TRUE(Shows(0, " Again "));
+}
+
 TEST_F(EditorScreen, ScrollBarsOfAReplyScrollByLineAndByPage) {
   std::string answered = Lines(3);
   std::string text;
