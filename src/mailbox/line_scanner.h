@@ -34,11 +34,12 @@ struct LineScanner {
   // Skips pieces up to the next separator piece (left unread) or the end,
   // adding the number of pieces skipped to pieces and their length to bytes.
   // Returns true when a separator follows. Same result as calling Next
-  // until a separator, but scans 64 bytes at a time for line ends.
+  // until a separator, but scans 64 bytes at a time while lines are short.
   bool SkipToSeparator(uint32_t& pieces, uint64_t& bytes);
   // The file position of the next piece.
   uint64_t Position() const { return bufStart + pos; }
 
  private:
   void Fill();
+  bool SkipShortLines(uint32_t& pieces);
 };
