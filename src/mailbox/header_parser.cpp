@@ -149,18 +149,19 @@ void ParseHeaderLine(std::string& line, OutgoingHeader& header) {
 void FinishSender(OutgoingHeader& header) {
   const std::string& text = gHeaderState.fromText;
   const std::string& fromLine = header.fromLine;
-  std::string address;
+  // Kept between messages, so that reading a mailbox allocates nothing here.
+  static thread_local std::string address, outside, inAngle;
+  address.clear();
   if (fromLine.empty() || !text.empty()) {
     if (text.find_first_of("@!") == std::string::npos) {
       size_t b = text.find_first_not_of(" \t");
       std::string word;
       if (b != std::string::npos) word = text.substr(b, text.find_first_of(" \t", b) - b);
       if (word.empty()) word = "NONAME";
-      address = word + "@" + gState.config.domain;
+      address.append(word).append("@").append(gState.config.domain);
     } else {
-      std::string outside, inAngle;
-      outside.reserve(text.size());
-      inAngle.reserve(text.size());
+      outside.clear();
+      inAngle.clear();
       bool angle = false;
       for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = text[i];
@@ -171,16 +172,16 @@ void FinishSender(OutgoingHeader& header) {
         } else if (c == '>') {
           angle = false;
         } else if (angle && c == ' ') {
-          std::string rest = text.substr(i + 1);
-          outside = rest.substr(0, rest.find('>'));
+          std::string_view rest = std::string_view(text).substr(i + 1);
+          outside.assign(rest.substr(0, rest.find('>')));
           break;
         } else {
           (angle ? inAngle : outside) += static_cast<char>(c);
         }
       }
-      address = inAngle.empty() ? outside : inAngle;
-      size_t b = address.find_first_not_of(' ');
-      address = b == std::string::npos ? std::string() : address.substr(b);
+      const std::string& found = inAngle.empty() ? outside : inAngle;
+      size_t b = found.find_first_not_of(' ');
+      if (b != std::string::npos) address.assign(found, b);
     }
   } else {
     address = fromLine;

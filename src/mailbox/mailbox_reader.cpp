@@ -250,7 +250,7 @@ void ReadMailbox(bool append) {
     rec.number = number;
     rec.status = kStatusFresh;
     rec.hits = 0;
-    if (!IndexAppend(rec)) {
+    if (!IndexAppend(std::move(rec))) {
       failed = true;
       break;
     }

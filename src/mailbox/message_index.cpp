@@ -65,7 +65,10 @@ void SetIndexAllocFailure(IndexAllocFailure mode, int skip) {
   gFailSkip = skip;
 }
 
-bool IndexAppend(const MessageRecord& rec) {
+namespace {
+
+// The allocations of a new record other than its text.
+bool RecordAllocated() {
   if (AllocationFails(IndexAllocFailure::Node)) {
     ReportLowMemory("Low memory(2c)");
     return false;
@@ -74,19 +77,42 @@ bool IndexAppend(const MessageRecord& rec) {
     ReportLowMemory("Low memory(2b)");
     return false;
   }
-  MessageRecord copy;
-  if (!CopyRecord(rec, copy)) {
-    ReportLowMemory("Low memory(2a)");
-    return false;
-  }
+  return true;
+}
+
+bool PushRecord(MessageRecord&& rec) {
   try {
-    gRecords.push_back(std::move(copy));
+    gRecords.push_back(std::move(rec));
   } catch (const std::bad_alloc&) {
     ReportLowMemory("Low memory(2c)");
     return false;
   }
   if (gRecords.size() == 1) gCursor = 0;
   return true;
+}
+
+}  // namespace
+
+bool IndexAppend(MessageRecord&& rec) {
+  if (!RecordAllocated()) return false;
+  // The text is taken over, not copied: only the failure a copy could meet
+  // is still simulated, with the same report and the same result.
+  if (AllocationFails(IndexAllocFailure::TextCopy)) {
+    ReportLowMemory("Low memory(1)");
+    ReportLowMemory("Low memory(2a)");
+    return false;
+  }
+  return PushRecord(std::move(rec));
+}
+
+bool IndexAppend(const MessageRecord& rec) {
+  if (!RecordAllocated()) return false;
+  MessageRecord copy;
+  if (!CopyRecord(rec, copy)) {
+    ReportLowMemory("Low memory(2a)");
+    return false;
+  }
+  return PushRecord(std::move(copy));
 }
 
 void IndexFirst() {

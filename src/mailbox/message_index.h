@@ -33,6 +33,9 @@ struct MessageRecord {
 // New record at the end (a copy of rec); the first record also becomes the
 // cursor. False, with the index unchanged, when memory runs out.
 bool IndexAppend(const MessageRecord& rec);
+// The same, taking rec's text over instead of copying it (rec's text is left
+// empty when the record is added).
+bool IndexAppend(MessageRecord&& rec);
 void IndexFirst();
 void IndexLast();
 // Cursor to the successor / predecessor; false (cursor unchanged) at the end.
