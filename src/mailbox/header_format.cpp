@@ -13,17 +13,6 @@ constexpr const char* kUnknownSender = "unknown@unknown.???";
 // Widths and precisions past the index text's length only cost time.
 constexpr size_t kMaxFieldWidth = kMaxIndexText;
 
-// The printf-style flags, width and precision between '%' and the field
-// name, read the way printf reads sane ones; odd ones ("%5-.3.%") never reach
-// printf.
-struct FieldSpec {
-  bool left = false;
-  bool zero = false;
-  size_t width = 0;
-  bool hasPrecision = false;
-  size_t precision = 0;
-};
-
 FieldSpec ReadSpec(std::string_view spec) {
   FieldSpec f;
   enum { kFlags, kWidth, kPrecision, kDone } phase = kFlags;
@@ -106,65 +95,121 @@ std::string LoadHeaderFormat() {
       "Formats", "Headerfmt", MessageCatalogue(kHeaderFormatCatalogue), kMaxHeaderFormat + 1));
 }
 
-std::string ExpandHeaderFormat(std::string_view format, const SummaryFields& m) {
-  static const MessageDate kNoDate;
-  const MessageDate& date = m.date ? *m.date : kNoDate;
-  std::string_view sender = m.sender.empty() ? std::string_view(kUnknownSender) : m.sender;
-  std::string out;
-  out.reserve(160);
+HeaderFormat CompileHeaderFormat(std::string_view format) {
+  HeaderFormat parts;
   size_t i = 0;
-  while (i < format.size() && out.size() < kMaxIndexText) {
-    char c = format[i];
-    if (c != '%') {
-      out += c;
-      ++i;
+  while (i < format.size()) {
+    if (format[i] != '%') {
+      size_t next = format.find('%', i);
+      if (next == std::string_view::npos) next = format.size();
+      parts.push_back({HeaderFormatPart::Kind::Text, 0, {}, format.substr(i, next - i)});
+      i = next;
       continue;
     }
     size_t specStart = i++;
     while (i < format.size() && ((format[i] >= '0' && format[i] <= '9') || format[i] == '-' ||
                                  format[i] == '.' || format[i] == '%'))
       ++i;
-    FieldSpec spec = ReadSpec(format.substr(specStart + 1, i - specStart - 1));
+    HeaderFormatPart part{HeaderFormatPart::Kind::Nothing,
+                          0,
+                          ReadSpec(format.substr(specStart + 1, i - specStart - 1)),
+                          {}};
     // Field names in table order; the first that matches wins.
     auto styleDigit = [&](char letter, int styles) -> int {
       if (i + 1 >= format.size() || format[i] != letter) return -1;
       int d = format[i + 1] - '0';
       return d >= 0 && d < styles ? d : -1;
     };
+    using Kind = HeaderFormatPart::Kind;
     int style = -1;
     if (NameAt(format, i, "L")) {
-      PutNumber(out, m.lines, spec);
+      part.kind = Kind::Lines;
       i += 1;
     } else if (NameAt(format, i, "l")) {
-      PutNumber(out, m.bytes, spec);
+      part.kind = Kind::Bytes;
       i += 1;
     } else if (NameAt(format, i, "S")) {
-      PutText(out, m.subject, spec);
+      part.kind = Kind::Subject;
       i += 1;
     } else if ((style = styleDigit('D', 4)) >= 0 || (style = styleDigit('d', 4)) >= 0) {
-      PutText(out, DateText(style, date), spec);
+      part.kind = Kind::Date;
+      part.style = style;
       i += 2;
     } else if ((style = styleDigit('T', 4)) >= 0 || (style = styleDigit('t', 2)) >= 0) {
-      PutText(out, TimeText(style, date), spec);
+      part.kind = Kind::Time;
+      part.style = style;
       i += 2;
     } else if (NameAt(format, i, "I")) {
-      PutNumber(out, m.number, spec);
+      part.kind = Kind::Number;
       i += 1;
     } else if (NameAt(format, i, "F0")) {
-      PutText(out, sender, spec);
+      part.kind = Kind::Sender;
       i += 2;
     } else if (NameAt(format, i, "F1")) {
-      PutText(out, m.fromLine, spec);
+      part.kind = Kind::FromLine;
       i += 2;
     } else if (NameAt(format, i, "A")) {
-      PutText(out, m.to, spec);
+      part.kind = Kind::To;
       i += 1;
     } else if (NameAt(format, i, "N")) {
-      PutText(out, sender, spec);
+      part.kind = Kind::Sender;
       i += 1;
     }
     // No name matched: the field prints nothing.
+    parts.push_back(part);
+  }
+  return parts;
+}
+
+std::string ExpandHeaderFormat(const HeaderFormat& format, const SummaryFields& m) {
+  static const MessageDate kNoDate;
+  const MessageDate& date = m.date ? *m.date : kNoDate;
+  std::string_view sender = m.sender.empty() ? std::string_view(kUnknownSender) : m.sender;
+  std::string out;
+  out.reserve(160);
+  using Kind = HeaderFormatPart::Kind;
+  for (const HeaderFormatPart& part : format) {
+    if (out.size() >= kMaxIndexText) break;
+    const FieldSpec& spec = part.spec;
+    switch (part.kind) {
+      case Kind::Text:
+        out.append(part.text.substr(0, kMaxIndexText - out.size()));
+        break;
+      case Kind::Lines:
+        PutNumber(out, m.lines, spec);
+        break;
+      case Kind::Bytes:
+        PutNumber(out, m.bytes, spec);
+        break;
+      case Kind::Subject:
+        PutText(out, m.subject, spec);
+        break;
+      case Kind::Date:
+        PutText(out, DateText(part.style, date), spec);
+        break;
+      case Kind::Time:
+        PutText(out, TimeText(part.style, date), spec);
+        break;
+      case Kind::Number:
+        PutNumber(out, m.number, spec);
+        break;
+      case Kind::Sender:
+        PutText(out, sender, spec);
+        break;
+      case Kind::FromLine:
+        PutText(out, m.fromLine, spec);
+        break;
+      case Kind::To:
+        PutText(out, m.to, spec);
+        break;
+      case Kind::Nothing:
+        break;
+    }
   }
   if (out.size() > kMaxIndexText) out.resize(kMaxIndexText);
   return out;
+}
+
+std::string ExpandHeaderFormat(std::string_view format, const SummaryFields& m) {
+  return ExpandHeaderFormat(CompileHeaderFormat(format), m);
 }

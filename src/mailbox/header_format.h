@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mailbox/header_fields.h"
 
@@ -19,6 +20,40 @@ struct SummaryFields {
   const MessageDate* date = nullptr;
 };
 
+// The printf-style flags, width and precision between '%' and the field
+// name, read the way printf reads sane ones; odd ones ("%5-.3.%") never reach
+// printf.
+struct FieldSpec {
+  bool left = false;
+  bool zero = false;
+  size_t width = 0;
+  bool hasPrecision = false;
+  size_t precision = 0;
+};
+
+// One piece of a format read once: literal text (a view into the format,
+// which must outlive it) or a field with its spec.
+struct HeaderFormatPart {
+  enum class Kind : uint8_t {
+    Text,
+    Lines,
+    Bytes,
+    Subject,
+    Date,
+    Time,
+    Number,
+    Sender,
+    FromLine,
+    To,
+    Nothing
+  };
+  Kind kind;
+  int style;  // of Date and Time
+  FieldSpec spec;
+  std::string_view text;
+};
+using HeaderFormat = std::vector<HeaderFormatPart>;
+
 // The setting as the expansion wants it: at most 127 characters, every "||"
 // turned into a line feed.
 std::string PrepareHeaderFormat(std::string_view setting);
@@ -27,3 +62,6 @@ std::string PrepareHeaderFormat(std::string_view setting);
 std::string LoadHeaderFormat();
 // Expands a prepared format for one message; at most 255 characters.
 std::string ExpandHeaderFormat(std::string_view format, const SummaryFields& fields);
+// The same in two steps, so that a mailbox read reads its format once.
+HeaderFormat CompileHeaderFormat(std::string_view format);
+std::string ExpandHeaderFormat(const HeaderFormat& format, const SummaryFields& fields);

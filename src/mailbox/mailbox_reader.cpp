@@ -185,7 +185,8 @@ void ReadMailbox(bool append) {
     return;
   }
 
-  const std::string format = LoadHeaderFormat();
+  const std::string formatText = LoadHeaderFormat();
+  const HeaderFormat format = CompileHeaderFormat(formatText);
   const int tabWidth = gState.user.tabs;
   ProgressBox("Reading Mailbox", length, 0);
 
