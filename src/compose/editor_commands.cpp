@@ -237,6 +237,8 @@ bool ComposeCommand(EditHandle h, uint16_t command) {
   }
   switch (command) {
     case kCmdEdToggleView:
+      // The answered message stays read-only: made editable, the control's
+      // save keys could write over the reply's copy of it.
       if (cw->role != ComposeRole::Reference) RunEditOp(h, EditOp::ToggleReadOnly);
       return true;
     case kCmdEdMenuBar: {

@@ -221,6 +221,13 @@ TEST_F(EditorScreen, ChangeWindowLoopsBetweenTextAndReference) {
   EXPECT_EQ(Row(1, 13).substr(1, 2), "ac");
 }
 
+TEST_F(EditorScreen, AltVLeavesTheReferenceWindowReadOnly) {
+  std::string answered = Lines(3);
+  Run("<F9><A-v>zz<A-F12><F9><A-x>", &answered);
+  EXPECT_EQ(Row(0, 2).substr(0, 16), "answered line 1 ");
+  EXPECT_TRUE(Shows(0, "View]"));
+}
+
 TEST_F(EditorScreen, ReferenceBarHasFileAndEditInactive) {
   std::string answered = Lines(3);
   Run("<F9><A-f><A-e><A-F12><A-s><A-F12><Esc><F9><A-x>", &answered);
