@@ -10,11 +10,12 @@
 //
 // The real program in a real terminal (bench/tmux_timing.sh: tmux 80x25,
 // the same 1.17 GB file, a release build, a machine shared with other
-// work): opening took 0.39-0.40 s against 0.08 s for wc -l, and Quit
-// (Update) 0.70-0.73 s against 0.40-0.42 s for cp + sync; before the
-// progress box was throttled to its own cells they took 4.9-5.4 s and
-// 7.9 s. This benchmark measured the program's open at 4.2-4.3x wc -l there
-// (the bare reader alike: the box costs nothing now) and its save at 1.5x.
+// work): opening took 0.35-0.36 s against 0.08 s for wc -l (the start-up
+// and the terminal included), and Quit (Update) 0.74-0.75 s against
+// 0.42-0.44 s for cp + sync; before the progress box was throttled to its
+// own cells they took 4.9-5.4 s and 7.9 s. This benchmark measured the
+// program's open at 3.6-3.8x wc -l there (the bare reader alike: the box
+// costs nothing) and its save at 1.6x.
 #include <sys/stat.h>
 
 #include <chrono>
