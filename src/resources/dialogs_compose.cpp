@@ -56,8 +56,9 @@ DialogRes SendDlgBox() {
   return d;
 }
 
-// A prompt box of the editor: rows 5 to 9 and columns W/2-25 to W/2+25 of an
-// 80-column screen, one label at row 1, column 3 and the input at column 15.
+// A prompt box of the editor: rows 5 to 9 and columns W/2-25 to W/2+25 (the
+// editor moves it to the middle of a screen that is not 80 columns wide),
+// one label at row 1, column 3 and the input at column 15.
 DialogRes PromptBox(uint16_t number, const char* name, const char* title, const char* label,
                     int inputWidth) {
   DialogRes d;

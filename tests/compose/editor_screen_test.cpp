@@ -384,6 +384,22 @@ TEST_F(EditorScreen, WipSaveWritesTheTextWhereTheNameSays) {
   EXPECT_EQ(WipTarget("x", "K:\\spool"), "K:\\spool\\x");
 }
 
+TEST_F(EditorScreen, PromptBoxesStandAroundTheMiddleColumnOnAnyWidth) {
+  for (int cols : {80, 120}) {
+    SCOPED_TRACE(cols);
+    shots.clear();
+    ScreenResizeForTest(25, cols);
+    Run("<A-F1><A-F12><Esc><A-x>");
+    // Rows 5 to 9, columns W/2-25 to W/2+25, the label at row 1, column 3
+    // inside the frame.
+    const int left = cols / 2 - 25;
+    EXPECT_EQ(Cell(Row(0, 5), size_t(left)), 0xC9);
+    EXPECT_EQ(Cell(Row(0, 9), size_t(left + 50)), 0xBC);
+    EXPECT_NE(Row(0, 5).find("Work-In-Progress Filename"), std::string::npos);
+    EXPECT_EQ(Row(0, 7).substr(size_t(left + 4), 9), "Filename:");
+  }
+}
+
 TEST_F(EditorScreen, WipSaveRefusesPathsIntoTheInstallationsFiles) {
   gState.paths.kovalaPath = dir.path + "/kovala";
   gState.paths.mail = dir.path + "/mail";
