@@ -221,7 +221,7 @@ TEST_F(XferScreen, TwentyTaggedFilesMakeOneCommandFileTwentyOneMakeTwo) {
     snprintf(name, sizeof name, "f%02d", i);
     dir.Write(std::string("files/") + name, "x");
   }
-  // The spec lists the folder; all 21 marked and added, then Ok.
+  // The file spec lists the folder; all 21 marked and added, then Ok.
   std::string open = "<A-x>s<BS><BS><BS>K:\\files\\*.*<Enter><Tab><Tab><Tab>";
   EXPECT_EQ(Run(open + Marks(21) + "<A-a><A-o><F10>x"), 0);
   std::string first, second;
