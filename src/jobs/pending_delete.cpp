@@ -1,15 +1,51 @@
 // Deleting pending jobs: a whole command file with the spool files its send
 // lines name, or a single request line; then the remaining command files are
 // written again and the tree is listed anew.
+#include "config/session.h"
 #include "jobs/jobs.h"
 #include "jobs/request_fields.h"
 #include "spool/spool.h"
 #include "support/notice.h"
+#include "support/own_file_path.h"
 #include "support/question.h"
 
 namespace {
 
 constexpr const char* kDeleteTitle = "Delete Pending Mail";
+
+// The login a send or receive line was queued for: its fourth field. Poll
+// lines (and anything else) belong to nobody.
+std::string OwnerOf(const std::string& line) {
+  std::string fields[4];
+  size_t at = 0;
+  for (std::string& f : fields) {
+    at = line.find_first_not_of(' ', at);
+    if (at == std::string::npos) return "";
+    size_t end = line.find(' ', at);
+    f = line.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end;
+  }
+  return (fields[0] == "S" || fields[0] == "R") ? fields[3] : "";
+}
+
+// Several people share the spool tree: a user may take back only the
+// requests queued for them; the administrator may take any.
+bool MayDelete(const std::string& line) {
+  std::string owner = OwnerOf(line);
+  if (owner.empty() || owner == gState.userName || IsAdministrator()) return true;
+  ErrorNotice(Centred("This job was queued by " + owner + ".\nOnly " + owner +
+                      " or the administrator\nmay delete it."));
+  return false;
+}
+
+bool MayDeleteFile(const PendingJobList& list, size_t selected) {
+  for (size_t i = selected + 1; i < list.lines.size(); ++i) {
+    const BrowserLine& line = list.lines[i];
+    if (line.kind != BrowserLineKind::Request) break;
+    if (!line.dropped && !MayDelete(line.text)) return false;
+  }
+  return true;
+}
 
 void Drop(BrowserLine& line) {
   line.dropped = true;
@@ -70,6 +106,7 @@ bool DeleteSelectedEntry(PendingJobList& list, size_t selected) {
     case BrowserLineKind::System:
       return false;  // leaves every file as it is
     case BrowserLineKind::CommandFile:
+      if (!MayDeleteFile(list, selected)) return false;
       // The one question of the window with the question symbol: it takes a
       // whole job.
       if (!AskYesNo(kDeleteTitle,
@@ -80,6 +117,7 @@ bool DeleteSelectedEntry(PendingJobList& list, size_t selected) {
     case BrowserLineKind::Request:
       break;
   }
+  if (!MayDelete(line.text)) return false;
   return DeleteRequestLine(line);
 }
 

@@ -153,6 +153,26 @@ TEST_F(PendingJobsTest, TheDeleteQuestionsAsTheyAreShown) {
   EXPECT_EQ(Files("spool/bar/C").size(), 1u);
 }
 
+TEST_F(PendingJobsTest, AUserDeletesOnlyTheirOwnJobsTheAdministratorAny) {
+  Job("bar", "alices",
+      "S D.mysite0005 D.bar0005 alice - D.bar0005 0666 alice\n"
+      "R a K:/x alice -   K:/x 666 alice\n");
+  Job("foo", "C.0", "P /dev/null ~ cron - /dev/null 666\n");
+  ListPendingJobs(systems, true, list, kNow);
+  EXPECT_FALSE(DeleteSelectedEntry(list, Row("C. File:  alices")));
+  EXPECT_FALSE(DeleteSelectedEntry(list, Row("R a K:/x alice")));
+  EXPECT_EQ(notices.size(), 2u);
+  EXPECT_TRUE(AllAnswersUsed());  // nothing was asked
+  Answer("y");
+  EXPECT_TRUE(DeleteSelectedEntry(list, Row("C. File:  C.0")));  // a poll is nobody's
+  EXPECT_EQ(RefreshPendingJobs(list, systems, kNow), 4u);
+  EXPECT_TRUE(Exists("spool/bar/C/alices"));
+  gState.userName = "root";
+  Answer("y");
+  EXPECT_TRUE(DeleteSelectedEntry(list, Row("C. File:  alices")));
+  EXPECT_FALSE(Exists("spool/bar/C/alices"));
+}
+
 TEST_F(PendingJobsTest, NoToTheCommandFileChangesNothing) {
   MailJob();
   ListPendingJobs(systems, true, list, kNow);
