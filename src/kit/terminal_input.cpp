@@ -276,8 +276,12 @@ TermInput DecodePlain(const std::string& bytes, size_t start, bool final, uint16
   size_t used = start + 1;
   switch (ch) {
     case 0x0D:
-    case 0x0A:
       return MakeKey(used, kKeyEnter, shift);
+    case 0x0A:
+      // Enter sends CR; terminals send nothing of their own for Ctrl-Enter
+      // (or CR), so LF, Ctrl-J, stands for it, as its DOS key code 1C0Ah
+      // carries LF as the character.
+      return MakeKey(used, kKeyEnter, shift | kShiftCtrl);
     case 0x09:
       return MakeKey(used, kKeyTab, shift);
     case 0x7F:

@@ -54,6 +54,7 @@ TEST(TerminalInput, EscapeSequencesBecomePcKeys) {
       {"\x1b\r", 0x1C00},
       {"\x1b\x1b[A", 0x9800},
       {"\r", kKeyEnter},
+      {"\n", 0x1C0A},  // Ctrl-J: Ctrl-Enter, which the header edit window needs
       {"\t", kKeyTab},
       {"\x7f", kKeyBackspace},
       {"\x01", 0x1E01},
