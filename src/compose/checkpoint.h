@@ -2,13 +2,17 @@
 // terminal or a closed ssh session never loses what the user wrote.
 //
 // The promise: while a composition runs, a file in the user's own directory
-// (u_dir\<user>\compose.ckp, mode 0600) holds the header being composed
+// (u_dir\<user>\compose.ckp, mode 0600; compose-2.ckp and on for more
+// compositions of the same user running at once) holds the header being composed
 // (every field of OutgoingHeader) and the text, at most 30 s older than the
 // last change, and is brought up to date when the program is ended by SIGHUP
 // or SIGTERM. The file is only ever replaced whole (temporary file, fsync,
 // rename, directory sync), so a crash while writing leaves the last good
 // checkpoint. It is removed only when the user sends or abandons the message;
-// the next composition of that user offers to bring it back.
+// the next composition of that user offers to bring it back. A running
+// composition holds a lock on its checkpoint (checkpoint_slot.cpp), so a
+// second session of the same user is never offered, and never overwrites or
+// removes, the first one's live text; the lock ends with the process.
 //
 // The send path uses three calls: OfferCheckpoint before the header dialog,
 // and RunEditor (compose/editor.h) does the rest: it takes a restored text,
@@ -45,7 +49,12 @@ enum class CheckpointChoice {
 // removes the checkpoint; Cancel or Esc keeps it (a new composition would
 // overwrite it) and the caller ends the composition. Without a checkpoint it
 // shows nothing and returns None.
+// The composition keeps its checkpoint slot from here until
+// ReleaseCheckpointSlot (Cancel lets go of it at once).
 CheckpointChoice OfferCheckpoint();
+// The composition is over: its checkpoint slot is free for the next one
+// (called after the send path has removed or kept the checkpoint).
+void ReleaseCheckpointSlot();
 
 // ---- for the editor ----
 
@@ -54,13 +63,15 @@ bool TakeRestoredText(std::string& text);
 // Drops a kept text (a composition that ended before its editor ran).
 void DropRestoredText();
 
-// Host path of the logged-in user's checkpoint, "" when there is no user or
-// the user's directory cannot be named (an empty or unusable login name).
+// Host path of the logged-in user's checkpoint: that of the slot this
+// composition holds, else compose.ckp; "" when there is no user or the
+// user's directory cannot be named (an empty or unusable login name).
 std::string CheckpointPath();
 bool CheckpointExists();
 // Reads the user's checkpoint; false when there is none or it is damaged.
 bool ReadCheckpoint(CheckpointData& data);
-// Removes the user's checkpoint (after any write still under way).
+// Removes the checkpoint of the slot held (after any write still under
+// way); without a slot, nothing.
 void RemoveCheckpoint();
 
 // The bytes of a checkpoint file and back. Every field is stored with its

@@ -1,5 +1,4 @@
-// The checkpoint file: its place in the user's directory, its bytes, and the
-// one way it is replaced.
+// The checkpoint file: its bytes, and the one way it is replaced.
 //
 // Promise: the checkpoint is never replaced by a partial one. A new one is
 // written to a temporary name beside it, synced, renamed over it and the
@@ -20,8 +19,8 @@
 
 namespace {
 
-constexpr const char* kCheckpointName = "compose.ckp";
-constexpr const char* kTemporaryName = "compose.ck~";
+constexpr const char* kCheckpointSuffix = ".ckp";
+constexpr const char* kTemporarySuffix = ".ck~";
 constexpr const char* kMagic = "Kovala/uucp composition checkpoint 1\n";
 constexpr const char* kEndMark = "end\n";
 constexpr mode_t kFileMode = 0600;
@@ -77,19 +76,19 @@ bool TakeField(const std::string& in, size_t& pos, const char* name, std::string
   return true;
 }
 
-// A login name that can stand as one directory name.
-bool UsableUserName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  for (char c : name) {
-    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20) return false;
-  }
-  return true;
-}
-
 std::string DirectoryOf(const std::string& hostPath) {
   size_t slash = hostPath.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+// The temporary name beside a checkpoint: compose-2.ckp writes through
+// compose-2.ck~, so sessions of one user never share a temporary file.
+std::string TemporaryPathFor(const std::string& hostPath) {
+  size_t n = strlen(kCheckpointSuffix);
+  if (hostPath.size() > n && hostPath.compare(hostPath.size() - n, n, kCheckpointSuffix) == 0)
+    return hostPath.substr(0, hostPath.size() - n) + kTemporarySuffix;
+  return hostPath + "~";
 }
 
 bool MakeDirectoryChain(const std::string& dir) {
@@ -107,11 +106,8 @@ void SyncDirectory(const std::string& dir) {
 
 }  // namespace
 
-std::string CheckpointPath() {
-  if (!UsableUserName(gState.userName) || gState.paths.uDir.empty()) return "";
-  std::string dir = HostPath(gState.paths.uDir + "\\" + gState.userName);
-  if (dir.empty()) return "";
-  return dir + "/" + kCheckpointName;
+bool MakeCheckpointDirectory(const std::string& dir) {
+  return MakeDirectoryChain(dir);
 }
 
 std::string EncodeCheckpoint(const CheckpointData& data) {
@@ -142,7 +138,7 @@ bool DecodeCheckpoint(const std::string& bytes, CheckpointData& data) {
 bool ReplaceFileSafely(const std::string& hostPath, const std::string& bytes) {
   std::string dir = DirectoryOf(hostPath);
   if (!MakeDirectoryChain(dir)) return false;
-  std::string temp = dir + "/" + kTemporaryName;
+  std::string temp = TemporaryPathFor(hostPath);
   // A temporary file left by a crash is ours; it never holds the last good copy.
   unlink(temp.c_str());
   FdHolder fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
@@ -168,7 +164,10 @@ bool CheckpointExists() {
 
 bool ReadCheckpoint(CheckpointData& data) {
   std::string path = CheckpointPath();
-  if (path.empty()) return false;
+  return !path.empty() && ReadCheckpointFile(path, data);
+}
+
+bool ReadCheckpointFile(const std::string& path, CheckpointData& data) {
   FdHolder fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.fd < 0) return false;
   std::string bytes;
@@ -184,7 +183,9 @@ bool ReadCheckpoint(CheckpointData& data) {
 }
 
 void RemoveCheckpointFile() {
-  std::string path = CheckpointPath();
+  // Only the slot this composition holds: without one, the file by the
+  // name belongs to some other session.
+  std::string path = HeldCheckpointPath();
   if (path.empty()) return;
   if (unlink(path.c_str()) == 0) SyncDirectory(DirectoryOf(path));
 }

@@ -106,7 +106,9 @@ void BeginCheckpoints(std::function<std::string()> snapshot) {
   gKeeper.dirty = false;
   gKeeper.wroteOnce = false;
   gKeeper.lastWriteMs = ScreenStarted() ? ScreenNow() : 0;
-  gKeeper.path = CheckpointPath();
+  // The composition's own slot; with every slot held by other sessions of
+  // the user there is nowhere to write, and nothing is written.
+  gKeeper.path = ClaimCheckpointSlot() ? HeldCheckpointPath() : "";
   // The program catches the signals from its start; a keeper used on its
   // own needs them caught as well, or a signal would end it unwritten.
   CatchTerminationSignals();
@@ -146,7 +148,10 @@ void EndCheckpoints(bool keep) {
   SetWaitHook(std::move(gKeeper.previousWaitHook));
   gKeeper.previousWaitHook = nullptr;
   gKeeper.snapshot = nullptr;
-  if (!keep) RemoveCheckpointFile();
+  if (!keep) {
+    RemoveCheckpointFile();
+    ReleaseCheckpointSlot();
+  }
 }
 
 void RemoveCheckpoint() {

@@ -31,7 +31,13 @@ size_t LineCount(const std::string& text) {
 
 CheckpointChoice OfferCheckpoint() {
   CheckpointData saved;
-  if (!CheckpointExists() || !ReadCheckpoint(saved)) return CheckpointChoice::None;
+  // Only a checkpoint no running composition holds is offered; its slot is
+  // taken first, so two sessions starting together never offer the same one.
+  // Without one, this composition takes a slot of its own.
+  if (!ClaimAbandonedCheckpoint(saved)) {
+    ClaimCheckpointSlot();
+    return CheckpointChoice::None;
+  }
   MessageBoxRequest box;
   box.title = " Unfinished Message";
   box.body = "A message you were writing was not sent or dropped.\n\nTo:      " +
@@ -50,9 +56,11 @@ CheckpointChoice OfferCheckpoint() {
       return CheckpointChoice::Restored;
     }
     case BoxAnswer::No:
+      // Removed, and its slot is this composition's now.
       RemoveCheckpoint();
       return CheckpointChoice::Declined;
     default:
+      ReleaseCheckpointSlot();
       return CheckpointChoice::Cancelled;
   }
 }

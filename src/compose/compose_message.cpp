@@ -124,6 +124,10 @@ bool ComposeMessage() {
   gComposeState.enclosure = EnclosureState{};
   const bool reply = gComposeState.mode == ComposeMode::Reply;
   StartEditorComposition(reply);
+  // However the composition ends, its checkpoint slot is free afterwards.
+  struct SlotRelease {
+    ~SlotRelease() { ReleaseCheckpointSlot(); }
+  } slotRelease;
   // A message the last session did not finish: Yes puts its header into the
   // dialog and its text into the editor.
   if (OfferCheckpoint() == CheckpointChoice::Cancelled) return false;

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include "config/session.h"
 #include "kit/event.h"
@@ -281,6 +283,169 @@ TEST_F(CheckpointOfferTest, NoRemovesItCancelKeepsIt) {
   EXPECT_FALSE(dir.Exists("users/bob/compose.ckp"));
   std::string text;
   EXPECT_FALSE(TakeRestoredText(text));
+}
+
+// Sessions of the same user composing at once. Each other session is a
+// child process of its own, so the locks meet as they do between two
+// mailers; the child runs its part, answers one byte, and then waits for
+// the test's word: 'e' ends its composition, anything else lets it die
+// with the composition running. A question asked where the test scripted
+// no keys ends the test program, so an offer that must not come is caught.
+class CheckpointSessionsTest : public CheckpointOfferTest {
+ protected:
+  static constexpr unsigned kSessionLifeSeconds = 20;
+  struct Session {
+    pid_t pid = -1;
+    int command = -1;  // the test writes here
+    int answer = -1;   // the session writes here
+  };
+  void SetUp() override {
+    CheckpointOfferTest::SetUp();
+    ReleaseCheckpointSlot();  // a slot left from an earlier test
+  }
+  void TearDown() override {
+    EndCheckpoints(false);
+    ReleaseCheckpointSlot();
+    CheckpointOfferTest::TearDown();
+  }
+  std::string Saved(const std::string& name) const {
+    CheckpointData d;
+    return dir.Exists("users/bob/" + name) && DecodeCheckpoint(dir.Read("users/bob/" + name), d)
+               ? d.text
+               : "<none>";
+  }
+  // Starts a session that waits for a byte on `start` (when given) and then
+  // runs part.
+  Session Start(std::function<char()> part, int start = -1) {
+    int toChild[2], fromChild[2];
+    EXPECT_EQ(pipe(toChild), 0);
+    EXPECT_EQ(pipe(fromChild), 0);
+    Session s;
+    s.pid = fork();
+    if (s.pid == 0) {
+      // A test that fails in the middle leaves no session behind.
+      alarm(kSessionLifeSeconds);
+      close(toChild[1]);
+      close(fromChild[0]);
+      char c = 0;
+      if (start >= 0 && read(start, &c, 1) != 1) _exit(2);
+      char result = part();
+      if (write(fromChild[1], &result, 1) != 1) _exit(2);
+      if (read(toChild[0], &c, 1) == 1 && c == 'e') EndCheckpoints(false);
+      _exit(0);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    s.command = toChild[1];
+    s.answer = fromChild[0];
+    return s;
+  }
+  static char Answer(const Session& s) {
+    char c = 0;
+    return read(s.answer, &c, 1) == 1 ? c : '?';
+  }
+  static void Finish(Session& s, char word) {
+    EXPECT_EQ(write(s.command, &word, 1), 1);
+    int status = 0;
+    waitpid(s.pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    close(s.command);
+    close(s.answer);
+  }
+  // A composition that writes its text and keeps running.
+  static char Compose(const std::string& text) {
+    static std::string kept;
+    kept = text;
+    OfferCheckpoint();
+    BeginCheckpoints([] { return kept; });
+    NoteTextChanged();
+    CheckpointTick(kCheckpointMaxAgeMs, true);
+    WaitForCheckpointWriter();
+    return 'w';
+  }
+  static char ChoiceLetter(CheckpointChoice c) {
+    switch (c) {
+      case CheckpointChoice::None:
+        return 'N';
+      case CheckpointChoice::Restored:
+        return 'R';
+      case CheckpointChoice::Declined:
+        return 'D';
+      default:
+        return 'C';
+    }
+  }
+};
+
+TEST_F(CheckpointSessionsTest, TwoCompositionsOfOneUserKeepTheirOwnCheckpoints) {
+  Session a = Start([] { return Compose("A's live text\n"); });
+  ASSERT_EQ(Answer(a), 'w');
+  EXPECT_EQ(Saved("compose.ckp"), "A's live text\n");
+
+  // The second session is not offered the live text and writes beside it.
+  std::string text = "B's text\n";
+  EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::None);
+  BeginCheckpoints([&] { return text; });
+  NoteTextChanged();
+  CheckpointTick(kCheckpointMaxAgeMs, true);
+  WaitForCheckpointWriter();
+  EXPECT_EQ(CheckpointPath(), dir.path + "/users/bob/compose-2.ckp");
+  EXPECT_EQ(Saved("compose-2.ckp"), "B's text\n");
+  EXPECT_EQ(Saved("compose.ckp"), "A's live text\n");
+
+  // Ending B (sent or abandoned) leaves A's.
+  EndCheckpoints(false);
+  EXPECT_EQ(Saved("compose-2.ckp"), "<none>");
+  EXPECT_EQ(Saved("compose.ckp"), "A's live text\n");
+
+  // B again, kept this time and its composition over: the next composition
+  // of the user is offered B's, and declining it leaves A's alone.
+  EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::None);
+  BeginCheckpoints([&] { return text; });
+  NoteTextChanged();
+  EndCheckpoints(true);
+  ReleaseCheckpointSlot();
+  EXPECT_EQ(Saved("compose-2.ckp"), "B's text\n");
+  ScriptKeys("n");
+  EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::Declined);
+  EXPECT_EQ(Saved("compose-2.ckp"), "<none>");
+  EXPECT_EQ(Saved("compose.ckp"), "A's live text\n");
+
+  // Ending A leaves B's.
+  BeginCheckpoints([&] { return text; });
+  NoteTextChanged();
+  CheckpointTick(kCheckpointMaxAgeMs, true);
+  WaitForCheckpointWriter();
+  Finish(a, 'e');
+  EXPECT_EQ(Saved("compose.ckp"), "<none>");
+  EXPECT_EQ(Saved("compose-2.ckp"), "B's text\n");
+}
+
+TEST_F(CheckpointSessionsTest, ADeadSessionsCheckpointIsOfferedOnceToTwoSessionsStartingTogether) {
+  Session dead = Start([] { return Compose("left by a dead session\n"); });
+  ASSERT_EQ(Answer(dead), 'w');
+  Finish(dead, 'd');  // dies with the composition running: its lock goes with it
+  ASSERT_EQ(Saved("compose.ckp"), "left by a dead session\n");
+
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  auto offer = [] {
+    ScriptKeys("y");
+    return ChoiceLetter(OfferCheckpoint());
+  };
+  Session x = Start(offer, go[0]);
+  Session y = Start(offer, go[0]);
+  ASSERT_EQ(write(go[1], "xy", 2), 2);  // both start at once
+  std::string answers{Answer(x), Answer(y)};
+  std::sort(answers.begin(), answers.end());
+  EXPECT_EQ(answers, "NR");  // one brings it back, the other starts afresh
+  // While both run, a third session is not offered it either.
+  EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::None);
+  Finish(x, 'q');
+  Finish(y, 'q');
+  close(go[0]);
+  close(go[1]);
+  EXPECT_EQ(Saved("compose.ckp"), "left by a dead session\n");
 }
 
 }  // namespace
