@@ -32,10 +32,12 @@ struct ScratchDir {
   std::string Read(const std::string& name) const { return ReadFile(*this / name); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(*this / name); }
   // The names in a directory of it, sorted (none when it does not exist).
-  std::vector<std::string> Files(const std::string& name) const {
+  std::vector<std::string> Files(const std::string& name) const { return FilesAt(*this / name); }
+  // The same for a host directory anywhere.
+  static std::vector<std::string> FilesAt(const std::string& hostPath) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(*this / name, ec))
+    for (const auto& e : std::filesystem::directory_iterator(hostPath, ec))
       names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

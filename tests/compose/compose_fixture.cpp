@@ -1,6 +1,5 @@
 #include "compose_fixture.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -108,16 +107,7 @@ bool ComposeTest::Exists(const std::string& relative) const {
 }
 
 std::vector<std::string> ComposeTest::List(const std::string& relative) const {
-  std::vector<std::string> names;
-  DIR* d = opendir(Path(relative).c_str());
-  if (!d) return names;
-  while (dirent* e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n != "." && n != "..") names.push_back(n);
-  }
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  return names;
+  return scratch_.Files(relative);
 }
 
 void ComposeTest::SetSequence(uint16_t value) {

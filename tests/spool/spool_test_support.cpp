@@ -1,6 +1,5 @@
 #include "spool_test_support.h"
 
-#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -85,16 +84,7 @@ bool SpoolTest::Exists(const std::string& hostPath) {
 }
 
 std::vector<std::string> SpoolTest::ListDir(const std::string& hostPath) {
-  std::vector<std::string> names;
-  DIR* d = opendir(hostPath.c_str());
-  if (!d) return names;
-  while (dirent* e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n != "." && n != "..") names.push_back(n);
-  }
-  closedir(d);
-  std::sort(names.begin(), names.end());
-  return names;
+  return ScratchDir::FilesAt(hostPath);
 }
 
 void SpoolTest::SetSequence(uint16_t value) {
