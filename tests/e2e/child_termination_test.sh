@@ -32,16 +32,7 @@ check_files() {
 }
 
 # SIGTERM while File > Dos Shell runs an interactive shell.
-tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-  "cd '$INST' && env -u COMSPEC TERM=xterm-256color SHELL=/bin/bash KOVALA_DRIVE_K='$INST' KOVALA='K:\\kovala' '$KV_BINARY_DIR/mailer'; sleep 30"
-wait_for "Mbox: K:\\mail\\root"
-pid=$(mailer_pid)
-[ -n "$pid" ] || fail "no mailer process"
-keys F10
-wait_for "Dos Shell"
-keys d
-wait_for "type exit to return to the mailer"
-wait_until "the shell's prompt" bash -c "tmux capture-pane -p -t '$E2E_SESSION' | grep -q '[#$] *$'"
+start_in_dos_shell "Mbox: K:\\mail\\root"
 kill -TERM "$pid"
 gone_soon "$pid" "SIGTERM under the shell"
 check_files "SIGTERM under the shell"

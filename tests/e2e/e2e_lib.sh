@@ -91,6 +91,23 @@ stop_terminal() {
 # mailer_pid: the process id of the running mailer (the pane's shell runs it)
 mailer_pid() { pgrep -P "$(tmux display -p -t "$E2E_SESSION" '#{pane_pid}')" -x mailer; }
 
+# start_in_dos_shell LISTED: starts the mailer with bash as its shell, waits
+# for the list to show LISTED, opens File > Dos Shell and waits for the
+# shell's prompt (the shell then has the terminal's foreground); sets pid to
+# the mailer's process id.
+start_in_dos_shell() {
+  tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+    "cd '$INST' && env -u COMSPEC TERM=xterm-256color SHELL=/bin/bash KOVALA_DRIVE_K='$INST' KOVALA='K:\\kovala' '$KV_BINARY_DIR/mailer'; sleep 30"
+  wait_for "$1"
+  pid=$(mailer_pid)
+  [ -n "$pid" ] || fail "no mailer process"
+  keys F10
+  wait_for "Dos Shell"
+  keys d
+  wait_for "type exit to return to the mailer"
+  wait_until "the shell's prompt" bash -c "tmux capture-pane -p -t '$E2E_SESSION' | grep -q '[#$] *$'"
+}
+
 # pane_flag NAME: a tmux format flag of the pane (alternate_on, mouse_any_flag)
 pane_flag() { tmux display -p -t "$E2E_SESSION" "#{$1}"; }
 

@@ -7,17 +7,7 @@
 source "$(dirname "$0")/e2e_lib.sh"
 install_fixture e2e_install
 
-tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
-  "cd '$INST' && env -u COMSPEC TERM=xterm-256color SHELL=/bin/bash KOVALA_DRIVE_K='$INST' KOVALA='K:\\kovala' '$KV_BINARY_DIR/mailer'; sleep 30"
-wait_for "Mbox: K:\\mail\\bob"
-pid=$(mailer_pid)
-[ -n "$pid" ] || fail "no mailer process"
-keys F10
-wait_for "Dos Shell"
-keys d
-wait_for "type exit to return to the mailer"
-# The shell has the terminal's foreground once it shows its prompt.
-wait_until "the shell's prompt" bash -c "tmux capture-pane -p -t '$E2E_SESSION' | grep -q '[#$] *$'"
+start_in_dos_shell "Mbox: K:\\mail\\bob"
 stop_terminal
 for ((i = 0; i < 200; i++)); do
   kill -0 "$pid" 2>/dev/null || break
