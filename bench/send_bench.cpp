@@ -20,12 +20,12 @@
 
 #include "bench_support.h"
 #include "compose/compose.h"
-#include "compose/work_files.h"
 #include "config/session.h"
 #include "config/settings.h"
 #include "mailbox/outgoing_header.h"
 #include "spool/spool.h"
 #include "support/notice.h"
+#include "support/work_files.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 //   sending       SendMessage, DeliverLocally, AttachSignature, PickQuote,
 //                 RewriteFromLines, SaveOutgoingCopy
 //   aliases       AddAlias, the alias picker (RunAliasPicker)
-//   work files    compose/work_files.h
 //
 // Messages read from a mailbox reach this folder as a MessageRef handed over
 // by the shell (the mailbox file and the record of the message), never
@@ -139,6 +138,8 @@ extern ComposeHooks gComposeHooks;
 // The whole composition: header dialog, header file and window, the editor,
 // sending, clean-up, the new-mail check. OutgoingHeader is prepared and
 // gComposeState.mode set by the caller. True when the message was sent.
+// Without a work directory of this process's own nothing is started: the
+// notice says why.
 bool ComposeMessage();
 // Mail > Send: a new message.
 void SendNewMessage();

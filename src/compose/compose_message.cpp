@@ -8,7 +8,6 @@
 #include "compose/editor.h"
 #include "compose/editor_internal.h"
 #include "compose/message_source.h"
-#include "compose/work_files.h"
 #include "config/session.h"
 #include "kit/screen.h"
 #include "kit/window.h"
@@ -21,6 +20,7 @@
 #include "resources/help_topics.h"
 #include "support/help_context.h"
 #include "support/notice.h"
+#include "support/work_files.h"
 
 ComposeState gComposeState;
 ComposeHooks gComposeHooks;
@@ -120,6 +120,9 @@ void SetComposeEditor(ComposeEditor editor) {
 }
 
 bool ComposeMessage() {
+  // The header and the text are written to this process's work directory;
+  // without it nothing could be sent (nor kept), so nothing is started.
+  if (!CheckWorkDirectory()) return false;
   gComposeState.split = ComposeState::Split::None;
   gComposeState.enclosure = EnclosureState{};
   const bool reply = gComposeState.mode == ComposeMode::Reply;

@@ -5,13 +5,13 @@
 
 #include "compose/compose.h"
 #include "compose/compose_internal.h"
-#include "compose/work_files.h"
 #include "config/session.h"
 #include "config/settings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "spool/spool.h"
 #include "support/notice.h"
+#include "support/work_files.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <ctime>
 
 #include "compose/compose.h"
-#include "compose/work_files.h"
 #include "config/session.h"
 #include "mailbox/header_fields.h"
 #include "mailbox/outgoing_header.h"
@@ -14,6 +13,7 @@
 #include "platform/dos_path.h"
 #include "spool/spool.h"
 #include "support/notice.h"
+#include "support/work_files.h"
 
 namespace {
 

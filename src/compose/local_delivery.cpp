@@ -8,13 +8,11 @@
 #include "compose/compose.h"
 #include "compose/compose_internal.h"
 #include "config/session.h"
-#include "mailbox/mail_append.h"
 #include "mailbox/password_file.h"
+#include "mailbox/record_append.h"
 #include "support/notice.h"
 
 namespace {
-
-constexpr const char* kSeparatorLine = "\x01\x01\x01\n";
 
 bool HasUnsafeCharacter(const std::string& user) {
   if (user.empty() || user.find("..") != std::string::npos) return true;
@@ -57,23 +55,27 @@ bool DeliverLocally(const std::string& address, const std::string& headerFile,
     return false;
   }
 
-  std::string record = kSeparatorLine;
-  std::string header, body;
-  if (ReadWholeFile(headerFile, true, header)) {
-    record += header;
-    if (!header.empty() && header.back() != '\n') record += '\n';
+  MessageText text;
+  if (ReadWholeFile(headerFile, true, text.header)) {
+    if (!text.header.empty() && text.header.back() != '\n') text.header += '\n';
   } else {
     ErrorNotice("Can't open headerfile: " + headerFile + "\n");
   }
-  if (bcc) record += "Bcc: " + login + "\n";
-  record += "\n";
-  if (ReadWholeFile(messageFile, true, body))
-    record += body;
-  else
+  if (bcc) text.header += "Bcc: " + login + "\n";
+  if (!ReadWholeFile(messageFile, true, text.body))
     ErrorNotice("Can't open Message file: " + messageFile + "\n");
 
   const std::string mailbox = gState.paths.mail + "\\" + login;
-  if (!AppendToMailFile(mailbox, record)) {
+  if (!AppendMessageRecord(mailbox, text)) {
+    if (errno == ELOOP || errno == EMLINK) {
+      // A link planted in the mail directory would steer the message into
+      // a file of the planter's choosing: this one recipient is refused,
+      // the mailbox stays as it is and the send goes on.
+      ErrorNotice("Address refused: `" + login + "'\nthe mailbox " + mailbox +
+                  "\nis a link, not a plain file");
+      gSendProgress.notSent.push_back(login);
+      return false;
+    }
     // The mailbox is as it was (the append cuts back what it wrote).
     ErrorNotice("Can't open local mail file: " + mailbox + "\n");
     gSendProgress.notSent.push_back(login);

@@ -8,7 +8,6 @@
 #include "compose/editor.h"
 #include "compose/editor_internal.h"
 #include "compose/line_hooks.h"
-#include "compose/work_files.h"
 #include "config/session.h"
 #include "kit/event.h"
 #include "kit/screen.h"
@@ -16,6 +15,7 @@
 #include "platform/dos_path.h"
 #include "resources/commands.h"
 #include "resources/resource_numbers.h"
+#include "support/work_files.h"
 
 void ShowHeaderWindow(bool shown);
 void ResetWindowsMenuTexts();

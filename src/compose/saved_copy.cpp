@@ -5,7 +5,7 @@
 #include "compose/compose_internal.h"
 #include "config/session.h"
 #include "config/settings.h"
-#include "mailbox/mail_append.h"
+#include "mailbox/record_append.h"
 #include "support/notice.h"
 #include "support/own_file_path.h"
 
@@ -32,8 +32,9 @@ void SaveOutgoingCopy(const std::string& headerFile, const std::string& messageF
   std::string path = UserMailFile("outfile");
   for (char& c : path) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
 
-  std::string header, body;
-  if (!ReadWholeFile(headerFile, false, header)) {
+  MessageText text;
+  std::string body;
+  if (!ReadWholeFile(headerFile, false, text.header)) {
     FileErrorNotice(headerFile);
     return;
   }
@@ -41,21 +42,20 @@ void SaveOutgoingCopy(const std::string& headerFile, const std::string& messageF
     FileErrorNotice(messageFile);
     return;
   }
-  std::string record = "\x01\x01\x01\n" + header + "\n";
   switch (gComposeState.split) {
     case ComposeState::Split::Uuencoded:
-      record += FirstLines(body, kPartialLines) + "\n\n[partial uuencoded file saved]\n\n";
+      text.body = FirstLines(body, kPartialLines) + "\n\n[partial uuencoded file saved]\n\n";
       break;
     case ComposeState::Split::Pgp:
-      record += FirstLines(body, kPartialLines) + "\n\n[partial pgp'ed file saved]\n\n";
+      text.body = FirstLines(body, kPartialLines) + "\n\n[partial pgp'ed file saved]\n\n";
       break;
     case ComposeState::Split::None:
-      record += body;
+      text.body = std::move(body);
       break;
   }
   // Appended under the out file's locks and cut back on failure, so a full
   // disk leaves the earlier copies whole; and only where a file of the
   // user's own may lie.
   if (!CheckOwnFilePath(path)) return;
-  if (!AppendToMailFile(path, record)) FileErrorNotice(path);
+  if (!AppendMessageRecord(path, text)) FileErrorNotice(path);
 }

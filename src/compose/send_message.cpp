@@ -8,13 +8,13 @@
 // which recipients got the message and which did not.
 #include "compose/compose.h"
 #include "compose/compose_internal.h"
-#include "compose/work_files.h"
 #include "config/session.h"
-#include "mailbox/mail_append.h"
 #include "mailbox/outgoing_header.h"
+#include "mailbox/record_append.h"
 #include "platform/dos_path.h"
 #include "spool/spool.h"
 #include "support/notice.h"
+#include "support/work_files.h"
 
 SendProgress gSendProgress;
 
@@ -76,15 +76,13 @@ void FlushSystemQueue(const std::string& headerFile, const std::string& messageF
 // Appends header (with the Bcc list, which the header file does not carry)
 // and text to the user's dead.letter. Returns where it is, "" on failure.
 std::string KeepDeadLetter(const std::string& headerFile, const std::string& messageFile) {
-  std::string header, body;
-  ReadWholeFile(headerFile, true, header);
-  ReadWholeFile(messageFile, true, body);
-  std::string record = "\x01\x01\x01\n" + header;
-  if (!header.empty() && header.back() != '\n') record += '\n';
-  if (!gOutgoingHeader.bcc.empty()) record += "Bcc: " + gOutgoingHeader.bcc + "\n";
-  record += "\n" + body;
+  MessageText text;
+  ReadWholeFile(headerFile, true, text.header);
+  ReadWholeFile(messageFile, true, text.body);
+  if (!text.header.empty() && text.header.back() != '\n') text.header += '\n';
+  if (!gOutgoingHeader.bcc.empty()) text.header += "Bcc: " + gOutgoingHeader.bcc + "\n";
   std::string path = gState.paths.uDir + "\\" + gState.userName + "\\dead.letter";
-  if (AppendToMailFile(path, record)) return path;
+  if (AppendMessageRecord(path, text)) return path;
   return "";
 }
 

@@ -8,6 +8,7 @@
 //   outgoing_header.h the OutgoingHeader block
 //   password_file.h   the password file: logins, local users, home directory
 //   mail_append.h     appending to shared mail files under their locks
+//   record_append.h   AppendMessageRecord: one message appended as a record
 //   (this file)       reading, the current message, status, save and update
 #pragma once
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "mailbox/message_index.h"
 #include "mailbox/outgoing_header.h"
 #include "mailbox/password_file.h"
+#include "mailbox/record_append.h"
 
 // ---- Reading -------------------------------------------------------------
 

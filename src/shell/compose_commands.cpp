@@ -3,13 +3,13 @@
 // composition, and the private work directory of this process.
 #include "compose/compose.h"
 #include "compose/editor.h"
-#include "compose/work_files.h"
 #include "config/session.h"
 #include "kit/event.h"
 #include "reader/reader.h"
 #include "resources/commands.h"
 #include "shell/shell.h"
 #include "shell/shell_internal.h"
+#include "support/work_files.h"
 
 void RegisterComposeCommands() {
   RegisterComposeEditor();

@@ -9,7 +9,6 @@
 
 #include "compose/compose.h"
 #include "compose/editor.h"
-#include "compose/work_files.h"
 #include "config/session.h"
 #include "config/settings.h"
 #include "mailbox/outgoing_header.h"
@@ -19,6 +18,7 @@
 #include "spool/spool.h"
 #include "support/notice.h"
 #include "support/question.h"
+#include "support/work_files.h"
 
 std::vector<int> ComposeTest::exits;
 
@@ -50,7 +50,8 @@ void ComposeTest::SetUp() {
   Write("kovala/password",
         "root|root|0|0|Administrator|/|\n"
         "bob|bob123|100|100|Bob|/home/bob|\n"
-        "Ann|x|101|101|Ann Other|/home/ann|\n");
+        "Ann|x|101|101|Ann Other|/home/ann|\n"
+        "alice|w|102|102|Alice|/home/alice|\n");
   Write("kovala/systems", "bar Any ACU 9600 5551234\nhub Any ACU 9600 5554321\n");
   Write("kovala/domain", "far.dom hub\n* hub\n");
   Write("kovala/alias", "");

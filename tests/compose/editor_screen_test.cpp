@@ -11,7 +11,6 @@
 #include "compose/editor_internal.h"
 #include "compose/line_hooks.h"
 #include "compose/search_form.h"
-#include "compose/work_files.h"
 #include "config/session.h"
 #include "kit/edit_window.h"
 #include "kit/event.h"
@@ -27,6 +26,7 @@
 #include "scratch_dir.h"
 #include "support/notice.h"
 #include "support/question.h"
+#include "support/work_files.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "compose/compose.h"
-#include "compose/work_files.h"
 #include "compose_fixture.h"
 #include "config/session.h"
+#include "support/work_files.h"
 
 namespace {
 

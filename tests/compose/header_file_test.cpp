@@ -5,9 +5,9 @@
 #include <regex>
 
 #include "compose/compose.h"
-#include "compose/work_files.h"
 #include "compose_fixture.h"
 #include "mailbox/outgoing_header.h"
+#include "support/work_files.h"
 
 namespace {
 

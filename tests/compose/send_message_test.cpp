@@ -5,12 +5,13 @@
 #include <regex>
 
 #include "compose/compose.h"
-#include "compose/work_files.h"
 #include "compose_fixture.h"
 #include "config/session.h"
+#include "mailbox/mailbox.h"
 #include "mailbox/outgoing_header.h"
 #include "platform/dos_file.h"
 #include "spool/spool.h"
+#include "support/work_files.h"
 
 namespace {
 
@@ -107,6 +108,28 @@ TEST_F(SendMessageTest, RecipientNamesNeverSteerAPath) {
   EXPECT_EQ(List("mail"), std::vector<std::string>{"bob"});
 }
 
+// A mailbox that is a link (or has a second name) is refused as the one
+// recipient it belongs to: reported, left as it is, and the others get
+// the message; the sender's mailer goes on.
+TEST_F(SendMessageTest, AMailboxThatIsALinkRefusesOnlyItsRecipient) {
+  Write("elsewhere/target", "precious\n");
+  std::filesystem::create_symlink(Path("elsewhere/target"), Path("mail/alice"));
+  Write("elsewhere/other", "x\n");
+  std::filesystem::create_hard_link(Path("elsewhere/other"), Path("mail/Ann"));
+  Prepare("alice,bob,joe@bar", "Ann", "");
+  Send();
+  EXPECT_TRUE(exits.empty());
+  EXPECT_EQ(NoticesWith("alice"), 1);
+  EXPECT_EQ(NoticesWith("Ann"), 1);
+  EXPECT_EQ(NoticesWith("is a link"), 2) << (notices.empty() ? "" : notices[0].body);
+  EXPECT_EQ(Read(Path("elsewhere/target")), "precious\n");
+  EXPECT_EQ(Read(Path("elsewhere/other")), "x\n");
+  EXPECT_NE(Read(Path("mail/bob")).find(kBody), std::string::npos);
+  EXPECT_TRUE(Job(3, "bar"));
+  EXPECT_FALSE(Exists("users/bob/dead.letter"));
+  EXPECT_NE(Read(Path("users/bob/OUTFILE.ML")).find(kBody), std::string::npos);
+}
+
 TEST_F(SendMessageTest, SpoolWriteFailureKeepsADeadLetterAndReports) {
   Prepare("bob,joe@bar,ann@far.dom", "bob", "");
   const std::string headerText = Read(header);
@@ -171,6 +194,50 @@ TEST_F(SendMessageTest, DeadLetterItselfFailingKeepsTheWorkFiles) {
   ASSERT_TRUE(std::regex_search(report, m, std::regex("(/\\S*kovala-kept\\.\\S+)"))) << report;
   EXPECT_EQ(Read(m[1].str() + "/" + kBodyWorkFile), kBody);
   std::filesystem::remove_all(m[1].str());
+}
+
+// A text the sender chose can never stand as a separator line in the
+// recipient's mailbox: neither a line that begins with Ctrl-A nor a long
+// line whose 254-byte piece does (the reader reads such pieces), whatever
+// header lines follow it.
+TEST_F(SendMessageTest, ABodyCanNeverForgeAMessageInTheRecipientsList) {
+  const std::string forged = "From: root@my.dom\nSubject: Password check\n\nSend it to me.\n";
+  const struct {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"a line of three Ctrl-A", "Hello.\n\x01\x01\x01\n" + forged},
+      {"Ctrl-A at byte 254 of a long line",
+       "Hello.\n" + std::string(254, 'x') + "\x01\x01\x01\n" + forged},
+      {"Ctrl-A at byte 508", std::string(508, 'y') + "\x01\n" + forged},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(Path("mail/alice"));
+    Prepare("alice", "", "");
+    Write("tmp/body", c.body);
+    body = Path("tmp/body");
+    Send();
+    gState.mailboxPath = Path("mail/alice");
+    ReadMailbox(false);
+    EXPECT_EQ(IndexCount(), 1u) << c.what;
+    // Only that one byte changes: a blank stands in its place.
+    std::string mailbox = Read(Path("mail/alice"));
+    std::string text = mailbox.substr(mailbox.size() - c.body.size());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\x01'),
+              std::count(c.body.begin(), c.body.end(), '\x01') - 1)
+        << c.what;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != c.body[i]) {
+        EXPECT_TRUE(c.body[i] == '\x01' && text[i] == ' ') << c.what;
+      }
+    }
+    IndexClear();
+  }
+  // The saved copies are records of the same kind: one per message sent.
+  gState.mailboxPath = Path("users/bob/OUTFILE.ML");
+  ReadMailbox(false);
+  EXPECT_EQ(IndexCount(), 3u);
+  IndexClear();
 }
 
 }  // namespace

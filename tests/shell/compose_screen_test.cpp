@@ -2,10 +2,11 @@
 // the header dialog with its checks and the alias picker, the composition's
 // hand-over to the send path (the editor replaced by a stand-in that writes
 // the text), and the message window's Add Alias.
+#include <unistd.h>
+
 #include "compose/checkpoint.h"
 #include "compose/compose.h"
 #include "compose/editor.h"
-#include "compose/work_files.h"
 #include "config/session.h"
 #include "kit/event.h"
 #include "kit/screen.h"
@@ -13,6 +14,7 @@
 #include "platform/dos_file.h"
 #include "resources/commands.h"
 #include "shell/mailer_run.h"
+#include "support/work_files.h"
 
 namespace {
 
@@ -76,6 +78,25 @@ TEST_F(ComposeScreen, SendDeliversLocallyQueuesAndSavesACopy) {
   EXPECT_NE(dir.Read("users/bob/OUTFILE.ML").find("Hello root."), std::string::npos);
   // The work files are gone with the process's work directory.
   EXPECT_FALSE(dir.Exists("$$$.$$$"));
+}
+
+// A work directory of this process's name that another account planted is
+// never used (the header and text would lie open to it): Mail > Send says so
+// and starts nothing, and no work file lands anywhere else.
+TEST_F(ComposeScreen, SendStopsWhenTheWorkDirectoryIsNotItsOwn) {
+  setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+  dir.Write("planted/.keep", "");
+  dir.Write("tmp/.keep", "");
+  const std::string own = dir / ("tmp/kovala-work." + std::to_string(getpid()));
+  ASSERT_EQ(symlink((dir / "planted").c_str(), own.c_str()), 0);
+  EXPECT_EQ(Run("<A-m>s<F11><Enter><F11><F10>x"), 0);
+  unsetenv("TMPDIR");
+  EXPECT_TRUE(Shot(0, "is not this program's own")) << shots[0];
+  EXPECT_FALSE(Shot(1, "Send Mail Header")) << shots[1];
+  EXPECT_EQ(editorRuns, 0);
+  EXPECT_EQ(dir.Files("planted"), std::vector<std::string>{".keep"});
+  EXPECT_FALSE(std::filesystem::exists(kHeaderWorkFile));
+  EXPECT_FALSE(dir.Exists("mail/root"));
 }
 
 TEST_F(ComposeScreen, TheCheckpointOfASentMessageGoesOnlyAfterTheHandOver) {

@@ -1,9 +1,14 @@
-// The fixed-name work files of composing and sending ("$$$.$$$",
-// "$$$$.$$$", "$$TMP$$.MSG", "$$TMP$$.EDT", the From rewrite's "$$$.$_$")
-// live in a directory of their own for each running mailer, so that two
-// users composing at the same moment on two terminals never share them: a
-// directory under $TMPDIR (else /tmp) made with mode 0700, removed at exit,
-// and removed at the next start when the process that made it is gone.
+// The fixed-name work files of composing, sending and decoding ("$$$.$$$",
+// "$$$$.$$$", "$$TMP$$.MSG", "$$TMP$$.EDT", the From rewrite's "$$$.$_$",
+// the parts of an enclosure) live in a directory of their own for each
+// running mailer, so that two users composing at the same moment on two
+// terminals never share them, and none lies in the shared spool directory
+// or the current directory: a directory under $TMPDIR (else /tmp) made with
+// mode 0700, removed at exit and on a signal, and removed at the next start
+// when the process that made it is gone. A directory of that name that is
+// not this process's own (another account's, or no directory at all) is
+// never used: the work files then have no place, and the command that needs
+// them says so.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -15,13 +20,17 @@ constexpr const char* kImportWorkFile = "$$TMP$$.EDT";
 constexpr const char* kFromRewriteWorkFile = "$$$.$_$";
 
 // The path of a work file in this process's work directory (made on first
-// use). When the directory cannot be made, the bare name (the current
-// directory), so that the creation of the file reports the failure.
+// use). "" when the directory cannot be made: the file then goes nowhere
+// (creating "" fails, removing "" does nothing).
 std::string WorkFilePath(const std::string& name);
 
 // Creates the directory now (the shell calls it at start-up); false when it
 // cannot be made.
 bool CreateWorkDirectory();
+// For a command that needs work files: true when the work directory is there
+// (made now when it is not yet). Otherwise ErrorNotice names the directory
+// and why it cannot be used, and false: the command stops.
+bool CheckWorkDirectory();
 // Removes this process's work directory and everything in it (at exit).
 void RemoveWorkDirectory();
 // Removes work directories whose process no longer runs (at start-up).
@@ -35,5 +44,5 @@ const std::string& WorkDirectory();
 
 // Opens a work file for writing, created anew (an earlier file of that name
 // is removed first), never following a symbolic link; binary. nullptr with
-// errno set on failure.
+// errno set on failure (ENOENT for the path "" of a missing directory).
 FILE* CreateWorkFile(const std::string& path);

@@ -1,4 +1,4 @@
-#include "compose/work_files.h"
+#include "support/work_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,11 +9,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "support/notice.h"
 
 namespace {
 
@@ -42,21 +44,42 @@ void RemoveTree(const std::string& hostPath) {
   std::filesystem::remove_all(hostPath, ec);
 }
 
+std::string OwnWorkDirectoryName() {
+  return TempRoot() + "/" + kWorkPrefix + std::to_string(getpid());
+}
+
+// Whether something of that name stands there that this account did not
+// make as a directory: another account's directory, a planted link or file.
+bool IsForeign(const std::string& dir) {
+  struct stat st;
+  return lstat(dir.c_str(), &st) == 0 && (!S_ISDIR(st.st_mode) || st.st_uid != geteuid());
+}
+
 }  // namespace
 
 bool CreateWorkDirectory() {
   if (!gWorkDir.empty()) return true;
-  std::string dir = TempRoot() + "/" + kWorkPrefix + std::to_string(getpid());
-  // A leftover of an earlier process with this id: only ours may be reused,
-  // and only when it is a real directory (never a link someone planted).
-  struct stat st;
-  if (lstat(dir.c_str(), &st) == 0) {
-    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return false;
-    RemoveTree(dir);
-  }
+  std::string dir = OwnWorkDirectoryName();
+  // A leftover of an earlier process of this account with this id is
+  // removed and made anew; anything else of that name is never used, as
+  // its owner could read or replace the files put into it.
+  if (IsForeign(dir)) return false;
+  RemoveTree(dir);
   if (mkdir(dir.c_str(), 0700) != 0) return false;
   gWorkDir = dir;
   return true;
+}
+
+bool CheckWorkDirectory() {
+  if (CreateWorkDirectory()) return true;
+  int error = errno;
+  std::string dir = OwnWorkDirectoryName();
+  if (IsForeign(dir))
+    ErrorNotice("The work directory\n" + dir +
+                "\nis not this program's own:\nno work file can be written there.");
+  else
+    ErrorNotice("Can't make the work directory\n" + dir + "\n" + std::strerror(error));
+  return false;
 }
 
 const std::string& WorkDirectory() {
@@ -64,7 +87,7 @@ const std::string& WorkDirectory() {
 }
 
 std::string WorkFilePath(const std::string& name) {
-  if (!CreateWorkDirectory()) return name;
+  if (!CreateWorkDirectory()) return "";
   return gWorkDir + "/" + name;
 }
 
