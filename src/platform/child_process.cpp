@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -54,6 +55,11 @@ int OpenTargets(const ChildRedirect& r, Targets& t) {
   if (!r.stdinPath.empty() && (t.in = OpenTarget(r.stdinPath, O_RDONLY)) < 0) return errno;
   int outFlags = O_WRONLY | O_CREAT | (r.appendStdout ? O_APPEND : O_TRUNC);
   if (!r.stdoutPath.empty() && (t.out = OpenTarget(r.stdoutPath, outFlags)) < 0) return errno;
+  if (r.stdoutPath.empty() && r.stdoutFd >= 0) {
+    // A descriptor of the caller's: a duplicate above the standard ones, so
+    // that moving the others into place in the child cannot close it.
+    if ((t.out = fcntl(r.stdoutFd, F_DUPFD_CLOEXEC, 3)) < 0) return errno;
+  }
   if (!r.stderrPath.empty()) {
     // The same file for both must be one open file, or each would write
     // over the other's output.
@@ -174,10 +180,11 @@ bool WaitForChildProcess(pid_t pid, int& wstatus) {
 
 namespace {
 
-// Runs an already resolved program and waits for it.
+// Runs an already resolved (found) program and waits for it.
 ChildResult RunProgram(const std::string& execPath, std::vector<std::string> args,
                        const ChildRedirect& r) {
   ChildResult result;
+  result.found = true;
   Targets t;
   if (int err = OpenTargets(r, t)) {
     result.startError = err;
@@ -278,6 +285,7 @@ ChildResult SpawnChild(const std::vector<std::string>& argv, const ChildRedirect
   std::string shellHost;
   bool nested = false;
   if (int err = ResolveProgram(BatchShell(), shellHost, nested)) {
+    result.found = true;  // the batch file is there; its shell is not
     result.startError = err;
     return result;
   }
@@ -298,23 +306,17 @@ ChildResult SpawnCommandLine(const std::string& commandLine, const ChildRedirect
   return RunProgram(interpreterHost, {interpreterHost, runSwitch, commandLine}, redirect);
 }
 
-ChildResult SpawnDirect(const std::string& programPath, const std::string& commandTail,
+ChildResult SpawnDirect(const std::string& programPath, const std::vector<std::string>& args,
                         const ChildRedirect& redirect) {
   ChildResult result;
   HostPathResult mapped = MapDosPath(programPath);
-  if (!mapped.ok || mapped.host.empty() || mapped.device != DosDevice::None) {
+  struct stat st;
+  if (!mapped.ok || mapped.host.empty() || mapped.device != DosDevice::None ||
+      stat(mapped.host.c_str(), &st) != 0) {
     result.startError = ENOENT;
     return result;
   }
-  std::vector<std::string> args{mapped.host};
-  std::string word;
-  for (char c : commandTail + " ") {
-    if (c == ' ' || c == '\t') {
-      if (!word.empty()) args.push_back(word);
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  return RunProgram(mapped.host, args, redirect);
+  std::vector<std::string> argv{mapped.host};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(mapped.host, argv, redirect);
 }

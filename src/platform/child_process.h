@@ -22,8 +22,9 @@
 // - stdinPath wins over stdinFd. stdoutPath equal to stderrPath is one open
 //   file (2>&1). Redirection targets are opened before fork (new files get
 //   mode 0660); when one cannot be opened (or workDir does not exist)
-//   nothing starts and startError holds that errno. keepFds lose their
-//   close-on-exec mark in the child.
+//   nothing starts and startError holds that errno. stdoutFd is used when
+//   no stdoutPath is given. keepFds lose their close-on-exec mark in the
+//   child.
 // - While the child runs, the caller ignores SIGINT and SIGQUIT (as
 //   system() does); the child starts with default signal handling.
 #pragma once
@@ -37,17 +38,26 @@ struct ChildRedirect {
   std::string stdoutPath;  // DOS path; empty: inherit
   std::string stderrPath;  // DOS path; empty: inherit
   bool appendStdout = false;
-  int stdinFd = -1;  // an open descriptor to use as standard input
+  int stdinFd = -1;   // an open descriptor to use as standard input
+  int stdoutFd = -1;  // an open descriptor to use as standard output
   std::vector<std::pair<std::string, std::string>> env;  // extra variables
   std::vector<int> keepFds;  // descriptors the child keeps open (e.g. PGPPASSFD)
   std::string workDir;       // DOS path of the child's working directory; empty: ours
 };
 
+// What became of a run. A program that is not there (found false) is told
+// apart from one that is there but could not be started (startError with
+// found true: no execute right, not an executable, a redirection target
+// that cannot be opened) and from one that ran and failed (exitStatus).
 struct ChildResult {
-  int startError =
-      0;  // errno when the program could not be started (ENOENT, EACCES, ENOEXEC, E2BIG, ENOMEM)
+  bool found = false;  // the program file exists
+  bool ran = false;    // it was started and has ended
+  // errno when the program could not be started (ENOENT, EACCES, ENOEXEC, E2BIG, ENOMEM)
+  int startError = 0;
   int exitStatus = 0;  // the child's exit status when it ran (128 + signal when killed)
-  bool ran = false;
+
+  // It ran and ended with exit status 0.
+  bool Succeeded() const { return ran && exitStatus == 0; }
 };
 
 // Resolves a program name as described above. Returns 0 and fills hostPath
@@ -78,7 +88,7 @@ bool WaitForChildProcess(pid_t pid, int& wstatus);
 // command interpreter, with its switch and the line as one argument.
 ChildResult SpawnCommandLine(const std::string& commandLine, const ChildRedirect& redirect = {});
 
-// Runs the program at the given path with no resolution and no interpreter;
-// the command tail is split at blanks into arguments.
-ChildResult SpawnDirect(const std::string& programPath, const std::string& commandTail,
+// Runs the program at the given DOS path with no resolution and no
+// interpreter; each argument reaches it as it stands (blanks included).
+ChildResult SpawnDirect(const std::string& programPath, const std::vector<std::string>& args,
                         const ChildRedirect& redirect = {});

@@ -75,7 +75,7 @@ void News() {
   ClearWindow(w);
   RedrawScreen();
   std::string swap = gState.paths.spool + "\\$NEWS$.SWP";
-  RunProgramDirect(program, "", swap);
+  RunProgramDirect(program, {}, swap);
   DosRemove(swap);
   CloseWindow(w);
   RedrawScreen();

@@ -98,8 +98,8 @@ namespace {
 
 // The screen work around one run: the full-screen window, the kit
 // suspended while spawn runs, and the failure report naming program.
-int RunWithScreen(const std::function<ChildResult()>& spawn, const std::string& program,
-                  ChildScreen mode) {
+ChildResult RunWithScreen(const std::function<ChildResult()>& spawn, const std::string& program,
+                          ChildScreen mode) {
   WinHandle w = 0;
   if (mode != ChildScreen::NoScreen) {
     w = OpenFullScreen();
@@ -125,9 +125,7 @@ int RunWithScreen(const std::function<ChildResult()>& spawn, const std::string& 
   ChildResult r = spawn();
   KitResume();
 
-  int result = 0;
   if (!r.ran || r.startError != 0) {
-    result = -1;
     std::vector<std::string> report =
         ChildFailureReport(r.startError ? r.startError : ENOENT, program);
     WinHandle rw = w ? w : OpenFullScreen();
@@ -143,31 +141,32 @@ int RunWithScreen(const std::function<ChildResult()>& spawn, const std::string& 
   }
   if (w) CloseWindow(w);
   if (ScreenStarted()) RedrawScreen();
-  return result;
+  return r;
 }
 
 }  // namespace
 
-int RunChild(const std::vector<std::string>& argv, ChildScreen mode,
-             const ChildRedirect& redirect) {
-  if (argv.empty()) return -1;
+ChildResult RunChild(const std::vector<std::string>& argv, ChildScreen mode,
+                     const ChildRedirect& redirect) {
+  if (argv.empty()) return ChildResult{false, false, ENOENT, 0};
   return RunWithScreen([&] { return SpawnChild(argv, redirect); }, argv[0], mode);
 }
 
-int RunUserCommand(const std::string& commandLine, ChildScreen mode,
-                   const ChildRedirect& redirect) {
+ChildResult RunUserCommand(const std::string& commandLine, ChildScreen mode,
+                           const ChildRedirect& redirect) {
   return RunWithScreen([&] { return SpawnCommandLine(commandLine, redirect); }, commandLine, mode);
 }
 
-void RunProgramDirect(const std::string& programPath, const std::string& commandTail,
-                      const std::string& swapFile, const ChildRedirect& redirect) {
+ChildResult RunProgramDirect(const std::string& programPath, const std::vector<std::string>& args,
+                             const std::string& swapFile, const ChildRedirect& redirect) {
   (void)swapFile;  // the mailer is not swapped out on this system
   bool cleared =
       ScreenStarted() && ScreenBackend() == BackendKind::Terminal && FullScreenWindowOnTop();
   KitSuspend();
   if (cleared) ClearSuspendedTerminal();
-  SpawnDirect(programPath, commandTail, redirect);
+  ChildResult r = SpawnDirect(programPath, args, redirect);
   KitResume();
+  return r;
 }
 
 void DosShell() {

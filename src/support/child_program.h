@@ -19,21 +19,23 @@ enum class ChildScreen {
 // handles are redirected through redirect, never by '<' or '>' in an
 // argument. The kit is suspended for the run and resumed after it. A
 // program that cannot be started gets the failure report on the screen and
-// a key wait. Returns 0 when the program ran, -1 when it could not be
-// started.
-int RunChild(const std::vector<std::string>& argv, ChildScreen mode,
-             const ChildRedirect& redirect = {});
+// a key wait. Returns what became of the run: whether the program was
+// found, whether it ran, and its exit status, so that a caller tells a
+// missing program and a failed run from success.
+ChildResult RunChild(const std::vector<std::string>& argv, ChildScreen mode,
+                     const ChildRedirect& redirect = {});
 
 // Runs a command line the user typed (the program a message is piped into)
 // through the command interpreter, as RunChild runs a program. Only text
 // the user typed for this purpose may be passed here.
-int RunUserCommand(const std::string& commandLine, ChildScreen mode,
-                   const ChildRedirect& redirect = {});
+ChildResult RunUserCommand(const std::string& commandLine, ChildScreen mode,
+                           const ChildRedirect& redirect = {});
 
-// Runs a program by its path, without resolution or interpreter. Nothing is
-// reported; the caller judges success by the program's output files.
-void RunProgramDirect(const std::string& programPath, const std::string& commandTail,
-                      const std::string& swapFile, const ChildRedirect& redirect = {});
+// Runs a program by its path, without resolution or interpreter, with each
+// argument as it stands. The kit is suspended for the run; nothing is
+// reported on the screen: the caller says what the result means.
+ChildResult RunProgramDirect(const std::string& programPath, const std::vector<std::string>& args,
+                             const std::string& swapFile, const ChildRedirect& redirect = {});
 
 // File > Dos Shell: the command interpreter (COMSPEC, else SHELL).
 void DosShell();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "scratch_dir.h"
@@ -192,19 +193,31 @@ TEST_F(ChildFixture, StartFailuresAreTold) {
     ChildResult r = SpawnChild({c.name});
     EXPECT_FALSE(r.ran) << c.name;
     EXPECT_EQ(r.startError, c.error) << c.name;
+    // Only the missing one is not found; the others are there but refused.
+    EXPECT_EQ(r.found, c.error != ENOENT) << c.name;
   }
   ChildResult tooBig = SpawnChild({"/bin/true", std::string(3 * 1024 * 1024, 'x')});
   EXPECT_EQ(tooBig.startError, E2BIG);
+  // A redirection target that is missing says ENOENT too, but the program
+  // itself was found: a caller can tell "PGP missing" from a missing file.
   ChildRedirect noInput;
   noInput.stdinPath = dir.At("no-such-input");
-  EXPECT_EQ(SpawnChild({"/bin/cat"}, noInput).startError, ENOENT);
+  ChildResult noFile = SpawnChild({"/bin/cat"}, noInput);
+  EXPECT_EQ(noFile.startError, ENOENT);
+  EXPECT_TRUE(noFile.found);
+  EXPECT_FALSE(noFile.Succeeded());
 }
 
 TEST_F(ChildFixture, ExitStatusAndSignals) {
-  EXPECT_EQ(SpawnChild({"/bin/sh", "-c", "exit 3"}).exitStatus, 3);
+  ChildResult failed = SpawnChild({"/bin/sh", "-c", "exit 3"});
+  EXPECT_TRUE(failed.found && failed.ran);
+  EXPECT_EQ(failed.exitStatus, 3);
+  EXPECT_FALSE(failed.Succeeded());
+  EXPECT_TRUE(SpawnChild({"/bin/sh", "-c", "exit 0"}).Succeeded());
   ChildResult killed = SpawnChild({"/bin/sh", "-c", "kill -9 $$"});
   EXPECT_TRUE(killed.ran);
   EXPECT_EQ(killed.exitStatus, 137);
+  EXPECT_FALSE(killed.Succeeded());
 }
 
 TEST_F(ChildFixture, StandardHandlesAreRedirectedInTheChild) {
@@ -262,10 +275,24 @@ TEST_F(ChildFixture, StdinFdEnvironmentKeptDescriptorAndWorkDir) {
   EXPECT_EQ(dir.Read("out.txt"), "fed\n/bin/changed\nsecret\n" + dir.At("work") + "\n");
 }
 
-TEST_F(ChildFixture, SpawnDirectSplitsTheTailAndUsesNoInterpreter) {
+TEST_F(ChildFixture, SpawnDirectPassesEachArgumentWholeAndUsesNoInterpreter) {
   PutArgsScript("decrypt");
-  ChildResult r = SpawnDirect(bin + "/decrypt", "  +bat  $$$$.asc >out ");
-  EXPECT_TRUE(r.ran);
-  EXPECT_EQ(dir.Read("args.out"), "+bat\n$$$$.asc\n>out\n");
-  EXPECT_EQ(SpawnDirect(bin + "/decrypt.exe", "").startError, ENOENT);
+  ChildResult r = SpawnDirect(bin + "/decrypt", {"+bat", "$$$$.asc", ">out", "a b  c", ""});
+  EXPECT_TRUE(r.found && r.Succeeded());
+  EXPECT_EQ(dir.Read("args.out"), "+bat\n$$$$.asc\n>out\na b  c\n\n");
+  ChildResult missing = SpawnDirect(bin + "/decrypt.exe", {});
+  EXPECT_EQ(missing.startError, ENOENT);
+  EXPECT_FALSE(missing.found);
+}
+
+TEST_F(ChildFixture, StandardOutputToADescriptor) {
+  int out = memfd_create("child-output", MFD_CLOEXEC);
+  ASSERT_GE(out, 0);
+  ChildRedirect r;
+  r.stdoutFd = out;
+  EXPECT_TRUE(SpawnChild({"/bin/sh", "-c", "echo captured"}, r).Succeeded());
+  char buf[32] = {};
+  ASSERT_EQ(pread(out, buf, sizeof buf - 1, 0), 9);
+  EXPECT_STREQ(buf, "captured\n");
+  close(out);
 }
