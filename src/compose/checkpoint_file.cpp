@@ -2,8 +2,8 @@
 //
 // Promise: the checkpoint is never replaced by a partial one. A new one is
 // written to a temporary name beside it, synced, renamed over it and the
-// directory synced; any failure on the way removes the temporary file and
-// leaves the old checkpoint as it was.
+// directory synced (platform/replace_file.h); any failure on the way removes
+// the temporary file and leaves the old checkpoint as it was.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +16,7 @@
 #include "config/session.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/replace_file.h"
 
 namespace {
 
@@ -84,11 +85,13 @@ std::string DirectoryOf(const std::string& hostPath) {
 
 // The temporary name beside a checkpoint: compose-2.ckp writes through
 // compose-2.ck~, so sessions of one user never share a temporary file.
-std::string TemporaryPathFor(const std::string& hostPath) {
+std::string TemporaryNameFor(const std::string& hostPath) {
+  size_t slash = hostPath.find_last_of('/');
+  std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
   size_t n = strlen(kCheckpointSuffix);
-  if (hostPath.size() > n && hostPath.compare(hostPath.size() - n, n, kCheckpointSuffix) == 0)
-    return hostPath.substr(0, hostPath.size() - n) + kTemporarySuffix;
-  return hostPath + "~";
+  if (name.size() > n && name.compare(name.size() - n, n, kCheckpointSuffix) == 0)
+    return name.substr(0, name.size() - n) + kTemporarySuffix;
+  return name + "~";
 }
 
 bool MakeDirectoryChain(const std::string& dir) {
@@ -136,24 +139,15 @@ bool DecodeCheckpoint(const std::string& bytes, CheckpointData& data) {
 }
 
 bool ReplaceFileSafely(const std::string& hostPath, const std::string& bytes) {
-  std::string dir = DirectoryOf(hostPath);
-  if (!MakeDirectoryChain(dir)) return false;
-  std::string temp = TemporaryPathFor(hostPath);
-  // A temporary file left by a crash is ours; it never holds the last good copy.
-  unlink(temp.c_str());
-  FdHolder fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
-  if (fd.fd < 0) return false;
-  bool ok = DosWriteAll(fd.fd, bytes.data(), bytes.size()) && DosSync(fd.fd);
-  ok = close(fd.release()) == 0 && ok;
-  if (ok) ok = rename(temp.c_str(), hostPath.c_str()) == 0;
-  if (!ok) {
-    int saved = errno;
-    unlink(temp.c_str());
-    errno = saved;
-    return false;
-  }
-  SyncDirectory(dir);
-  return true;
+  if (!MakeDirectoryChain(DirectoryOf(hostPath))) return false;
+  // The temporary name is the slot's own: one left by a crash never holds
+  // the last good copy. The text is the user's alone, whatever mode an
+  // older file had.
+  ReplaceOptions options;
+  options.temporaryName = TemporaryNameFor(hostPath);
+  options.fileMode = kFileMode;
+  options.keepMode = false;
+  return InPlace(ReplaceFile(hostPath, bytes, options));
 }
 
 bool CheckpointExists() {

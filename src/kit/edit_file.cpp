@@ -2,10 +2,9 @@
 //
 // A write never leaves a half-written file in place of a good one: the text
 // goes to a new file beside the target, which is synced and then renamed
-// over it (and the directory synced); on any failure the new file is
-// removed, the old one stays whole and the failure is reported, never
-// passed over as saved.
-#include <fcntl.h>
+// over it, keeping its mode (platform/replace_file.h); on any failure the
+// new file is removed, the old one stays whole and the failure is reported,
+// never passed over as saved.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,9 +15,9 @@
 #include "kit/edit_internal.h"
 #include "kit/msgbox.h"
 #include "kit/screen.h"
-#include "platform/dir_sync.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/replace_file.h"
 
 namespace {
 
@@ -89,17 +88,13 @@ void SplitIntoLines(EditState& s, const std::string& data, LoadedLines& out) {
   if (out.lines.empty()) out.lines.emplace_back();
 }
 
-std::string TempNameFor(const std::string& name) {
-  return name + ".~" + std::to_string(getpid());
-}
-
-// A file being written: a temporary file beside the target, filled in
-// pieces as the text is turned into lines (so the bytes are written while
-// they are still in the cache), synced and renamed over the target. A device
-// (NUL, PRN) is written directly.
-class FileReplacement {
+// The output of a write: for a file, a replacement of it (a temporary file
+// beside the target, named after it and this process, filled in pieces as
+// the text is turned into lines, so the bytes are written while they are
+// still in the cache); a device (NUL, PRN) is written directly.
+class EditOutput {
  public:
-  explicit FileReplacement(const std::string& name) : name_(name) {
+  explicit EditOutput(const std::string& name) {
     device_ = DeviceOf(name) != DosDevice::None;
     if (device_) {
       stream_ = DosOpenPtr(name, "wb");
@@ -107,21 +102,17 @@ class FileReplacement {
       error_ = errno;
       return;
     }
-    mode_t mode = kCreatedFileMode;
-    struct stat st {};
     std::string host = HostPath(name);
-    if (!host.empty() && stat(host.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    temp_ = TempNameFor(name);
-    DosRemove(temp_);
-    fd_ = FdHolder(DosOpenFd(temp_, O_WRONLY | O_CREAT | O_EXCL, mode));
-    ok_ = fd_.fd >= 0;
-    error_ = errno;
-  }
-  ~FileReplacement() {
-    if (!device_ && !finished_ && fd_.fd >= 0) {
-      fd_ = FdHolder();
-      DosRemove(temp_);
+    if (host.empty()) {
+      ok_ = false;
+      error_ = ENOENT;
+      return;
     }
+    ReplaceOptions options;
+    options.temporaryName =
+        host.substr(host.find_last_of('/') + 1) + ".~" + std::to_string(getpid());
+    ok_ = BeginReplace(file_, host, options);
+    error_ = errno;
   }
   std::string& Buffer() { return buffer_; }
   // Writes the buffer out once it has grown past a piece.
@@ -130,7 +121,7 @@ class FileReplacement {
     if (device_) {
       ok_ = fwrite(buffer_.data(), 1, buffer_.size(), stream_.get()) == buffer_.size();
     } else {
-      ok_ = DosWriteAll(fd_.fd, buffer_.data(), buffer_.size());
+      ok_ = file_.Write(buffer_);
     }
     if (!ok_) error_ = errno;
     buffer_.clear();
@@ -138,7 +129,6 @@ class FileReplacement {
   // Ends the write; false (errno set) when anything of it failed.
   bool Finish() {
     Flush(true);
-    finished_ = true;
     if (device_) {
       FILE* f = stream_.release();
       if (f && fclose(f) != 0 && ok_) {
@@ -148,33 +138,20 @@ class FileReplacement {
       errno = error_;
       return ok_;
     }
-    if (ok_ && !DosSync(fd_.fd)) {
-      ok_ = false;
-      error_ = errno;
-    }
-    if (fd_.fd >= 0 && close(fd_.release()) != 0 && ok_) {
-      ok_ = false;
-      error_ = errno;
-    }
-    if (ok_ && !DosRename(temp_, name_)) {
-      ok_ = false;
-      error_ = errno;
-    }
     if (!ok_) {
-      if (!temp_.empty()) DosRemove(temp_);
+      AbandonReplace(file_);
       errno = error_;
       return false;
     }
-    DosSyncDirectoryOf(name_);
-    return true;
+    // A directory that could not be synced leaves the text saved.
+    return InPlace(CommitReplace(file_));
   }
 
  private:
   static constexpr size_t kPiece = 1 << 18;
-  std::string name_, temp_;
-  bool device_ = false, ok_ = false, finished_ = false;
+  bool device_ = false, ok_ = false;
   int error_ = 0;
-  FdHolder fd_;
+  FileReplacement file_;
   FilePtr stream_;
   std::string buffer_;
 };
@@ -235,7 +212,7 @@ bool WriteTextRange(EditState& s, const std::string& name, TextPos from, TextPos
   if (!wholeText && to.col == 0 && to.line > from.line) --lastLine;
   bool empty = from == to && (!wholeText || LineCount(t) == 1);
   std::function<void(EditHandle, std::string&)> hook = s.hooks.lineOut;
-  FileReplacement file(name);
+  EditOutput file(name);
   std::string& data = file.Buffer();
   std::string line;
   for (int l = from.line; !empty && l <= lastLine; ++l) {

@@ -1,8 +1,6 @@
 #include "kit/ini.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,9 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dir_sync.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/replace_file.h"
 
 namespace {
 
@@ -138,7 +136,6 @@ constexpr const char* kLineEnd = "\r\n";
 // A rewrite that finds the file replaced under its lock starts again; each
 // such round means another writer finished, so this bounds only a crowd.
 constexpr int kLockTries = 1000;
-constexpr int kTempNameTries = 100;
 constexpr size_t kCopyBlock = 64 * 1024;
 bool gBackupByCopy = false;
 
@@ -253,60 +250,6 @@ std::string RewriteBytes(const std::string& old, const std::string& sectionName,
   return out + tail;
 }
 
-// Removes the temporary files ".~{base}.{pid}.{n}" that a rewrite killed
-// before its end left beside the file (their writer is gone).
-void RemoveStaleTemporaryFiles(const std::string& dir, const std::string& base) {
-  const std::string prefix = ".~" + base + ".";
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return;
-  std::vector<std::string> stale;
-  while (dirent* entry = readdir(d)) {
-    std::string name = entry->d_name;
-    if (name.compare(0, prefix.size(), prefix) != 0) continue;
-    pid_t writer = static_cast<pid_t>(std::atol(name.c_str() + prefix.size()));
-    if (writer <= 0 || writer == getpid() || kill(writer, 0) == 0 || errno == EPERM) continue;
-    stale.push_back(name);
-  }
-  closedir(d);
-  for (const std::string& name : stale) unlink((dir + name).c_str());
-}
-
-// Writes bytes to a new file of its own at a unique name beside `hostPath`,
-// synced and closed. False with error set (and nothing left behind).
-bool WriteTempFile(const std::string& hostPath, const std::string& bytes, mode_t mode, uid_t uid,
-                   gid_t gid, std::string& temp, std::string& error) {
-  size_t cut = hostPath.find_last_of('/');
-  std::string dir = cut == std::string::npos ? "" : hostPath.substr(0, cut + 1);
-  std::string base = cut == std::string::npos ? hostPath : hostPath.substr(cut + 1);
-  RemoveStaleTemporaryFiles(dir, base);
-  static unsigned serial = 0;
-  FdHolder f;
-  for (int attempt = 0; attempt < kTempNameTries && f.fd < 0; ++attempt) {
-    temp = dir + ".~" + base + "." + std::to_string(getpid()) + "." + std::to_string(++serial);
-    f = FdHolder(open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (f.fd < 0 && errno != EEXIST) break;
-  }
-  if (f.fd < 0) {
-    error = ErrorText("Cannot create a new configuration file beside", hostPath);
-    temp.clear();
-    return false;
-  }
-  // The new file keeps the old one's mode (and, where allowed, its owner),
-  // so that every account that could save settings still can.
-  if (fchown(f.fd, uid, gid) != 0) {
-    // Only root may give a file away; the mode is what matters.
-  }
-  bool ok =
-      fchmod(f.fd, mode) == 0 && DosWriteAll(f.fd, bytes.data(), bytes.size()) && DosSync(f.fd);
-  if (close(f.release()) != 0) ok = false;
-  if (!ok) {
-    error = ErrorText("Cannot write the configuration file", hostPath);
-    unlink(temp.c_str());
-    temp.clear();
-  }
-  return ok;
-}
-
 // Copies the locked old file (its bytes already read) to the backup name,
 // as a hard link where the file system has them.
 bool WriteBackup(const std::string& hostOld, const std::string& hostBak, const std::string& bytes,
@@ -353,23 +296,32 @@ bool IniPutKey(const std::string& dosPath, const std::string& section, const std
     return false;
   }
   std::string bytes = RewriteBytes(old, section, key, value);
-  std::string temp;
-  if (!WriteTempFile(hostOld, bytes, st.st_mode & 07777, st.st_uid, st.st_gid, temp, error))
-    return false;
-  if (!WriteBackup(hostOld, hostBak, old, st.st_mode & 07777, error)) {
-    unlink(temp.c_str());
-    return false;
-  }
-  if (rename(temp.c_str(), hostOld.c_str()) != 0) {
-    error = ErrorText("Cannot replace the configuration file", hostOld);
-    unlink(temp.c_str());
+  // The new file is written beside the old one and takes its mode (and,
+  // where allowed, its owner), so that every account that could save
+  // settings still can; the backup is made before it takes the name.
+  FileReplacement replacement;
+  if (!BeginReplace(replacement, hostOld)) {
+    error = ErrorText("Cannot create a new configuration file beside", hostOld);
     return false;
   }
-  if (!DosSyncDirectoryOf(dosPath)) {
-    // The new file is in place; only its surviving a crash is in doubt.
-    error = ErrorText("The configuration file was written, but its directory could not be synced",
-                      hostOld);
+  if (!replacement.Write(bytes)) {
+    error = ErrorText("Cannot write the configuration file", hostOld);
     return false;
   }
-  return true;
+  if (!WriteBackup(hostOld, hostBak, old, st.st_mode & 07777, error)) return false;
+  switch (CommitReplace(replacement)) {
+    case ReplaceResult::Replaced:
+      return true;
+    case ReplaceResult::Unsynced:
+      // The new file is in place; only its surviving a crash is in doubt.
+      error = ErrorText("The configuration file was written, but its directory could not be synced",
+                        hostOld);
+      return false;
+    case ReplaceResult::PlaceFailed:
+      error = ErrorText("Cannot replace the configuration file", hostOld);
+      return false;
+    default:
+      error = ErrorText("Cannot write the configuration file", hostOld);
+      return false;
+  }
 }

@@ -17,13 +17,15 @@
 #include <string>
 
 #include "logtrim/logtrim.h"
-#include "platform/dir_sync.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/replace_file.h"
 
 namespace {
 
 constexpr size_t kCopyBlock = 4096;
+// The trimmed log's temporary name, beside the log.
+constexpr const char* kTemporaryName = "$$$.$$$";
 // A catch-up line longer than this is appended in pieces all the same.
 constexpr size_t kMaxCatchUpLine = 64 * 1024;
 // How long the old file must stay the same size before the drain ends, and
@@ -100,12 +102,6 @@ bool DrainOldLog(int from, int to, const std::string& logPath) {
   return carry.empty() || DosWriteAll(to, carry.data(), carry.size());
 }
 
-TrimOutcome FailTrim(const std::string& text, const std::string& tmpPath, std::string& out) {
-  DosRemove(tmpPath);
-  out += text;
-  return TrimOutcome::Failed;
-}
-
 }  // namespace
 
 void SetTrimHook(std::function<void(TrimMoment, const std::string&)> hook) {
@@ -114,7 +110,7 @@ void SetTrimHook(std::function<void(TrimMoment, const std::string&)> hook) {
 
 std::string TemporaryPathFor(const std::string& logPath) {
   size_t last = logPath.find_last_of("\\/:");
-  return last == std::string::npos ? "$$$.$$$" : logPath.substr(0, last + 1) + "$$$.$$$";
+  return last == std::string::npos ? kTemporaryName : logPath.substr(0, last + 1) + kTemporaryName;
 }
 
 TrimOutcome TrimLog(const std::string& configDir, const std::string& name, long limit,
@@ -141,29 +137,36 @@ TrimOutcome TrimLog(const std::string& configDir, const std::string& name, long 
   if (lseek(log.fd, cut + static_cast<off_t>(boundary) + 1, SEEK_SET) < 0)
     return TrimOutcome::Untouched;
 
-  // O_EXCL: the name was just deleted, so whatever stands there now (a
-  // planted link, a directory) is not ours to write through.
-  FdHolder tmp(DosOpenFd(tmpPath, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600));
-  if (tmp.fd < 0) {
+  // The trimmed log replaces the old one whole and keeps its permissions
+  // and, where allowed, its owner. The temporary name was just deleted, so
+  // whatever stands there now (a planted link, a directory) is not written
+  // through: the new file is created exclusively.
+  std::string hostLog = HostPath(logPath);
+  ReplaceOptions options;
+  options.temporaryName = kTemporaryName;
+  FileReplacement tmp;
+  if (hostLog.empty() || !BeginReplace(tmp, hostLog, options)) {
     out += "?Can't open tmp file: " + tmpPath;
     return TrimOutcome::Failed;
   }
-  if (!CopyToEnd(log.fd, tmp.fd, logPath))
-    return FailTrim("?Can't copy log: " + logPath + "\n", tmpPath, out);
-  CallTrimHook(TrimMoment::BeforeRename, logPath);
-
-  // The trimmed log keeps the old one's permissions and, where allowed, owner.
-  fchmod(tmp.fd, logStat.st_mode & 07777);
-  if (fchown(tmp.fd, logStat.st_uid, logStat.st_gid) != 0) {
-    // Only root may give a file away; the mode above is what matters.
+  if (!CopyToEnd(log.fd, tmp.fd.fd, logPath)) {
+    out += "?Can't copy log: " + logPath + "\n";
+    return TrimOutcome::Failed;
   }
-  if (!DosSync(tmp.fd) || close(tmp.release()) != 0)
-    return FailTrim("?Can't write tmp file: " + tmpPath + "\n", tmpPath, out);
-  if (!DosRename(tmpPath, logPath))
-    return FailTrim("?Can't replace log: " + logPath + "\n", tmpPath, out);
-  // Makes the rename itself durable; a directory that cannot be synced is no
-  // reason to fail, the log is in place either way.
-  DosSyncDirectoryOf(logPath);
+  CallTrimHook(TrimMoment::BeforeRename, logPath);
+  // A directory that cannot be synced is no reason to fail: the log is in
+  // place either way.
+  switch (CommitReplace(tmp)) {
+    case ReplaceResult::Replaced:
+    case ReplaceResult::Unsynced:
+      break;
+    case ReplaceResult::WriteFailed:
+      out += "?Can't write tmp file: " + tmpPath + "\n";
+      return TrimOutcome::Failed;
+    default:
+      out += "?Can't replace log: " + logPath + "\n";
+      return TrimOutcome::Failed;
+  }
 
   // A writer that opened the old log before the rename may have appended to
   // it since the last read, and may go on doing so for a while; those bytes

@@ -36,11 +36,11 @@
 #include "mailbox/line_scanner.h"
 #include "mailbox/mailbox.h"
 #include "mailbox/mailbox_file.h"
-#include "platform/dir_sync.h"
 #include "platform/dir_tree.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_lock.h"
+#include "platform/replace_file.h"
 #include "support/notice.h"
 #include "support/own_file_path.h"
 
@@ -69,9 +69,10 @@ const char* kLeftAsItWas = "The mailbox was left as it was.";
 struct SaveTarget {
   std::string path;
   MailLock lock;
-  FdHolder fd;
-  uint64_t startLength = 0;  // cut back to this on failure
-  std::string cutPadding;    // the DOS end-of-file padding cut off, put back on failure
+  FdHolder fd;                             // the read or second file
+  FileReplacement* replacement = nullptr;  // the new mailbox
+  uint64_t startLength = 0;                // cut back to this on failure
+  std::string cutPadding;  // the DOS end-of-file padding cut off, put back on failure
   std::string buf;
   bool opened = false;
   bool unavailable = false;  // could not be opened or locked: use the mailbox
@@ -87,7 +88,7 @@ struct SaveTarget {
   bool Flush() {
     if (failed) return false;
     if (buf.empty()) return true;
-    if (!DosWriteAll(fd.fd, buf.data(), buf.size())) {
+    if (!DosWriteAll(Fd(), buf.data(), buf.size())) {
       failed = true;
       error = errno;
       return false;
@@ -98,13 +99,14 @@ struct SaveTarget {
   }
   bool Sync() {
     if (!Flush()) return false;
-    if (!DosSync(fd.fd)) {
+    if (!DosSync(Fd())) {
       failed = true;
       error = errno;
       return false;
     }
     return true;
   }
+  int Fd() const { return replacement ? replacement->fd.fd : fd.fd; }
 };
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -303,8 +305,7 @@ void AbandonSave(SaveTarget& mailbox, SaveTarget& readFile, SaveTarget& second,
       DosSync(t->fd.fd);
     }
   }
-  mailbox.fd = FdHolder();
-  DosRemove(mailbox.path);
+  if (mailbox.replacement) AbandonReplace(*mailbox.replacement);
   if (!backupTemp.empty()) DosRemove(backupTemp);
   ProgressBox(nullptr, 0, 0);
   ErrorNotice(Centred(reason + "\n" + kLeftAsItWas));
@@ -428,16 +429,19 @@ bool SaveMailbox() {
     if (SameFile(t->path, mboxPath)) t->opened = t->unavailable = true;
   }
 
-  DosRemove(mailbox.path);  // left by a save that was cut short
-  mailbox.fd = FdHolder(DosOpenFd(mailbox.path, O_WRONLY | O_CREAT | O_EXCL, st.st_mode & 07777));
-  if (mailbox.fd.fd < 0) {
+  // The new mailbox takes the old one's mode and, where allowed, its owner.
+  // Its temporary name is fixed: only a save, under the mailbox's lock,
+  // writes it, and one left by a save that was cut short is removed first.
+  FileReplacement newMailbox;
+  ReplaceOptions options;
+  const std::string hostMailbox = HostPath(mboxPath);
+  options.temporaryName = hostMailbox.substr(hostMailbox.find_last_of('/') + 1) + kTempSuffix;
+  if (!BeginReplace(newMailbox, hostMailbox, options)) {
     FileErrorNotice(mailbox.path);
     return false;
   }
+  mailbox.replacement = &newMailbox;
   mailbox.opened = true;
-  if (fchown(mailbox.fd.fd, st.st_uid, st.st_gid) != 0) {
-    // Only root may give the file away; the mode is kept all the same.
-  }
 
   ProgressBox("Saving Mailbox", length, 0);
   SaveWalk walk;
@@ -490,7 +494,7 @@ bool SaveMailbox() {
   }
   for (SaveTarget* t : {&readFile, &second})
     if (t->fd.fd >= 0 && !t->unavailable) t->Sync();
-  mailbox.Sync();
+  mailbox.Flush();  // the replacement syncs it
   if (walk.readError) {
     DropBackupLink(names.backup, st);
     AbandonSave(mailbox, readFile, second, "", ReadFailureText(mboxPath, walk.readErrno));
@@ -508,20 +512,21 @@ bool SaveMailbox() {
                 "The mailbox was replaced during the save:\n" + mboxPath);
     return false;
   }
-  if (close(mailbox.fd.release()) != 0) {
+  if (gBeforeRenameHook) gBeforeRenameHook();
+  ReplaceResult placed = CommitReplace(newMailbox);
+  if (placed == ReplaceResult::WriteFailed) {
     mailbox.failed = true;
     mailbox.error = errno;
     DropBackupLink(names.backup, st);
     AbandonSave(mailbox, readFile, second, "", WriteFailureText(mailbox, readFile, second));
     return false;
   }
-  if (gBeforeRenameHook) gBeforeRenameHook();
-  if (!DosRename(mailbox.path, mboxPath)) {
+  if (!InPlace(placed)) {
     DropBackupLink(names.backup, st);
     AbandonSave(mailbox, readFile, second, "", "Cannot replace the mailbox:\n" + mboxPath);
     return false;
   }
-  if (!DosSyncDirectoryOf(mboxPath))
+  if (placed == ReplaceResult::Unsynced)
     ErrorNotice(Centred("The mailbox was saved, but its directory could not be synced:\n" +
                         mboxPath + "\n" + std::strerror(errno)));
 

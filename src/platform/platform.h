@@ -5,6 +5,7 @@
 // through these headers:
 //   dos_path.h       DOS-style paths mapped onto the host file system
 //   dos_file.h       opening files with DOS stream semantics, fault injection
+//   replace_file.h   replacing a file whole, so a crash leaves the old or the new
 //   dir_search.h     directory search with DOS wildcards
 //   file_lock.h      the advisory locks of Linux mail programs
 //   child_process.h  starting child programs (name resolution, redirection)
@@ -24,5 +25,6 @@
 #include "platform/file_lock.h"
 #include "platform/mono_screen.h"
 #include "platform/printer.h"
+#include "platform/replace_file.h"
 #include "platform/speaker.h"
 #include "platform/termination.h"

@@ -3,51 +3,46 @@
 // in the system's own spool directory ({Spool}\{system}, the directory above
 // the target's "C" or "D"), so an engine or a browser listing "C" never sees
 // a file being written; CommitSpoolFile syncs that file to disk and only then
-// moves it to the target name, and only while that name is free (a hard
-// link, then the temporary name is removed; where the file system has no
-// hard links, the target is created with O_EXCL and the bytes copied). A
-// taken name is reported through `taken`, so the caller can draw fresh job
-// numbers; only the poll file, which a new poll is meant to replace, is
-// committed with SpoolCommit::Replace (a rename). A writer that is dropped
-// without a successful commit removes its temporary file.
+// moves it to the target name, and only while that name is free (the
+// LinkNew replacement of platform/replace_file.h). A taken name is reported
+// through `taken`, so the caller can draw fresh job numbers; only the poll
+// file, which a new poll is meant to replace, is written with
+// SpoolCommit::Replace (a rename that keeps the old file's mode). A writer
+// that is dropped without a successful commit removes its temporary file.
 //
 // Temporary names start with ".~" and carry the writer's process id; the
 // ones a killed writer left behind are removed at the next spool write into
-// that system's directory.
+// that system's directory. The directory of a file moved into place is
+// synced by the caller (SyncSpoolDirectoryOf), once for the files of a job.
 #pragma once
 #include <string>
 #include <string_view>
 
 #include "platform/dir_sync.h"
 #include "platform/dos_file.h"
+#include "platform/replace_file.h"
+
+enum class SpoolCommit { NeverReplace, Replace };
 
 struct SpoolFileWriter {
   std::string targetPath;  // the DOS path the file is to have
-  std::string hostTarget;  // the target on the host
-  std::string tempPath;    // host path of the file while it is written
-  FdHolder fd;
+  FileReplacement file;
   std::string pending;  // bytes not yet handed to the file
-  bool failed = false;  // a write failed; the commit will fail
   bool committed = false;
   bool taken = false;  // the commit found the target name in use
-
-  SpoolFileWriter() = default;
-  SpoolFileWriter(const SpoolFileWriter&) = delete;
-  SpoolFileWriter& operator=(const SpoolFileWriter&) = delete;
-  ~SpoolFileWriter();
 };
 
 // Creates the temporary file for targetPath. False (errno set) when it cannot
 // be created, for example because the directory is missing.
-bool BeginSpoolFile(SpoolFileWriter& writer, const std::string& targetPath);
+bool BeginSpoolFile(SpoolFileWriter& writer, const std::string& targetPath,
+                    SpoolCommit commit = SpoolCommit::NeverReplace);
 // Adds bytes; failures are remembered for the commit.
 void AppendSpoolFile(SpoolFileWriter& writer, std::string_view bytes);
-enum class SpoolCommit { NeverReplace, Replace };
 // Writes what is pending, syncs, closes and moves the file into place. False
 // when any step failed, or (writer.taken set, errno EEXIST) when the target
-// name is in use and `commit` is NeverReplace; the temporary file is then
-// gone and the target is untouched.
-bool CommitSpoolFile(SpoolFileWriter& writer, SpoolCommit commit = SpoolCommit::NeverReplace);
+// name is in use and the file was begun with NeverReplace; the temporary
+// file is then gone and the target is untouched.
+bool CommitSpoolFile(SpoolFileWriter& writer);
 // Writes the whole file targetPath of `bytes` with one writer: begun,
 // appended and committed. False when any step failed, as CommitSpoolFile;
 // `taken`, when given, tells whether the name was in use.
@@ -57,9 +52,7 @@ bool WriteSpoolFile(const std::string& targetPath, std::string_view bytes,
 // name survives a crash; a failure is reported with ErrorNotice (the file
 // itself is in place) and gives false.
 bool SyncSpoolDirectoryOf(const std::string& path);
-// Test switch: commit as on a file system without hard links.
-void SetSpoolLinksUnavailable(bool unavailable);
 // Prefix of the temporary names; readers of the spool skip such names.
-constexpr const char* kSpoolTempPrefix = ".~";
+constexpr const char* kSpoolTempPrefix = kReplaceTemporaryPrefix;
 // Drops the file being written (the target is untouched).
 void AbandonSpoolFile(SpoolFileWriter& writer);

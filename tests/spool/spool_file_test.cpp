@@ -22,7 +22,7 @@ class SpoolFileTest : public SpoolTest {
     message = WriteFile("work/message", "new mail\n");
   }
   void TearDown() override {
-    SetSpoolLinksUnavailable(false);
+    SetReplaceLinksUnavailable(false);
     SpoolTest::TearDown();
   }
   std::vector<std::string> Files(const std::string& kind) {
@@ -49,7 +49,7 @@ class TakenNameTest : public SpoolFileTest, public ::testing::WithParamInterface
 // file of the first attempt is left, and the job is written whole with the
 // numbers 3 and 4.
 TEST_P(TakenNameTest, AWaitingJobIsNeverReplaced) {
-  SetSpoolLinksUnavailable(GetParam().linkless);
+  SetReplaceLinksUnavailable(GetParam().linkless);
   PlaceWaiting(GetParam().waiting);
   QueueMailJob(message, header, "bar", "joe", false);
   EXPECT_TRUE(notices.empty());
