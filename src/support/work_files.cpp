@@ -101,7 +101,7 @@ std::string KeepWorkDirectory() {
   if (gWorkDir.empty()) return "";
   std::string kept =
       TempRoot() + "/kovala-kept." + std::to_string(getpid()) + "." + std::to_string(time(nullptr));
-  if (rename(gWorkDir.c_str(), kept.c_str()) != 0) return "";
+  if (!DosRename(gWorkDir, kept)) return "";
   gWorkDir.clear();
   return kept;
 }
