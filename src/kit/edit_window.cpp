@@ -71,65 +71,65 @@ EditState* FindEditState(EditHandle h) {
 const std::vector<EditKeyBinding>& DefaultEditKeys() {
   static const std::vector<EditKeyBinding> keys = {
       {kKeyLeft, EditOp::CharLeft},
-      {0x1F13, EditOp::CharLeft},  // Ctrl-S
+      {kKeyCtrlS, EditOp::CharLeft},
       {kKeyRight, EditOp::CharRight},
-      {0x2004, EditOp::CharRight},  // Ctrl-D
+      {kKeyCtrlD, EditOp::CharRight},
       {kKeyCtrlRight, EditOp::WordRight},
-      {0x2106, EditOp::WordRight},  // Ctrl-F
+      {kKeyCtrlF, EditOp::WordRight},
       {kKeyCtrlLeft, EditOp::WordLeft},
-      {0x1E01, EditOp::WordLeft},  // Ctrl-A
+      {kKeyCtrlA, EditOp::WordLeft},
       {kKeyUp, EditOp::LineUp},
-      {0x1205, EditOp::LineUp},  // Ctrl-E
+      {kKeyCtrlE, EditOp::LineUp},
       {kKeyDown, EditOp::LineDown},
-      {0x2D18, EditOp::LineDown},  // Ctrl-X
+      {kKeyCtrlX, EditOp::LineDown},
       {kKeyHome, EditOp::LineStart},
       {kKeyEnd, EditOp::LineEnd},
       {kKeyPgUp, EditOp::PageUp},
-      {0x1312, EditOp::PageUp},  // Ctrl-R
+      {kKeyCtrlR, EditOp::PageUp},
       {kKeyPgDn, EditOp::PageDown},
-      {0x2E03, EditOp::PageDown},  // Ctrl-C
+      {kKeyCtrlC, EditOp::PageDown},
       {kKeyCtrlPgUp, EditOp::TextStart},
       {kKeyCtrlPgDn, EditOp::TextEnd},
       {kKeyCtrlHome, EditOp::WindowTop},
       {kKeyCtrlEnd, EditOp::WindowBottom},
       {kKeyIns, EditOp::ToggleInsert},
       {kKeyEnter, EditOp::NewLine},
-      {0x1519, EditOp::DeleteLine},  // Ctrl-Y
+      {kKeyCtrlY, EditOp::DeleteLine},
       {kKeyCtrlKeypadMinus, EditOp::DeleteToEol},
       {kKeyCtrlBackspace, EditOp::DeleteToNextWord},
-      {0x1414, EditOp::DeleteToNextWord},  // Ctrl-T
+      {kKeyCtrlT, EditOp::DeleteToNextWord},
       {kKeyKeypadMinus, EditOp::DeleteWord},
       {kKeyDel, EditOp::DeleteChar},
-      {0x2207, EditOp::DeleteChar},  // Ctrl-G
+      {kKeyCtrlG, EditOp::DeleteChar},
       {kKeyBackspace, EditOp::Backspace},
-      {0x3002, EditOp::Reformat},  // Ctrl-B
+      {kKeyCtrlB, EditOp::Reformat},
       {kKeyTab, EditOp::TabNext},
       {kKeyShiftTab, EditOp::TabPrev},
       {kKeyF4, EditOp::StartBlock},
-      {0x6100, EditOp::EndBlock},   // Ctrl-F4
-      {0x6D00, EditOp::MarkWord},   // Alt-F6
-      {0x5900, EditOp::MarkToBol},  // Shift-F6
-      {0x6300, EditOp::MarkToEol},  // Ctrl-F6
-      {0x6400, EditOp::CopyBlock},  // Ctrl-F7
-      {0x6500, EditOp::MoveBlock},  // Ctrl-F8
+      {kKeyCtrlF4, EditOp::EndBlock},
+      {kKeyAltF6, EditOp::MarkWord},
+      {kKeyShiftF6, EditOp::MarkToBol},
+      {kKeyCtrlF6, EditOp::MarkToEol},
+      {kKeyCtrlF7, EditOp::CopyBlock},
+      {kKeyCtrlF8, EditOp::MoveBlock},
       {kKeyShiftDel, EditOp::DeleteBlock},
       {kKeyCtrlIns, EditOp::CopyToPaste},
       {kKeyShiftIns, EditOp::Paste},
       {kKeyF2, EditOp::Find},
-      {0x5F00, EditOp::Replace},  // Ctrl-F2
+      {kKeyCtrlF2, EditOp::Replace},
       {kKeyF3, EditOp::FindAgain},
-      {0x6000, EditOp::ReverseSearch},   // Ctrl-F3
-      {0x2D00, EditOp::Exit},            // Alt-X
-      {0x2F00, EditOp::ToggleReadOnly},  // Alt-V
+      {kKeyCtrlF3, EditOp::ReverseSearch},
+      {kKeyAltX, EditOp::Exit},
+      {kKeyAltV, EditOp::ToggleReadOnly},
       {kKeyF11, EditOp::Bell},
       {kKeyF12, EditOp::Bell},
-      {0x1700, EditOp::InsertFile},  // Alt-I
-      {0x1100, EditOp::WriteBlock},  // Alt-W
-      {0x2600, EditOp::Load},        // Alt-L
-      {0x1F00, EditOp::Save},        // Alt-S
-      {0x1E00, EditOp::SaveAs},      // Alt-A
-      {0x2C1A, EditOp::Undo},        // Ctrl-Z
-      {0x2C00, EditOp::Redo},        // Alt-Z
+      {kKeyAltI, EditOp::InsertFile},
+      {kKeyAltW, EditOp::WriteBlock},
+      {kKeyAltL, EditOp::Load},
+      {kKeyAltS, EditOp::Save},
+      {kKeyAltA, EditOp::SaveAs},
+      {kKeyCtrlZ, EditOp::Undo},
+      {kKeyAltZ, EditOp::Redo},
   };
   return keys;
 }

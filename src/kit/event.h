@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "kit/keys.h"
 #include "kit/resource_types.h"
 #include "kit/screen.h"
 #include "kit/window.h"
@@ -143,8 +144,6 @@ void SetWindowModal(WinHandle w, bool modal);
 bool WindowModal(WinHandle w);
 
 // ---- further additions ----
-// What WaitForKey returns for a mouse click.
-constexpr uint16_t kKeyClick = 0xFFFE;
 
 // Carries out a kit command (kCmdMaximize toggles maximised and restored and
 // then runs onFrameChange; kCmdClose closes) on window w. RunCommand sends

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/keys.h"
 #include "kit/window.h"
 
 struct HotText {
@@ -19,10 +20,8 @@ char HotLetter(const HotText& text);
 // The letter (upper-cased) that a key gives: the Alt letter when `alt` is
 // true, else a plain printable letter or digit. 0 for anything else.
 char KeyLetter(uint16_t key, bool alt);
-// Alt-Space as the keyboard gives it (scan code of the space bar, no
-// character); the space key code with the Alt shift bit counts the same.
-constexpr uint16_t kKeyAltSpace = 0x3900;
-// Alt-Space (the window menu key).
+// Alt-Space (the window menu key): kKeyAltSpace, or the space key code with
+// the Alt shift bit.
 bool IsAltSpace(uint16_t key, uint16_t shift);
 
 // True for the keys a modal widget passes on when it has no use for them:

@@ -42,9 +42,9 @@ constexpr NamedKey kNamedKeys[] = {
     {"F10", kKeyF10},
     {"F11", kKeyF11},
     {"F12", kKeyF12},
-    {"lt", 0x333C},
+    {"lt", kKeyLess},
     {"KpMinus", kKeyKeypadMinus},
-    {"gt", 0x343E},
+    {"gt", kKeyGreater},
 };
 
 bool LooksLikeName(const std::string& body) {

@@ -92,7 +92,7 @@ uint16_t AltKey(char letterOrDigit) {
   if (std::isalpha(ch)) return static_cast<uint16_t>(kLetterScan[std::tolower(ch) - 'a'] << 8);
   // Alt-1 .. Alt-9 are 7800h .. 8000h, Alt-0 follows them at 8100h.
   if (ch >= '1' && ch <= '9') return static_cast<uint16_t>((0x78 + (ch - '1')) << 8);
-  if (ch == '0') return 0x8100;
+  if (ch == '0') return kKeyAlt0;
   return 0;
 }
 
@@ -150,11 +150,21 @@ struct NavigationCodes {
 
 // The grey keys with their Ctrl and Alt codes (0: none).
 constexpr NavigationCodes kNavigation[] = {
-    {kKeyUp, 0x8D00, 0x9800},        {kKeyDown, 0x9100, 0xA000}, {kKeyLeft, 0x7300, 0x9B00},
-    {kKeyRight, 0x7400, 0x9D00},     {kKeyHome, 0x7700, 0x9700}, {kKeyEnd, 0x7500, 0x9F00},
-    {kKeyPgUp, 0x8400, 0x9900},      {kKeyPgDn, 0x7600, 0xA100}, {kKeyIns, 0x9200, 0xA200},
-    {kKeyDel, 0x9300, 0xA300},       {kKeyTab, 0x9400, 0xA500},  {kKeyEnter, 0x1C0A, 0x1C00},
-    {kKeyBackspace, 0x0E7F, 0x0E00}, {kKeyEsc, 0, 0x0100},       {kKeyKeypadMinus, 0x8E00, 0},
+    {kKeyUp, kKeyCtrlUp, kKeyAltUp},
+    {kKeyDown, kKeyCtrlDown, kKeyAltDown},
+    {kKeyLeft, kKeyCtrlLeft, kKeyAltLeft},
+    {kKeyRight, kKeyCtrlRight, kKeyAltRight},
+    {kKeyHome, kKeyCtrlHome, kKeyAltHome},
+    {kKeyEnd, kKeyCtrlEnd, kKeyAltEnd},
+    {kKeyPgUp, kKeyCtrlPgUp, kKeyAltPgUp},
+    {kKeyPgDn, kKeyCtrlPgDn, kKeyAltPgDn},
+    {kKeyIns, kKeyCtrlIns, kKeyAltIns},
+    {kKeyDel, kKeyCtrlDel, kKeyAltDel},
+    {kKeyTab, kKeyCtrlTab, kKeyAltTab},
+    {kKeyEnter, kKeyCtrlEnter, kKeyAltEnter},
+    {kKeyBackspace, kKeyCtrlBackspace, kKeyAltBackspace},
+    {kKeyEsc, 0, kKeyAltEsc},
+    {kKeyKeypadMinus, kKeyCtrlKeypadMinus, 0},
 };
 
 int FunctionKeyIndex(uint16_t key) {
@@ -192,8 +202,8 @@ uint16_t ModifiedKey(uint16_t plainKey, uint16_t shift) {
   if (ch == 0) return plainKey;
   if (alt) {
     if (uint16_t code = AltKey(static_cast<char>(ch))) return code;
-    if (ch == '-') return 0x8200;
-    if (ch == '=') return 0x8300;
+    if (ch == '-') return kKeyAltMinus;
+    if (ch == '=') return kKeyAltEquals;
     uint8_t scan = static_cast<uint8_t>(plainKey >> 8);
     return scan ? static_cast<uint16_t>(scan << 8) : plainKey;
   }

@@ -83,10 +83,10 @@ LineKeyResult EditLineByKey(LineEntry& entry, uint16_t key) {
       if (cursor < size) text.erase(cursor, 1);
       return LineKeyResult::Changed;
     case kKeyCtrlBackspace:
-    case 0x1414:  // Ctrl-T
+    case kKeyCtrlT:
       text.erase(cursor, NextWordStart(text, cursor) - cursor);
       return LineKeyResult::Changed;
-    case 0x1519:  // Ctrl-Y
+    case kKeyCtrlY:
       text.clear();
       cursor = 0;
       return LineKeyResult::Changed;

@@ -288,7 +288,7 @@ TermInput DecodePlain(const std::string& bytes, size_t start, bool final, uint16
     case 0x08:
       return MakeKey(used, kKeyBackspace, shift);
     case 0x00:
-      return MakeKey(used, 0x0300, shift | kShiftCtrl);
+      return MakeKey(used, kKeyCtrl2, shift | kShiftCtrl);
     default:
       break;
   }

@@ -1,6 +1,6 @@
 // The key tables of the mailer: program-wide keys, the mailbox list, the
 // message, digest and pending-job windows, and the compose editor. Each entry
-// binds one PC key code (scan code * 256 + character) to a command number.
+// binds one PC key code (named in kit/keys.h) to a command number.
 #include <algorithm>
 
 #include "kit/keys.h"
@@ -9,19 +9,6 @@
 #include "resources/resources.h"
 
 namespace {
-
-// Alt + letter: the scan code of the letter, no character.
-constexpr uint16_t kKeyAltA = 0x1E00, kKeyAltE = 0x1200, kKeyAltF = 0x2100, kKeyAltI = 0x1700,
-                   kKeyAltL = 0x2600, kKeyAltR = 0x1300, kKeyAltS = 0x1F00, kKeyAltV = 0x2F00,
-                   kKeyAltW = 0x1100, kKeyAltX = 0x2D00;
-// Ctrl + letter: the scan code of the letter and the control character.
-constexpr uint16_t kKeyCtrlA = 0x1E01, kKeyCtrlB = 0x3002, kKeyCtrlC = 0x2E03, kKeyCtrlD = 0x2004,
-                   kKeyCtrlE = 0x1205, kKeyCtrlF = 0x2106, kKeyCtrlG = 0x2207, kKeyCtrlR = 0x1312,
-                   kKeyCtrlS = 0x1F13, kKeyCtrlT = 0x1414, kKeyCtrlX = 0x2D18, kKeyCtrlY = 0x1519;
-// Further keys of the edit control.
-constexpr uint16_t kKeyCtrlF2 = 0x5F00, kKeyCtrlF3 = 0x6000, kKeyCtrlF4 = 0x6100,
-                   kKeyCtrlF6 = 0x6300, kKeyCtrlF7 = 0x6400, kKeyCtrlF8 = 0x6500;
-constexpr uint16_t kKeyAltF1 = 0x6800, kKeyAltF6 = 0x6D00, kKeyShiftF6 = 0x5900;
 
 // F1 is not bound here: the kit keeps it for the help of the current screen.
 KeyTableRes MainKeys() {

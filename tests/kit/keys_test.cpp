@@ -19,6 +19,27 @@ TEST(Keys, AltLettersAndDigitsFollowTheUsLayout) {
   EXPECT_EQ(AltKeyLetter(kKeyF1), 0);
 }
 
+// The named letter keys are the codes CtrlKey and AltKey compute, so a key
+// table that uses a name binds the key the user presses.
+TEST(Keys, NamedLetterKeysAreTheComputedCodes) {
+  const uint16_t ctrl[26] = {kKeyCtrlA, kKeyCtrlB, kKeyCtrlC, kKeyCtrlD, kKeyCtrlE, kKeyCtrlF,
+                             kKeyCtrlG, kKeyCtrlH, kKeyCtrlI, kKeyCtrlJ, kKeyCtrlK, kKeyCtrlL,
+                             kKeyCtrlM, kKeyCtrlN, kKeyCtrlO, kKeyCtrlP, kKeyCtrlQ, kKeyCtrlR,
+                             kKeyCtrlS, kKeyCtrlT, kKeyCtrlU, kKeyCtrlV, kKeyCtrlW, kKeyCtrlX,
+                             kKeyCtrlY, kKeyCtrlZ};
+  const uint16_t alt[26] = {kKeyAltA, kKeyAltB, kKeyAltC, kKeyAltD, kKeyAltE, kKeyAltF, kKeyAltG,
+                            kKeyAltH, kKeyAltI, kKeyAltJ, kKeyAltK, kKeyAltL, kKeyAltM, kKeyAltN,
+                            kKeyAltO, kKeyAltP, kKeyAltQ, kKeyAltR, kKeyAltS, kKeyAltT, kKeyAltU,
+                            kKeyAltV, kKeyAltW, kKeyAltX, kKeyAltY, kKeyAltZ};
+  for (int i = 0; i < 26; ++i) {
+    char letter = static_cast<char>('a' + i);
+    EXPECT_EQ(ctrl[i], CtrlKey(letter)) << letter;
+    EXPECT_EQ(alt[i], AltKey(letter)) << letter;
+  }
+  EXPECT_EQ(kKeyAlt1, AltKey('1'));
+  EXPECT_EQ(kKeyAlt0, AltKey('0'));
+}
+
 TEST(Keys, CtrlAndCharKeys) {
   EXPECT_EQ(CtrlKey('a'), 0x1E01);
   EXPECT_EQ(CtrlKey('Z'), 0x2C1A);
