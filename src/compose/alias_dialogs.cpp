@@ -68,6 +68,15 @@ bool AppendAlias(const std::string& name, const std::string& address) {
   return DosWriteAll(fd.fd, entry.data(), entry.size()) && DosSync(fd.fd);
 }
 
+// The sender of the message, parsed again from its mailbox; the dialog opens
+// all the same when that cannot be read.
+std::string SenderOf(const MessageRef& message) {
+  OpenRefusal why = OpenRefusal::None;
+  if (!ParseMessageHeader(message, &why) && why != OpenRefusal::Changed)
+    ErrorNotice("?Can't open mailbox!");
+  return gOutgoingHeader.from;
+}
+
 }  // namespace
 
 bool RunAliasPicker(std::string& address) {
@@ -83,9 +92,7 @@ void AddAlias(const MessageRef& message) {
   SetDialogHandlers(kResAddToAliasDlg, {{kItemAccept,
                                          [&](int& phase) {
                                            if (phase == kPhaseFill) {
-                                             if (!ParseMessageHeader(message))
-                                               ErrorNotice("?Can't open mailbox!");
-                                             SetDialogText(kItemAliasAddress, gOutgoingHeader.from);
+                                             SetDialogText(kItemAliasAddress, SenderOf(message));
                                            } else if (phase == kPhaseAccept) {
                                              name = DialogText(kItemAliasName);
                                              address = DialogText(kItemAliasAddress);

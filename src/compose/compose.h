@@ -9,9 +9,9 @@
 //                 RewriteFromLines, SaveOutgoingCopy
 //   aliases       AddAlias, the alias picker (RunAliasPicker)
 //
-// Messages read from a mailbox reach this folder as a MessageRef handed over
-// by the shell (the mailbox file and the record of the message), never
-// through the list's current message.
+// Messages read from a mailbox reach this folder as a MessageRef (mailbox/
+// message_ref.h) handed over by the shell, never through the list's current
+// message.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -19,14 +19,7 @@
 #include <vector>
 
 #include "kit/window.h"
-#include "mailbox/message_index.h"
-
-// ---------------------------------------------------------------------------
-// A message of a mailbox, as the window that shows it knows it.
-struct MessageRef {
-  std::string mailboxPath;
-  MessageRecord record;
-};
+#include "mailbox/message_ref.h"
 
 // ---------------------------------------------------------------------------
 // The outgoing header.

@@ -67,7 +67,8 @@ void CopyAnsweredMessage() {
     ErrorNotice("Cannot open Temp File");
     return;
   }
-  if (!CopyMessageToFile(gComposeState.answered, out.get()))
+  OpenRefusal why = OpenRefusal::None;
+  if (!CopyMessageToFile(gComposeState.answered, out.get(), &why) && why != OpenRefusal::Changed)
     ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
 }
 

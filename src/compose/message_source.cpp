@@ -5,16 +5,14 @@
 #include "compose/compose_internal.h"
 #include "mailbox/header_fields.h"
 #include "mailbox/outgoing_header.h"
-#include "platform/dos_file.h"
 
 namespace {
 constexpr size_t kMailboxPiece = 254;
 }
 
-bool ParseMessageHeader(const MessageRef& message) {
-  FilePtr in = DosOpenPtr(message.mailboxPath, "rb");
+bool ParseMessageHeader(const MessageRef& message, OpenRefusal* why) {
+  FilePtr in = OpenMessageStream(message, why);
   if (!in) return false;
-  if (fseeko(in.get(), static_cast<off_t>(message.record.offset), SEEK_SET) != 0) return false;
   ClearOutgoingHeader();
   ResetSender(gOutgoingHeader);
   char buf[kMailboxPiece + 1];
@@ -29,10 +27,9 @@ bool ParseMessageHeader(const MessageRef& message) {
   return true;
 }
 
-bool CopyMessageToFile(const MessageRef& message, FILE* out) {
-  FilePtr in = DosOpenPtr(message.mailboxPath, "rb");
+bool CopyMessageToFile(const MessageRef& message, FILE* out, OpenRefusal* why) {
+  FilePtr in = OpenMessageStream(message, why);
   if (!in) return false;
-  if (fseeko(in.get(), static_cast<off_t>(message.record.offset), SEEK_SET) != 0) return false;
   std::string line;
   while (ReadPiece(in.get(), line)) {
     if (static_cast<unsigned char>(line[0]) == 0x01) break;

@@ -9,6 +9,8 @@
 //   password_file.h   the password file: logins, local users, home directory
 //   mail_append.h     appending to shared mail files under their locks
 //   record_append.h   AppendMessageRecord: one message appended as a record
+//   message_ref.h     MessageRef, OpenMessage: a message read again by its
+//                     record, from the mailbox it was indexed from
 //   (this file)       reading, the current message, status, save and update
 #pragma once
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include "mailbox/header_format.h"
 #include "mailbox/mail_append.h"
 #include "mailbox/message_index.h"
+#include "mailbox/message_ref.h"
 #include "mailbox/outgoing_header.h"
 #include "mailbox/password_file.h"
 #include "mailbox/record_append.h"

@@ -1,24 +1,27 @@
 // What the mailbox store remembers about the file the index was read from,
-// so that an append read and a save can tell whether the file on disk is
-// still the one the index describes.
+// so that an append read, a save and every command that reads a message
+// again can tell whether the file on disk is still the one the index
+// describes.
 #pragma once
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 
-struct MailboxFileIdentity {
-  bool valid = false;
-  std::string path;  // the DOS path read
-  dev_t dev = 0;
-  ino_t ino = 0;
-  uint64_t size = 0;  // length at the last read (full width of the recorded size)
+#include "mailbox/mailbox_identity.h"
+
+struct IndexedMailboxFile {
+  bool valid = false;  // an index was read and still describes the file
+  MailboxIdentity identity;
   // Why the index must not be saved from (a read error cut it short, or the
   // file's lines could not be split); empty when it may.
   std::string refusal;
 };
 
-extern MailboxFileIdentity gMailboxFile;
+extern IndexedMailboxFile gMailboxFile;
+
+// Whether `now` is still the file the index was read from (SameMailbox
+// against the identity of the last read; false while no index describes a
+// file).
+bool StillIndexedMailbox(const MailboxIdentity& now);
 
 // The length of the open file, taken while holding the mail lock briefly so
 // that a writer that locks never leaves half a message inside it.

@@ -20,7 +20,7 @@
 #include "platform/file_lock.h"
 #include "support/notice.h"
 
-MailboxFileIdentity gMailboxFile;
+IndexedMailboxFile gMailboxFile;
 MailboxListHooks gMailboxListHooks;
 
 namespace {
@@ -122,24 +122,21 @@ void ReadMailbox(bool append) {
     ErrorNotice(Centred("Unable to Read Mailbox!\n" + path + "\n" + std::strerror(errno)));
     return;
   }
-  uint64_t length = SnapshotLength(path, fd.fd);
+  const MailboxIdentity now = IdentityOf(path, st, SnapshotLength(path, fd.fd));
+  const uint64_t length = now.size;
 
   // An append read continues where the last read ended only while the file
   // is the one read then and has not shrunk; otherwise the index no longer
   // matches it, and the whole file is read again.
-  if (append) {
-    const MailboxFileIdentity& id = gMailboxFile;
-    bool same = id.valid && id.path == path && id.dev == st.st_dev && id.ino == st.st_ino &&
-                id.size == gState.recordedSize && length >= id.size;
-    if (!same) append = false;
-  }
+  if (append && (!StillIndexedMailbox(now) || gMailboxFile.identity.size != gState.recordedSize))
+    append = false;
 
   ClearOutgoingHeader();
   ResetSender(gOutgoingHeader);
   uint64_t start = 0;
   uint32_t number = 1;
   if (append) {
-    start = gMailboxFile.size;
+    start = gMailboxFile.identity.size;
     // After the last message of the index: in a searched view the count of
     // the list holds only the messages found.
     number = IndexCount() + 1;
@@ -151,7 +148,7 @@ void ReadMailbox(bool append) {
   // An index cut short earlier stays one that must not be saved from until
   // the whole file has been read again.
   std::string refusal = append ? gMailboxFile.refusal : std::string();
-  gMailboxFile = {true, path, st.st_dev, st.st_ino, length, refusal};
+  gMailboxFile = {true, now, refusal};
 
   LineScanner scan;
   scan.Start(fd.fd, start, length);

@@ -406,9 +406,8 @@ bool SaveMailbox() {
     ErrorNotice(Centred("Unable to Open Mailbox!\n" + mboxPath));
     return false;
   }
-  const MailboxFileIdentity& id = gMailboxFile;
-  if (!id.valid || id.path != mboxPath || id.dev != st.st_dev || id.ino != st.st_ino ||
-      static_cast<uint64_t>(st.st_size) < id.size) {
+  const IndexedMailboxFile& id = gMailboxFile;
+  if (!StillIndexedMailbox(IdentityOf(mboxPath, st, static_cast<uint64_t>(st.st_size)))) {
     ErrorNotice(
         Centred("The mailbox has changed since it was read:\n" + mboxPath + "\n" + kLeftAsItWas));
     return false;

@@ -134,7 +134,7 @@ void MessageWindowClosing() {
     }
     if (gSearch.startedInMessageWindow) SearchReset();
     if (gViewer.moveOnFromShown && gSessionHooks.selectMessage)
-      gSessionHooks.selectMessage(gViewer.indexPosition);
+      gSessionHooks.selectMessage(gViewer.message.indexPosition);
   }
   gViewer.open = false;
   gViewer.window = 0;
@@ -144,24 +144,16 @@ void MessageWindowClosing() {
   if (list && !KitStopping() && !ClosingSessionWindows()) PostKey(kKeyDown, 0, list);
 }
 
-// The index still holds the shown message where it was read from: same
-// mailbox, same place in the file (a whole new read since may have put
-// another message at that position).
-bool ShownMessageStillIndexed() {
-  if (gState.mailboxPath != gViewer.mailboxPath) return false;
-  const MessageRecord* r = IndexRecordAt(gViewer.indexPosition);
-  return r && r->offset == gViewer.record.offset && r->number == gViewer.record.number;
-}
-
 // Delete and Move of the message window act on the message it shows,
 // wherever the list's selection went meanwhile, then close the window so
 // that the list moves on from that message.
 void MarkShownMessage(bool move) {
-  if (!ShownMessageStillIndexed()) {
-    ReportMailboxReplaced();
+  const MessageRef& shown = gViewer.message;
+  if (!IndexHoldsMessage(shown)) {
+    ReportMailboxChanged();
     return;
   }
-  bool done = move ? MoveMessageAt(gViewer.indexPosition) : DeleteMessageAt(gViewer.indexPosition);
+  bool done = move ? MoveMessageAt(shown.indexPosition) : DeleteMessageAt(shown.indexPosition);
   if (!done) return;
   gViewer.moveOnFromShown = true;
   CloseMessageWindow();
@@ -259,8 +251,8 @@ bool MessageWindowOpen() {
 const MessageLayout& ShownMessageLayout() {
   return gViewer.layout;
 }
-const MessageRecord& ShownMessageRecord() {
-  return gViewer.record;
+const MessageRef& ShownMessage() {
+  return gViewer.message;
 }
 const std::vector<DigestEntry>& MessageDigestEntries() {
   return gViewer.layout.findings.digests;

@@ -15,6 +15,7 @@
 
 #include "kit/window.h"
 #include "mailbox/message_index.h"
+#include "mailbox/message_ref.h"
 #include "reader/mailbox_search.h"
 #include "reader/message_layout.h"
 
@@ -31,8 +32,9 @@ void ShowMessage();
 WinHandle MessageWindow();
 bool MessageWindowOpen();
 const MessageLayout& ShownMessageLayout();
-// The record of the shown message (number, offset, flags as shown).
-const MessageRecord& ShownMessageRecord();
+// The shown message: its mailbox as indexed, its record (number, offset,
+// flags as shown) and its index position.
+const MessageRef& ShownMessage();
 
 // What the shown message holds, for the digest and decoding commands.
 const std::vector<DigestEntry>& MessageDigestEntries();

@@ -1,7 +1,6 @@
 // The "String Search" dialog, Find (206) and Search (526), Show, Next and
 // Search Reset: the searched view of the mailbox list and the hits coloured
 // one after the other in the message window.
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -70,37 +69,41 @@ void WriteResult(const std::string& text) {
 
 // The message a one-message search looks at: the shown one, or the list's
 // current message while no message window is open.
-bool MessageToSearch(MessageRecord& rec) {
+bool MessageToSearch(MessageRef& message) {
   if (gViewer.open) {
-    rec = gViewer.record;
+    message = gViewer.message;
     return true;
   }
-  uint32_t index = 0;
-  return ListedIndexOf(gState.currentMessage, index) && IndexFetchAt(index, rec);
+  return ListedMessageRef(gState.currentMessage, message);
 }
 
 // SearchMailbox: runs the search the dialog asks for and writes its result
 // into the dialog.
 void SearchMailbox(const SearchRequest& request) {
-  FdHolder fd(DosOpenFd(gState.mailboxPath, O_RDONLY));
-  if (fd.fd < 0) {
-    ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
-    return;
+  MessageRef message;
+  bool oneMessage = request.scope == SearchScope::Message;
+  bool haveMessage = oneMessage && MessageToSearch(message);
+  OpenRefusal refusal = OpenRefusal::None;
+  OpenedMessage opened;
+  FdHolder fd;
+  if (haveMessage) {
+    opened = OpenMessage(message);
+    refusal = opened.refusal;
+  } else {
+    fd = OpenIndexedMailbox(&refusal);
   }
-  if (MailboxReplaced(fd.fd)) {
-    ReportMailboxReplaced();
-    return;
-  }
+  if (refusal == OpenRefusal::Unopenable) ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
+  if (refusal != OpenRefusal::None) return;
   gSearch.result = SearchResult{};
   gSearch.searchedView = false;
   gSearch.messagesFound = 0;
   gSearch.resultScope = request.scope;
-  if (request.scope == SearchScope::Message) {
-    MessageRecord rec;
-    if (MessageToSearch(rec)) {
+  if (oneMessage) {
+    if (haveMessage) {
       bool showAll = gViewer.open ? gViewer.showAllAtShow : gShowAllHeaders;
-      uint32_t hits = SearchMessageLines(fd.fd, rec.offset, UINT64_MAX, rec.number, request,
-                                         CurrentLineRules(showAll), gSearch.result);
+      uint32_t hits =
+          SearchMessageLines(opened.file.fd, opened.start, opened.end, message.record.number,
+                             request, CurrentLineRules(showAll), gSearch.result);
       gSearch.result.messagesWithHits = hits > 0 ? 1 : 0;
     }
   } else {
@@ -235,8 +238,8 @@ void SearchReset() {
 void ShowNextHit() {
   if (!gSearch.searchedView || !gViewer.open) return;
   gViewer.marks.clear();
-  uint32_t shown =
-      gSearch.resultScope == SearchScope::Mailbox ? gViewer.indexPosition : gViewer.record.number;
+  uint32_t shown = gSearch.resultScope == SearchScope::Mailbox ? gViewer.message.indexPosition
+                                                               : gViewer.message.record.number;
   const HitRecord* next = nullptr;
   uint32_t seen = 0;
   for (const HitRecord& h : gSearch.result.hits) {

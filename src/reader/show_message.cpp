@@ -2,9 +2,6 @@
 // window. The message is read once from the file at its offset; the walk
 // measures it, finds digest parts, uuencoded content and a PGP block, hands
 // the header to the header parser and builds the rows to show.
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,8 +11,7 @@
 #include "config/settings.h"
 #include "kit/event.h"
 #include "mailbox/mailbox.h"
-#include "mailbox/mailbox_file.h"
-#include "platform/dos_file.h"
+#include "mailbox/message_ref.h"
 #include "reader/content_detect.h"
 #include "reader/reader.h"
 #include "reader/viewer_state.h"
@@ -54,18 +50,6 @@ ViewerSettings CurrentViewerSettings() {
 
 }  // namespace
 
-bool MailboxReplaced(int fd) {
-  const MailboxFileIdentity& id = gMailboxFile;
-  if (!id.valid) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0) return true;
-  return st.st_dev != id.dev || st.st_ino != id.ino || uint64_t(st.st_size) < id.size;
-}
-
-void ReportMailboxReplaced() {
-  ErrorNotice(Centred("The mailbox file has changed since it was read.\nRead it again first."));
-}
-
 SearchLineRules CurrentLineRules(bool showAll) {
   SearchLineRules r;
   r.filter.hideLines = gState.user.hideLines;
@@ -83,20 +67,15 @@ void ShowMessage() {
   EnableCommand(kCmdDigestUudecode, false);
   gViewer.layout = MessageLayout{};
 
-  FdHolder fd(DosOpenFd(gState.mailboxPath, O_RDONLY));
-  if (fd.fd < 0) {
+  MessageRef message;
+  if (!ListedMessageRef(gState.currentMessage, message)) return;
+  OpenedMessage opened = OpenMessage(message);
+  if (opened.refusal == OpenRefusal::Unopenable)
     ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
-    return;
-  }
-  uint32_t index = 0;
-  if (!ListedIndexOf(gState.currentMessage, index) || !IndexFetchAt(index, gCurrentRecord)) return;
-  if (MailboxReplaced(fd.fd)) {
-    ReportMailboxReplaced();
-    return;
-  }
-  gViewer.record = gCurrentRecord;
-  gViewer.indexPosition = index;
-  gViewer.mailboxPath = gState.mailboxPath;
+  if (!opened) return;
+  const uint32_t index = message.indexPosition;
+  gCurrentRecord = message.record;
+  gViewer.message = message;
 
   for (uint16_t c : kOffWhileShown) EnableCommand(c, false);
 
@@ -104,10 +83,10 @@ void ShowMessage() {
   gViewer.showAllAtShow = settings.filter.showAll;
   ResetSender(gOutgoingHeader);
   // A read error is said at once; the window shows the part that was read.
-  if (!LayOutMessageFile(fd.fd, gCurrentRecord.offset, settings, gViewer.layout))
+  if (!LayOutMessageFile(opened.file.fd, opened.start, settings, gViewer.layout))
     ErrorNotice(Centred("Cannot read the whole message:\n" + gState.mailboxPath + "\n" +
                         std::strerror(errno)));
-  fd = FdHolder();
+  opened = OpenedMessage();
 
   bool secondFile = gState.secondFileSwitch;
   EnableCommand(kCmdMove, !secondFile);
@@ -127,7 +106,7 @@ void ShowMessage() {
   }
 
   gCurrentRecord.status |= kStatusRead;
-  gViewer.record.status = gCurrentRecord.status;
+  gViewer.message.record.status = gCurrentRecord.status;
   IndexStoreAt(index, gCurrentRecord);
   if (gMailboxListHooks.redrawMarks) gMailboxListHooks.redrawMarks(index);
 

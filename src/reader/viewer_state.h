@@ -7,6 +7,7 @@
 
 #include "kit/window.h"
 #include "mailbox/message_index.h"
+#include "mailbox/message_ref.h"
 #include "reader/mailbox_search.h"
 #include "reader/message_layout.h"
 
@@ -21,9 +22,7 @@ struct ViewerState {
   WinHandle window = 0;
   bool open = false;
   MessageLayout layout;
-  MessageRecord record;  // the shown message
-  uint32_t indexPosition = 0;
-  std::string mailboxPath;       // the mailbox the shown message was read from
+  MessageRef message;            // the shown message, in the mailbox it was read from
   bool moveOnFromShown = false;  // Delete or Move: the list moves on from it
   bool showAllAtShow = false;
   size_t top = 0, left = 0;  // first row and column in view
@@ -58,9 +57,5 @@ void OpenMessageWindow(const std::string& title);
 void ScrollRowIntoView(size_t row);
 // Closes the message window (its close routine runs).
 void CloseMessageWindow();
-// The open mailbox file is no longer the one the index was read from
-// (replaced, or shorter than at the read): the offsets mean nothing.
-bool MailboxReplaced(int fd);
-void ReportMailboxReplaced();
 // The line rules of the search as the viewer applies them.
 SearchLineRules CurrentLineRules(bool showAll);

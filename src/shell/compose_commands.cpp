@@ -18,7 +18,7 @@ void RegisterComposeCommands() {
   RegisterCommand(kCmdSend, SendNewMessage);
   RegisterCommand(kCmdAddAlias, [] {
     if (!MessageWindowOpen()) return;
-    AddAlias(MessageRef{gState.mailboxPath, ShownMessageRecord()});
+    AddAlias(ShownMessage());
   });
 }
 

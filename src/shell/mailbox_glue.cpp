@@ -48,11 +48,11 @@ void NewMailCheck() {
       // middle of an append (which may yet cut it back) is waited for.
       uint64_t length = SnapshotLength(gState.mailboxPath, f.fd);
       struct stat st {};
-      const MailboxFileIdentity& id = gMailboxFile;
-      bool sameFile = fstat(f.fd, &st) == 0 && id.valid && id.path == gState.mailboxPath &&
-                      id.dev == st.st_dev && id.ino == st.st_ino;
+      bool same = fstat(f.fd, &st) == 0 &&
+                  StillIndexedMailbox(IdentityOf(gState.mailboxPath, st, length)) &&
+                  length >= gState.recordedSize;
       f = FdHolder();
-      if (!sameFile || length < gState.recordedSize) {
+      if (!same) {
         // Cut short or replaced: what the list shows (and any marks on it)
         // no longer describes the file, which is read again from its start.
         ProgramNote(Centred(kMailboxChangedOnDisk));

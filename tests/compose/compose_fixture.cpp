@@ -33,6 +33,7 @@ void ComposeTest::SetUp() {
     std::filesystem::create_directories(Path(d));
   setenv("TMPDIR", Path("tmp").c_str(), 1);
   setenv("TZ", "UTC", 1);
+  cwd_ = std::make_unique<ScopedWorkingDir>(Path("cwd/here"));
 
   gState = ProgramState{};
   PathSettings& p = gState.paths;
@@ -91,6 +92,7 @@ void ComposeTest::TearDown() {
   ReleaseExpandedRecipients();
   gSystemQueue.entries.clear();
   unsetenv("TMPDIR");
+  cwd_.reset();
 }
 
 std::string ComposeTest::Write(const std::string& relative, const std::string& content) {

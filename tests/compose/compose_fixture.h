@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "kit/msgbox.h"
 #include "scratch_dir.h"
+#include "working_dir.h"
 
 struct Notice {
   std::string title, body;
@@ -51,5 +53,8 @@ class ComposeTest : public ::testing::Test {
  private:
   void WriteIni();
   ScratchDir scratch_;
+  // Two levels down in the scratch directory: a relative name (a recipient
+  // such as ../../etc/passwd read as a mail list) reaches nothing outside it.
+  std::unique_ptr<ScopedWorkingDir> cwd_;
   std::map<std::string, std::map<std::string, std::string>> ini_;
 };

@@ -27,6 +27,7 @@
 #include "support/notice.h"
 #include "support/question.h"
 #include "support/work_files.h"
+#include "working_dir.h"
 
 namespace {
 
@@ -510,8 +511,7 @@ TEST_F(EditorScreen, ImportFileRefusesThePasswordFileAndOtherUsersFilesButReadsW
   dir.Write("kovala/password", "root|secret|\n");
   dir.Write("users/alice/notes", "alice's notes\n");
   dir.Write("spool/draft.txt", "my draft\n");
-  std::string before = CurrentDosDirectory();
-  ASSERT_EQ(chdir(dir.path.c_str()), 0);  // the names below stay within the 30-character input
+  ScopedWorkingDir cwd(dir.path);  // the names below stay within the 30-character input
   Run("<A-f>fkovala/password<Enter><A-f>fusers/alice/notes<Enter><A-f>fspool/draft.txt<Enter>"
       "<A-f>x");
   EXPECT_EQ(BodyText(), "my draft\n\n");
@@ -519,7 +519,6 @@ TEST_F(EditorScreen, ImportFileRefusesThePasswordFileAndOtherUsersFilesButReadsW
   gState.userName = "root";  // the administrator reads where he likes
   Run("<A-f>fusers/alice/notes<Enter><A-f>x");
   EXPECT_EQ(BodyText().rfind("alice's notes\nmy draft\n", 0), 0u);
-  ASSERT_EQ(chdir(MapDosPath(before).host.c_str()), 0);
 }
 
 TEST_F(EditorScreen, AltIOffersTheImportPromptAndEscInsertsNothing) {

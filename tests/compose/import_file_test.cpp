@@ -8,23 +8,24 @@
 
 #include "platform/dos_path.h"
 #include "scratch_dir.h"
+#include "working_dir.h"
 
 namespace {
 
 TEST(MakeFullPath, CompletesDriveAndDirectory) {
   ScratchDir dir;
-  std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path);
-  std::string cwd = CurrentDosDirectory();  // "C:\tmp\kvtest..."
-  EXPECT_EQ(MakeFullPath("notes.txt"), cwd + "\\notes.txt");
-  EXPECT_EQ(MakeFullPath("sub\\notes.txt"), cwd + "\\sub\\notes.txt");
-  EXPECT_EQ(MakeFullPath("\\etc\\motd"), "C:\\etc\\motd");
-  EXPECT_EQ(MakeFullPath("/etc/motd"), "C:/etc/motd");
-  EXPECT_EQ(MakeFullPath("K:notes.txt"), "K:\\notes.txt");  // another drive: at its root
-  EXPECT_EQ(MakeFullPath("K:\\mail\\x"), "K:\\mail\\x");
-  std::filesystem::current_path("/");
+  {
+    ScopedWorkingDir cwd(dir.path);
+    std::string here = CurrentDosDirectory();  // "C:\tmp\kvtest..."
+    EXPECT_EQ(MakeFullPath("notes.txt"), here + "\\notes.txt");
+    EXPECT_EQ(MakeFullPath("sub\\notes.txt"), here + "\\sub\\notes.txt");
+    EXPECT_EQ(MakeFullPath("\\etc\\motd"), "C:\\etc\\motd");
+    EXPECT_EQ(MakeFullPath("/etc/motd"), "C:/etc/motd");
+    EXPECT_EQ(MakeFullPath("K:notes.txt"), "K:\\notes.txt");  // another drive: at its root
+    EXPECT_EQ(MakeFullPath("K:\\mail\\x"), "K:\\mail\\x");
+  }
+  ScopedWorkingDir root("/");
   EXPECT_EQ(MakeFullPath("notes.txt"), "C:\\notes.txt");  // no second '\' at the root
-  std::filesystem::current_path(old);
 }
 
 TEST(IsBinaryFile, OnlyTheFirst128BytesCountAndTildeIsBinary) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "scratch_dir.h"
+#include "working_dir.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_F(ChildFixture, ResolutionFollowsTheDosOrder) {
 
 TEST_F(ChildFixture, WorkingDirectoryIsNotSearched) {
   dir.Put("cwd/planted.bat", "", 0755);
-  WorkingDir cwd(dir.At("cwd"));
+  ScopedWorkingDir cwd(dir.At("cwd"));
   std::string host;
   bool via;
   EXPECT_EQ(ResolveProgram("planted", host, via), ENOENT);
@@ -80,7 +81,7 @@ TEST_F(ChildFixture, PlantedUudecodeBatNeverRunsThroughARelativePathEntry) {
   PutArgsScript("uudecode");
   dir.Put("cwd/uudecode.bat", "#!/bin/sh\ntouch " + dir.At("planted-ran") + "\n", 0755);
   dir.Put("cwd/sub/uudecode.bat", "#!/bin/sh\ntouch " + dir.At("planted-ran") + "\n", 0755);
-  WorkingDir cwd(dir.At("cwd"));
+  ScopedWorkingDir cwd(dir.At("cwd"));
   for (std::string path : {":" + bin, "." + std::string(":") + bin, "sub:" + bin,
                            "/nonexistent::" + bin, bin + ":", "./sub:" + bin}) {
     EnvSetting p("PATH", path.c_str());
@@ -120,7 +121,7 @@ TEST(CommandInterpreterChoice, ComspecThenShellThenBinSh) {
 
 TEST_F(ChildFixture, BatchFileGetsItsArgumentsAsParametersNeverAsACommandLine) {
   PutArgsScript("uudecode.bat");
-  WorkingDir cwd(dir.path);
+  ScopedWorkingDir cwd(dir.path);
   const std::vector<std::string> args = {"uudecode",       "$$$$.uue", "a; touch pwned",
                                          "$(touch pwned)", ">pwned",   "`touch pwned`"};
   ChildResult r = SpawnChild(args);
@@ -141,7 +142,7 @@ TEST_F(ChildFixture, BatchFileWithoutTheExecuteBitDoesNotRun) {
 
 TEST_F(ChildFixture, RedirectionCharactersInArgumentsArePlainText) {
   dir.Put("bin/say.exe", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done\n", 0755);
-  WorkingDir cwd(dir.path);
+  ScopedWorkingDir cwd(dir.path);
   ChildRedirect out;
   out.stdoutPath = dir.At("said.txt");
   ChildResult r = SpawnChild({"say", "$$ 'quoted' *.* >x.txt", "<said.txt", "2>err.txt"}, out);
@@ -168,7 +169,7 @@ TEST_F(ChildFixture, ADosInterpreterRunsTypedLinesButNeverBatchFiles) {
 }
 
 TEST_F(ChildFixture, TypedCommandLineRunsThroughThePosixShell) {
-  WorkingDir cwd(dir.path);
+  ScopedWorkingDir cwd(dir.path);
   ChildResult r = SpawnCommandLine("echo piped | tr a-z A-Z > typed.txt");
   EXPECT_TRUE(r.ran);
   EXPECT_EQ(r.exitStatus, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scratch_dir.h"
+#include "working_dir.h"
 
 TEST(DosWildcard, MatchesAsFindFirstDid) {
   struct Case {
@@ -50,7 +51,7 @@ TEST(FindFiles, ListsMatchesSortedWithoutDirectoriesUnlessAsked) {
 TEST(FindFiles, RelativePatternSearchesTheWorkingDirectory) {
   ScratchDir dir;
   dir.Put("One.Msg", "");
-  WorkingDir cwd(dir.path);
+  ScopedWorkingDir cwd(dir.path);
   std::vector<DosDirEntry> files = FindFiles("*.MSG");
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files[0].name, "One.Msg");

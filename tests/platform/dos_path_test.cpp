@@ -6,6 +6,7 @@
 
 #include "platform/dos_file.h"
 #include "scratch_dir.h"
+#include "working_dir.h"
 
 TEST(DosPath, DriveLettersMapThroughTheirVariables) {
   ScratchDir dir;
@@ -26,7 +27,7 @@ TEST(DosPath, PathsWithoutDriveAreHostPaths) {
   ScratchDir dir;
   dir.Put("Spool/Sub/File.TXT", "x");
   EXPECT_EQ(HostPath(dir.path + "\\SPOOL\\SUB\\FILE.txt"), dir.At("Spool/Sub/File.TXT"));
-  WorkingDir cwd(dir.path);
+  ScopedWorkingDir cwd(dir.path);
   EXPECT_EQ(HostPath("spool\\sub"), "Spool/Sub");
   EXPECT_EQ(HostPath("C:SPOOL"), "Spool");
   EXPECT_EQ(HostPath(".\\spool\\..\\SPOOL"), "./Spool/../Spool");
@@ -102,7 +103,7 @@ TEST(DosPath, DeviceNamesInAnyCaseWithOrWithoutExtension) {
       {"prn\\x", DosDevice::None, "prn/x"},
   };
   ScratchDir dir;
-  WorkingDir cwd(dir.path);
+  ScopedWorkingDir cwd(dir.path);
   for (const Case& c : cases) {
     HostPathResult r = MapDosPath(c.path);
     EXPECT_EQ(r.device, c.device) << c.path;
@@ -116,7 +117,7 @@ TEST(DosPath, CurrentDirectoryIsDriveCWithBackslashes) {
   ScratchDir dir;
   dir.Put("Sub/x", "");
   EnvSetting c("KOVALA_DRIVE_C", nullptr);
-  WorkingDir cwd(dir.path);
+  ScopedWorkingDir cwd(dir.path);
   std::string expected = "C:" + dir.path;
   for (char& ch : expected)
     if (ch == '/') ch = '\\';

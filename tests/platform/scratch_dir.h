@@ -63,13 +63,3 @@ struct EnvSetting {
       unsetenv(name.c_str());
   }
 };
-
-// Changes the working directory for the life of the object.
-struct WorkingDir {
-  std::string old;
-  explicit WorkingDir(const std::string& dir) {
-    old = std::filesystem::current_path().string();
-    std::filesystem::current_path(dir);
-  }
-  ~WorkingDir() { std::filesystem::current_path(old); }
-};

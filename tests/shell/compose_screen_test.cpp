@@ -225,9 +225,8 @@ TEST_F(ComposeScreen, ReplyModeCopiesTheAnsweredMessageForTheReferenceWindow) {
     BindKey(kKeyF8, [] {
       gComposeState = ComposeState{};
       gComposeState.mode = ComposeMode::Reply;
-      MessageRecord record;
-      record.offset = 4;  // after the separator line
-      gComposeState.answered = MessageRef{gState.mailboxPath, record};
+      ASSERT_TRUE(ListedMessageRef(0, gComposeState.answered));
+      ASSERT_EQ(gComposeState.answered.record.offset, 4u);  // after the separator line
       PrepareNewMessageHeader();
       gOutgoingHeader.to = "root";
       gOutgoingHeader.subject = "Re: Hello Bob";

@@ -25,6 +25,7 @@ void RecordExit(int status) {
 void SpoolTest::SetUp() {
   std::filesystem::create_directories(KovalaDir());
   std::filesystem::create_directories(SpoolDir());
+  cwd_ = std::make_unique<ScopedWorkingDir>(scratch_ / "cwd/here");
 
   gState = ProgramState{};
   PathSettings& p = gState.paths;
@@ -57,6 +58,7 @@ void SpoolTest::TearDown() {
   RegisterConfigFile("");
   ReleaseExpandedRecipients();
   gSystemQueue.entries.clear();
+  cwd_.reset();
 }
 
 void SpoolTest::ResetSpool() {

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "scratch_dir.h"
 #include "spool/spool.h"
+#include "working_dir.h"
 
 struct CapturedNotice {
   std::string title;
@@ -57,5 +59,8 @@ class SpoolTest : public ::testing::Test {
  private:
   void WriteIni();
   ScratchDir scratch_;
+  // Two levels down in the scratch directory, so that a relative name (a
+  // recipient read as a mail list) reaches nothing outside it.
+  std::unique_ptr<ScopedWorkingDir> cwd_;
   std::map<std::string, std::string> config_;
 };
