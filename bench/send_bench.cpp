@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "compose/compose.h"
 #include "config/session.h"
 #include "config/settings.h"
 #include "mailbox/outgoing_header.h"
+#include "send/send.h"
 #include "spool/spool.h"
 #include "support/notice.h"
 #include "support/work_files.h"
@@ -121,8 +121,11 @@ void BM_SendToThousand(benchmark::State& state) {
     state.PauseTiming();
     ClearOutput();
     state.ResumeTiming();
-    gOutgoingHeader = OutgoingHeader{};
-    SendMessage(gRecipients, gHeader, gBody);
+    OutgoingMessage message;
+    message.files = {.header = gHeader, .body = gBody};
+    message.recipients.to = gRecipients;
+    message.signature = SignatureChoice::Never;
+    SendMessage(message);
   }
   gJobFiles.clear();
   for (const auto& e : std::filesystem::recursive_directory_iterator(gRoot + "/spool"))
@@ -152,7 +155,7 @@ void BM_CopyJobFiles(benchmark::State& state) {
 BENCHMARK(BM_CopyJobFiles)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_DeliverLocally2K(benchmark::State& state) {
-  for (auto _ : state) DeliverLocally("u1", gHeader, gBody, false);
+  for (auto _ : state) DeliverLocally("u1", {.header = gHeader, .body = gBody}, false);
 }
 BENCHMARK(BM_DeliverLocally2K)->Iterations(500)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

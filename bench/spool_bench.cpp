@@ -71,7 +71,9 @@ void MakeInstallation() {
 }
 
 void BM_QueueMailJob(benchmark::State& state) {
-  for (auto _ : state) QueueMailJob(gMessage, gHeader, "bar", "joe@bar.dom ann@bar.dom", false);
+  for (auto _ : state)
+    QueueMailJob({.header = gHeader, .body = gMessage},
+                 {.system = "bar", .recipients = "joe@bar.dom ann@bar.dom"}, false);
   state.counters["jobs_per_second"] =
       benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -2,8 +2,8 @@
 // three blanks and an address, optionally followed by one blank and the
 // encryption user id to use for mail to that address.
 #include "compose/compose.h"
-#include "compose/compose_internal.h"
 #include "platform/dos_file.h"
+#include "support/text_files.h"
 
 namespace {
 

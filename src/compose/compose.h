@@ -1,12 +1,11 @@
-// Composing and sending mail: what this folder offers the others.
+// Composing mail: what this folder offers the others.
 //
-//   header        PrepareNewMessageHeader, WriteHeaderFile, HeaderDateText,
-//                 MessageIdText, the header dialog (RunHeaderDialog) and the
-//                 header edit window (RunHeaderEdit)
+//   header        PrepareNewMessageHeader, WriteHeaderFile, the header
+//                 dialog (RunHeaderDialog) and the header edit window
+//                 (RunHeaderEdit)
 //   addresses     CheckAddress, CommaSeparate
-//   composition   ComposeMessage, SendNewMessage (Mail > Send)
-//   sending       SendMessage, DeliverLocally, AttachSignature, PickQuote,
-//                 RewriteFromLines, SaveOutgoingCopy
+//   composition   ComposeMessage, SendNewMessage (Mail > Send); the message
+//                 goes to the send path (send/send.h) as an OutgoingMessage
 //   aliases       AddAlias, the alias picker (RunAliasPicker)
 //
 // Messages read from a mailbox reach this folder as a MessageRef (mailbox/
@@ -20,6 +19,7 @@
 
 #include "kit/window.h"
 #include "mailbox/message_ref.h"
+#include "send/send.h"
 
 // ---------------------------------------------------------------------------
 // The outgoing header.
@@ -35,19 +35,13 @@ constexpr int kMailerVersionMinor = 27;
 // Return-Receipt-To, In-Reply-To and Subject empty.
 void PrepareNewMessageHeader();
 
-// The date text of both date lines: "%a, %d %b %y %H:%M %Z" of local time.
-std::string HeaderDateText(time_t when);
-// The Message-ID: the job number (signed 16-bit, at least four digits), then
-// the time and the process id, which make it unique also after the counter
-// has gone round: "<0042.20261224093000.4711@my.dom>".
-std::string MessageIdText(uint16_t number, time_t when, const std::string& domain);
-
-// Writes the header file (WorkFilePath(kHeaderWorkFile)) from OutgoingHeader,
-// normalising To, Cc and Bcc in the block on the way. With show set, the
-// lines (and a Bcc line, which the file never carries) are also written into
-// the header window: `window` when given becomes the remembered one. Returns
-// the number of header lines (6 plus one for each optional line present), or
-// -1 after "Can't open temporary output file!\nMail Not Forwarded!".
+// Writes the header file (WorkFilePath(kHeaderWorkFile)) from OutgoingHeader
+// with WriteOutgoingHeaderFile, normalising To, Cc and Bcc in the block
+// first. With show set, the lines (and a Bcc line, which the file never
+// carries) are also written into the header window: `window` when given
+// becomes the remembered one. Returns the number of header lines (6 plus one
+// for each optional line present), or -1 after "Can't open temporary output
+// file!\nMail Not Forwarded!".
 int WriteHeaderFile(bool show, WinHandle window = 0);
 // The lines shown in the header window by the last showing write.
 const std::vector<std::string>& ShownHeaderLines();
@@ -94,15 +88,10 @@ bool RunHeaderEdit();
 enum class ComposeMode { NewMessage, Reply };
 
 // The enclosure made while the text was edited (the editor's import of a
-// file fills it): how the text is handed to the send path.
-struct EnclosureState {
-  enum class Kind { None, Uuencoded, Pgp } kind = Kind::None;
-  int parts = 0;  // the number of part files, counted when the file was imported
-  // Uuencoded: the next part file ("" when there is none), continuing from
-  // where the import left off; and the removal of the part files.
-  std::function<std::string()> nextPartFile;
-  std::function<void()> deletePartFiles;
-};
+// file fills it): its kind and its part files, work files in this process's
+// work directory, part 1 first. The composition hands them to the send path
+// and removes them when it ends.
+using EnclosureState = EnclosureParts;
 
 // What a composition hands over to each part of the composition's run.
 struct ComposeState {
@@ -110,7 +99,6 @@ struct ComposeState {
   MessageRef answered;       // reply mode: the message being answered
   bool sigAllowed = true;    // Send and Reply may carry a signature
   bool suppressSig = false;  // Forward sends without one
-  enum class Split { None, Uuencoded, Pgp } split = Split::None;  // the part being sent
   EnclosureState enclosure;  // cleared when a composition starts
 };
 extern ComposeState gComposeState;
@@ -136,36 +124,6 @@ extern ComposeHooks gComposeHooks;
 bool ComposeMessage();
 // Mail > Send: a new message.
 void SendNewMessage();
-
-// ---------------------------------------------------------------------------
-// Sending.
-
-// Sends one message: signature, To, Cc and Bcc resolved and delivered or
-// queued, the saved copy. Cc and Bcc come from OutgoingHeader. When the send
-// stops half way (a mailbox or a spool file that cannot be written), the
-// message is kept as a dead letter, the user is told which recipients got it
-// and which did not, and then the program ends with status 1.
-void SendMessage(const std::string& to, const std::string& headerFile,
-                 const std::string& messageFile);
-
-// Appends the message to a local user's mailbox. Returns false when the
-// recipient was refused (reported, skipped); a mailbox that cannot be written
-// stops the send (see SendMessage).
-bool DeliverLocally(const std::string& address, const std::string& headerFile,
-                    const std::string& messageFile, bool bcc);
-
-void AttachSignature(const std::string& messageFile);
-// Writes one quote of the quote file named by spec ('?' in front: ask) to out.
-void PickQuote(const std::string& spec, FILE* out);
-// The header file a system's job carries: headerFile itself, or a rewritten
-// copy (WorkFilePath(kFromRewriteWorkFile)) with MYNAME/MYDOMAIN of the perms
-// file and the rfc From: line.
-std::string RewriteFromLines(const std::string& headerFile, const std::string& system);
-void SaveOutgoingCopy(const std::string& headerFile, const std::string& messageFile);
-
-// The quote window of PickQuote: shows quote number k and waits for Y, N,
-// Enter (Y) or Esc; returns 'Y', 'N' or 27.
-int ConfirmQuote(int k, const std::vector<std::string>& lines);
 
 // ---------------------------------------------------------------------------
 // The personal alias file.

@@ -12,12 +12,12 @@
 #include "kit/screen.h"
 #include "kit/window.h"
 #include "mailbox/outgoing_header.h"
-#include "platform/dir_search.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "resources/catalogue.h"
 #include "resources/commands.h"
 #include "resources/help_topics.h"
+#include "send/send.h"
 #include "support/help_context.h"
 #include "support/notice.h"
 #include "support/work_files.h"
@@ -72,46 +72,20 @@ void CopyAnsweredMessage() {
     ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
 }
 
-// "%s (Part %d of %d)": the subject of part k of a split message.
-std::string PartSubject(const std::string& subject, int k, int parts) {
-  char suffix[48];
-  snprintf(suffix, sizeof suffix, " (Part %d of %d)", k, parts);
-  return subject + suffix;
-}
-
-// Hands the edited text to the send path: once, or one message per part of
-// its enclosure, each with its own header (Date, Message-ID).
+// Hands the edited text to the send path, with its enclosure's parts: the
+// send makes one message of each part.
 void HandOver(const std::string& header, const std::string& body) {
-  EnclosureState& enclosure = gComposeState.enclosure;
-  OutgoingHeader& h = gOutgoingHeader;
-  const std::string subject = h.subject;
-  if (enclosure.kind == EnclosureState::Kind::Uuencoded && enclosure.nextPartFile) {
-    int k = 0;
-    for (std::string part = enclosure.nextPartFile(); !part.empty();
-         part = enclosure.nextPartFile()) {
-      ++k;
-      gComposeState.split = ComposeState::Split::Uuencoded;
-      h.subject = PartSubject(subject, k, enclosure.parts);
-      WriteHeaderFile(false);
-      // The edited text holds the first part.
-      SendMessage(h.to, header, k == 1 ? body : part);
-    }
-    if (k > 0) return;
-  } else if (enclosure.kind == EnclosureState::Kind::Pgp) {
-    int k = 0;
-    for (const DosDirEntry& e : FindFiles(gState.paths.spool + "\\crypt.*")) {
-      const std::string part = gState.paths.spool + "\\" + e.name;
-      ++k;
-      gComposeState.split = ComposeState::Split::Pgp;
-      h.subject = PartSubject(subject, k, enclosure.parts);
-      WriteHeaderFile(false);
-      SendMessage(h.to, header, part);
-      DosRemove(part);
-    }
-    return;  // the edited text itself is not sent
-  }
-  gComposeState.split = ComposeState::Split::None;
-  SendMessage(h.to, header, body);
+  const OutgoingHeader& h = gOutgoingHeader;
+  OutgoingMessage message{
+      .header = h,
+      .files = {.header = header, .body = body},
+      .recipients = {.to = h.to, .cc = h.cc, .bcc = h.bcc},
+      .signature = gComposeState.sigAllowed && !gComposeState.suppressSig
+                       ? SignatureChoice::AsUseSigSays
+                       : SignatureChoice::Never,
+      .enclosure = gComposeState.enclosure,
+  };
+  SendMessage(message);
 }
 
 }  // namespace
@@ -124,7 +98,6 @@ bool ComposeMessage() {
   // The header and the text are written to this process's work directory;
   // without it nothing could be sent (nor kept), so nothing is started.
   if (!CheckWorkDirectory()) return false;
-  gComposeState.split = ComposeState::Split::None;
   gComposeState.enclosure = EnclosureState{};
   const bool reply = gComposeState.mode == ComposeMode::Reply;
   StartEditorComposition(reply);
@@ -162,9 +135,8 @@ bool ComposeMessage() {
     // for the checkpoint to rescue.
     RemoveCheckpoint();
   }
-  if (gComposeState.enclosure.kind == EnclosureState::Kind::Uuencoded &&
-      gComposeState.enclosure.deletePartFiles)
-    gComposeState.enclosure.deletePartFiles();
+  // The enclosure's part files go with the composition, sent or not.
+  for (const std::string& part : gComposeState.enclosure.files) DosRemove(part);
 
   DosRemove(header);
   DosRemove(body);

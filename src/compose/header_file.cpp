@@ -1,23 +1,12 @@
-// The header file "$$$.$$$" that the send path puts in front of the body,
-// and the header window's lines.
-#include <unistd.h>
-
-#include <cstdio>
-#include <ctime>
-
+// The header file of the composition, written from OutgoingHeader, and the
+// header window's lines.
 #include "compose/compose.h"
-#include "config/session.h"
 #include "mailbox/header_fields.h"
 #include "mailbox/outgoing_header.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
-#include "spool/spool.h"
-#include "support/notice.h"
+#include "send/send.h"
 #include "support/work_files.h"
 
 namespace {
-
-constexpr size_t kDateTextMax = 125;
 
 WinHandle gHeaderWindow = 0;
 std::vector<std::string> gShownLines;
@@ -38,26 +27,6 @@ void ShowLines() {
 
 }  // namespace
 
-std::string HeaderDateText(time_t when) {
-  tzset();
-  struct tm local;
-  localtime_r(&when, &local);
-  char buf[kDateTextMax + 1];
-  size_t n = strftime(buf, sizeof buf, "%a, %d %b %y %H:%M %Z", &local);
-  return std::string(buf, n);
-}
-
-std::string MessageIdText(uint16_t number, time_t when, const std::string& domain) {
-  struct tm local;
-  localtime_r(&when, &local);
-  char stamp[32];
-  strftime(stamp, sizeof stamp, "%Y%m%d%H%M%S", &local);
-  // At least four digits also after a minus sign: -5 is "-0005".
-  char buf[64];
-  snprintf(buf, sizeof buf, "%.4d", int(int16_t(number)));
-  return "<" + std::string(buf) + "." + stamp + "." + std::to_string(getpid()) + "@" + domain + ">";
-}
-
 const std::vector<std::string>& ShownHeaderLines() {
   return gShownLines;
 }
@@ -76,72 +45,15 @@ void ForgetHeaderWindow() {
 
 int WriteHeaderFile(bool show, WinHandle window) {
   OutgoingHeader& h = gOutgoingHeader;
-  if (show) {
-    if (window) gHeaderWindow = window;
-    gShownLines.clear();
-  }
-  time_t now = time(nullptr);
-  const std::string date = HeaderDateText(now);
-  const std::string& domain = gState.config.domain;
-
-  FilePtr out(CreateWorkFile(WorkFilePath(kHeaderWorkFile)));
-  if (!out) {
-    ErrorNotice("Can't open temporary output file!\nMail Not Forwarded!");
-    return -1;
-  }
-  std::string text;
-  int count = 6;
-  auto line = [&](const std::string& l, bool shown) {
-    text += l + "\n";
-    if (show && shown) gShownLines.push_back(l);
-  };
-  line("From " + gState.userName + "@" + domain + " " + date, true);
+  if (show && window) gHeaderWindow = window;
   NormalizeField(h.to);
-  line("To: " + h.to, true);
-  line("Subject: " + h.subject, true);
-  line("Date: " + date, true);
-  line("From: " + h.from, true);
-  line("Reply-To: " + h.replyTo, true);
-  if (!h.cc.empty()) {
-    NormalizeField(h.cc);
-    line("Cc: " + h.cc, true);
-    ++count;
+  NormalizeField(h.cc);
+  NormalizeField(h.bcc);
+  std::vector<std::string> lines;
+  int count = WriteOutgoingHeaderFile(h, WorkFilePath(kHeaderWorkFile), show ? &lines : nullptr);
+  if (show) {
+    gShownLines = std::move(lines);
+    if (count >= 0) ShowLines();
   }
-  if (!h.bcc.empty()) {
-    // Shown, never written: the send path gives each Bcc copy its own line.
-    NormalizeField(h.bcc);
-    if (show) gShownLines.push_back("Bcc: " + h.bcc);
-    ++count;
-  }
-  if (!h.returnReceiptTo.empty()) {
-    line("Return-Receipt-To: " + h.returnReceiptTo, true);
-    ++count;
-  }
-  if (!h.organization.empty()) {
-    line("Organization: " + h.organization, true);
-    ++count;
-  }
-  if (!h.inReplyTo.empty()) {
-    line("In-Reply-To: " + h.inReplyTo, true);
-    ++count;
-  }
-  if (!h.mailerLine.empty()) {
-    line(h.mailerLine, false);
-    ++count;
-  }
-  uint16_t number = 0;
-  if (!DrawSequenceNumber(number)) return -1;
-  line("Message-ID: " + MessageIdText(number, now, domain), false);
-
-  bool ok = fwrite(text.data(), 1, text.size(), out.get()) == text.size();
-  ok = fclose(out.release()) == 0 && ok;
-  if (!ok) {
-    // A header cut short would send a message without its Message-ID or
-    // worse; the send path then finds no header file and says so.
-    DosRemove(WorkFilePath(kHeaderWorkFile));
-    ErrorNotice("Can't open temporary output file!\nMail Not Forwarded!");
-    return -1;
-  }
-  if (show) ShowLines();
   return count;
 }

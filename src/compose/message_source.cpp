@@ -2,9 +2,9 @@
 // OutgoingHeader, or the message copied to a file.
 #include "compose/message_source.h"
 
-#include "compose/compose_internal.h"
 #include "mailbox/header_fields.h"
 #include "mailbox/outgoing_header.h"
+#include "support/text_files.h"
 
 namespace {
 constexpr size_t kMailboxPiece = 254;

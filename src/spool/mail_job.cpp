@@ -8,6 +8,9 @@
 // the job, appears last, after the directory and the job counter are on
 // disk. A job whose name is taken is removed and written again with fresh
 // job numbers.
+//
+// A failure the program cannot go on from is reported and returned, never
+// acted on here: the send path keeps the message and ends the program.
 #include <cstdio>
 
 #include "config/session.h"
@@ -67,17 +70,17 @@ void ConsoleReport(const char* text) {
   fflush(stdout);
 }
 
-enum class JobResult { Written, Taken, Stopped };
+enum class JobResult { Written, Taken, Failed, Fatal };
 
 // Writes one job: data file, execute file, command file, with two fresh job
 // numbers. Taken when one of its names is in use (nothing of the job is
-// left then); Stopped after a failure that was reported.
-JobResult WriteMailJob(const std::string& messageFile, const std::string& headerFile,
-                       const std::string& dest, const std::string& part, bool bcc) {
+// left then); Failed or Fatal after a failure that was reported.
+JobResult WriteMailJob(const MessageFiles& files, const std::string& dest, const std::string& part,
+                       bool bcc) {
   const std::string& site = gState.config.site;
   const std::string& user = SpoolUser();
   uint16_t first = 0, second = 0;
-  if (!DrawSequenceNumber(first) || !DrawSequenceNumber(second)) return JobResult::Stopped;
+  if (!TakeSequenceNumber(first) || !TakeSequenceNumber(second)) return JobResult::Fatal;
   std::string localData = SpoolName('D', site, first);
   std::string remoteData = SpoolName('D', dest, first);
   std::string localExec = SpoolName('D', site, second);
@@ -89,24 +92,22 @@ JobResult WriteMailJob(const std::string& messageFile, const std::string& header
   SpoolFileWriter data;
   if (!BeginSpoolFile(data, dataPath)) {
     ConsoleReport("Can't open outgoing\n");
-    EndProgram(1);
-    return JobResult::Stopped;
+    return JobResult::Fatal;
   }
-  if (!CopyTextFile(headerFile, data, true)) {
-    ErrorNotice("Can't open headerfile: " + headerFile + "\n");
-    return JobResult::Stopped;
+  if (!CopyTextFile(files.header, data, true)) {
+    ErrorNotice("Can't open headerfile: " + files.header + "\n");
+    return JobResult::Failed;
   }
   if (bcc) AppendSpoolFile(data, "Bcc: " + part + "\n");
   AppendSpoolFile(data, "\n");
-  if (!CopyTextFile(messageFile, data, false)) {
-    ErrorNotice("Can't open Message file: " + messageFile + "\n");
-    return JobResult::Stopped;
+  if (!CopyTextFile(files.body, data, false)) {
+    ErrorNotice("Can't open Message file: " + files.body + "\n");
+    return JobResult::Failed;
   }
   if (!CommitSpoolFile(data)) {
     if (data.taken) return JobResult::Taken;
     ConsoleReport("Can't open outgoing\n");
-    EndProgram(1);
-    return JobResult::Stopped;
+    return JobResult::Fatal;
   }
 
   // Execute file: what the remote rmail is to do with the data file.
@@ -123,8 +124,7 @@ JobResult WriteMailJob(const std::string& messageFile, const std::string& header
       return JobResult::Taken;
     }
     ErrorNotice("Can't open Work file: " + execPath + "\n");
-    EndProgram(1);
-    return JobResult::Stopped;
+    return JobResult::Fatal;
   }
   SyncSpoolDirectoryOf(execPath);
   SyncSequenceFile();
@@ -140,8 +140,7 @@ JobResult WriteMailJob(const std::string& messageFile, const std::string& header
       return JobResult::Taken;
     }
     ErrorNotice("Can't open Call file: " + callPath + "\n");
-    EndProgram(1);
-    return JobResult::Stopped;
+    return JobResult::Fatal;
   }
   SyncSpoolDirectoryOf(callPath);
   return JobResult::Written;
@@ -165,13 +164,13 @@ std::string SplitRecipientList(std::string& list) {
   return part;
 }
 
-bool QueueMailJob(const std::string& messageFile, const std::string& headerFile,
-                  const std::string& dest, const std::string& list, bool bcc) {
+MailJobResult QueueMailJob(const MessageFiles& files, const SystemQueueEntry& job, bool bcc) {
+  const std::string& dest = job.system;
   if (!IsValidSystemName(dest)) {
     ErrorNotice("System name refused: `" + Printable(dest) + "'");
-    return false;
+    return MailJobResult::Failed;
   }
-  std::string rest = SafeRecipientList(list, dest);
+  std::string rest = SafeRecipientList(job.recipients, dest);
   while (!rest.empty()) {
     std::string part = SplitRecipientList(rest);
     if (SplitTokens(part).empty()) continue;  // nothing but separators
@@ -181,14 +180,14 @@ bool QueueMailJob(const std::string& messageFile, const std::string& headerFile,
     // removed and the whole job is written again with fresh numbers.
     JobResult result = JobResult::Taken;
     for (int attempt = 0; attempt < kJobNameTries && result == JobResult::Taken; ++attempt)
-      result = WriteMailJob(messageFile, headerFile, dest, part, bcc);
-    if (result == JobResult::Stopped) return false;
+      result = WriteMailJob(files, dest, part, bcc);
+    if (result == JobResult::Failed) return MailJobResult::Failed;
+    if (result == JobResult::Fatal) return MailJobResult::Fatal;
     if (result == JobResult::Taken) {
       ErrorNotice("Can't open Call file: every job name tried for " + dest + " is taken\n");
-      EndProgram(1);
-      return false;
+      return MailJobResult::Fatal;
     }
     gState.spoolWork = 1;
   }
-  return true;
+  return MailJobResult::Queued;
 }

@@ -5,8 +5,6 @@
 #include "spool/spool_text.h"
 #include "support/notice.h"
 
-SystemQueue gSystemQueue;
-
 namespace {
 
 // Characters that would lead a mailbox path elsewhere.
@@ -30,31 +28,33 @@ bool IsSafeLocalUser(const std::string& user) {
   return true;
 }
 
-void DeliverLocal(const std::string& address, const std::string& headerFile,
-                  const std::string& messageFile, bool bcc, const LocalDelivery& deliver) {
+void DeliverLocal(const std::string& address, const LocalDelivery& deliver,
+                  ResolvedRecipients& resolved) {
   if (!IsSafeLocalUser(LocalUserOf(address))) {
     ErrorNotice("Address refused: `" + Printable(address) + "'\nnot a local user name");
+    resolved.refused.push_back(address);
     return;
   }
-  if (deliver) deliver(address, headerFile, messageFile, bcc);
+  if (deliver) deliver(address);
 }
 
-void AddToSystemQueue(const std::string& system, const std::string& address) {
+void AddToSystem(std::vector<SystemQueueEntry>& systems, const std::string& system,
+                 const std::string& address) {
   // Names are matched whole: mail for "foo" never joins the entry of "foobar".
-  for (SystemQueueEntry& entry : gSystemQueue.entries) {
+  for (SystemQueueEntry& entry : systems) {
     if (entry.system == system) {
       entry.recipients += ' ';
       entry.recipients += address;
       return;
     }
   }
-  gSystemQueue.entries.push_back(SystemQueueEntry{system, address});
+  systems.push_back(SystemQueueEntry{system, address});
 }
 
 }  // namespace
 
-void ResolveRecipients(const std::string& list, const std::string& messageFile,
-                       const std::string& headerFile, bool bcc, const LocalDelivery& deliver) {
+ResolvedRecipients ResolveRecipients(const std::string& list, const LocalDelivery& deliver) {
+  ResolvedRecipients resolved;
   std::string copy = list;
   CutTrailing(copy);
   ExpandAliases(copy);
@@ -62,33 +62,49 @@ void ResolveRecipients(const std::string& list, const std::string& messageFile,
   const std::string& domain = gState.config.domain;
   const std::string& site = gState.config.site;
 
+  // The elements of the expanded list, in order, without the blanks around
+  // each ("a@bar, b@bar" as alias lines are written; a blank inside an
+  // address is still refused).
+  std::vector<std::string> elements;
   size_t pos = 0;
   while (pos <= expanded.size()) {
     size_t comma = expanded.find(',', pos);
     if (comma == std::string::npos) comma = expanded.size();
-    // The blanks around an element ("a@bar, b@bar" as alias lines are
-    // written) are layout; a blank inside an address is still refused.
     std::string element = TrimAround(expanded.substr(pos, comma - pos));
     pos = comma + 1;
-    if (element.empty()) continue;
+    if (!element.empty()) elements.push_back(element);
+  }
 
+  for (size_t i = 0; i < elements.size(); ++i) {
+    std::string element = elements[i];
     size_t sep = element.find('@');
     if (sep == std::string::npos) sep = element.find('!');
     if (sep == std::string::npos || element.compare(sep + 1, std::string::npos, domain) == 0) {
-      DeliverLocal(element, headerFile, messageFile, bcc, deliver);
+      DeliverLocal(element, deliver, resolved);
       continue;
     }
     std::string host = element[sep] == '@' ? element.substr(sep + 1) : element.substr(0, sep);
     std::string system;
-    if (!RouteHost(host, system)) continue;
+    HostRoute route = RouteHost(host, system);
+    if (route == HostRoute::DomainFileBroken) {
+      // Reported; no later element can be routed either.
+      resolved.domainFileBroken = true;
+      resolved.unresolved.assign(elements.begin() + static_cast<std::ptrdiff_t>(i), elements.end());
+      break;
+    }
+    if (route == HostRoute::NotRouted) {
+      resolved.refused.push_back(element);
+      continue;
+    }
     if (!IsValidSystemName(system)) {
       ErrorNotice("System name refused: `" + Printable(system) + "'");
+      resolved.refused.push_back(element);
       continue;
     }
     if (system == site) {
       size_t bang = element.find('!');
-      DeliverLocal(bang == std::string::npos ? element : element.substr(bang + 1), headerFile,
-                   messageFile, bcc, deliver);
+      DeliverLocal(bang == std::string::npos ? element : element.substr(bang + 1), deliver,
+                   resolved);
       continue;
     }
     SystemSettingsResult settings = SystemSettings(system);
@@ -96,8 +112,10 @@ void ResolveRecipients(const std::string& list, const std::string& messageFile,
       element = RewriteAddress(element, settings.rewriteRule, settings.stripText);
     if (!IsSafeRmailAddress(element) || !IsSafeRmailAddress(RmailRecipients(element, system))) {
       ErrorNotice("Address refused: `" + Printable(element) + "'\nnot safe for the remote rmail");
+      resolved.refused.push_back(element);
       continue;
     }
-    AddToSystemQueue(system, element);
+    AddToSystem(resolved.systems, system, element);
   }
+  return resolved;
 }

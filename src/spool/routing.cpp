@@ -12,8 +12,6 @@ namespace {
 constexpr const char* kFieldSeparators = " \t";
 constexpr const char* kDefaultDomainSuffix = ".UUCP";
 
-enum class DomainRoute { Found, NotFound, Broken };
-
 // The n-th field (from 0) of a line, fields separated by blanks or tabs.
 std::string Field(const std::string& line, int n) {
   size_t pos = 0;
@@ -27,9 +25,9 @@ std::string Field(const std::string& line, int n) {
   }
 }
 
-DomainRoute LookupDomain(const std::string& name, std::string& system) {
+HostRoute LookupDomain(const std::string& name, std::string& system) {
   const CachedFile& file = CachedFileAt(gState.paths.domainFile);
-  if (!file.opened) return DomainRoute::NotFound;
+  if (!file.opened) return HostRoute::NotRouted;
   std::string destination, defaultSystem;
   bool found = false, haveDefault = false;
   size_t tailStart = 0;
@@ -42,8 +40,7 @@ DomainRoute LookupDomain(const std::string& name, std::string& system) {
       std::string key = Field(line, 0);
       if (key.empty()) {
         ErrorNotice("Error in domain file!");
-        EndProgram(1);
-        return DomainRoute::Broken;
+        return HostRoute::DomainFileBroken;
       }
       bool indented = line[0] == ' ' || line[0] == '\t';
       if (!indented && FindNoCase(tail, key) != std::string::npos) {
@@ -68,9 +65,9 @@ DomainRoute LookupDomain(const std::string& name, std::string& system) {
     destination = defaultSystem;
     found = true;
   }
-  if (!found || !FindSystem(destination)) return DomainRoute::NotFound;
+  if (!found || !FindSystem(destination)) return HostRoute::NotRouted;
   system = destination;
-  return DomainRoute::Found;
+  return HostRoute::Routed;
 }
 
 }  // namespace
@@ -92,25 +89,19 @@ bool FindSystem(const std::string& name) {
   return false;
 }
 
-bool RouteDomain(const std::string& name, std::string& system) {
-  return LookupDomain(name, system) == DomainRoute::Found;
+HostRoute RouteDomain(const std::string& name, std::string& system) {
+  return LookupDomain(name, system);
 }
 
-bool RouteHost(const std::string& host, std::string& system) {
+HostRoute RouteHost(const std::string& host, std::string& system) {
   if (FindSystem(host)) {
     system = host;
-    return true;
+    return HostRoute::Routed;
   }
   std::string name = host;
   if (name.find('.') == std::string::npos) name += kDefaultDomainSuffix;
-  switch (LookupDomain(name, system)) {
-    case DomainRoute::Found:
-      return true;
-    case DomainRoute::Broken:
-      return false;  // reported, and the program is ending
-    case DomainRoute::NotFound:
-      break;
-  }
-  ErrorNotice("System: `" + Printable(name) + "'\nnot found in routing\nNo connection to domain");
-  return false;
+  HostRoute route = LookupDomain(name, system);
+  if (route == HostRoute::NotRouted)
+    ErrorNotice("System: `" + Printable(name) + "'\nnot found in routing\nNo connection to domain");
+  return route;
 }

@@ -38,12 +38,11 @@ bool LockWholeFile(int fd, short type) {
 
 }  // namespace
 
-bool DrawSequenceNumber(uint16_t& number) {
+bool TakeSequenceNumber(uint16_t& number) {
   // The file is never created here: it belongs to the installation.
   FdHolder fd(DosOpenFd(gState.paths.sequenceFile, O_RDWR | O_CLOEXEC));
   if (fd.fd < 0) {
     ErrorNotice("Can not open sequence file\n");
-    EndProgram(1);
     return false;
   }
   // A file system without locks still gets the number, as it always did.
@@ -61,12 +60,17 @@ bool DrawSequenceNumber(uint16_t& number) {
   if (!written) {
     // The number would be handed out again by the next call.
     ErrorNotice("Can not write sequence file\n");
-    EndProgram(1);
     return false;
   }
   gLastNumber = counter;
   number = counter;
   return true;
+}
+
+bool DrawSequenceNumber(uint16_t& number) {
+  if (TakeSequenceNumber(number)) return true;
+  EndProgramAfterFailure(1);
+  return false;
 }
 
 uint16_t NextSequenceNumber() {

@@ -1,15 +1,18 @@
 // Outgoing mail and the UUCP spool: what this folder offers the others.
 //
-//   address resolution  ResolveRecipients, ExpandAliases, LookupAlias,
+//   address resolution  ResolveRecipients (the remote recipients per system
+//                       come back as a value), ExpandAliases, LookupAlias,
 //                       ReadMailList, RouteHost, FindSystem, RouteDomain,
-//                       SystemSettings, RewriteAddress, the SystemQueue
+//                       SystemSettings, RewriteAddress
 //   spool tree          SpoolPath, SpoolHash, SpoolName, SpoolFileName,
 //                       SpoolFileLocation, IsValidSystemName
 //   reading the tree    ListCommandFiles, ListDataFiles, ReadCommandFile,
 //                       RewriteCommandFile, DeleteCommandFile,
 //                       DeleteSpoolDataFile
-//   job counter         NextSequenceNumber
-//   mail jobs           QueueMailJob, RmailRecipients, SplitRecipientList
+//   job counter         NextSequenceNumber, DrawSequenceNumber,
+//                       TakeSequenceNumber
+//   mail jobs           MessageFiles, QueueMailJob, RmailRecipients,
+//                       SplitRecipientList
 //   transfer requests   WriteSendRequests, WriteReceiveRequests,
 //                       WritePollRequest, WriteRemoteExecutionJob and the
 //                       line formatters they use
@@ -30,16 +33,19 @@
 // ---------------------------------------------------------------------------
 // Program exit after an unrecoverable spool or routing failure.
 
-// The send path ends the program with exit status 1 after a few failures
-// (sequence file, job files, a broken domain file). The shell installs its
-// normal exit path here; the default calls std::exit. When the installed
-// function returns (tests do that), the operation that called it backs out
-// without writing anything more.
+// A few failures end the program with exit status 1: the sequence file
+// that cannot be read or written while a number is drawn for a header or a
+// transfer request, and, in the send path, a job file that cannot be
+// written or a broken domain file. The mail-job writer and the resolution
+// only report those and return them; the send path keeps the message and
+// then ends the program through EndProgramAfterFailure. The shell installs
+// its normal exit path here; the default calls std::exit. When the
+// installed function returns (tests do that), the operation that called it
+// backs out without writing anything more.
 using SpoolExitFunction = void (*)(int status);
 void SetSpoolExit(SpoolExitFunction exitFunction);
-// The exit function in force (the send path puts its own in place while it
-// sends, so that it can keep the message before the program ends).
-SpoolExitFunction CurrentSpoolExit();
+// Ends the program with status through the installed exit function.
+void EndProgramAfterFailure(int status);
 
 // ---------------------------------------------------------------------------
 // Spool tree and spool names.
@@ -87,6 +93,9 @@ uint16_t NextSequenceNumber();
 // The same, telling whether a number was issued (false only when the exit
 // function returned after the failure).
 bool DrawSequenceNumber(uint16_t& number);
+// The same without ending the program: after the notice, false. The mail-job
+// writer uses it, so that the send path can keep the message first.
+bool TakeSequenceNumber(uint16_t& number);
 // Flushes the sequence file to disk. The job writers call it before a job's
 // command file appears, so that no job on disk can carry a number the
 // counter could issue again after a power failure.
@@ -105,17 +114,36 @@ constexpr size_t kMaxJobRecipients = 80;
 // at the cut is dropped and the rest stays in list for the next job.
 std::string SplitRecipientList(std::string& list);
 
+// The two files a message is sent from, by name, so that they can never
+// change places unnoticed.
+struct MessageFiles {
+  std::string header;  // the header file: the "From " line and the header lines
+  std::string body;    // the message file: the text
+};
+
+// One destination system and the recipients queued for it, separated by
+// single blanks, in the order they were added.
+struct SystemQueueEntry {
+  std::string system;
+  std::string recipients;
+};
+
+enum class MailJobResult {
+  Queued,  // every part of the list has its job
+  Failed,  // reported; the parts not yet written get no job
+  Fatal,   // reported; the program must end with status 1 (the caller ends it)
+};
+
 // Writes mail jobs for one destination system: for each part of the list
 // (SplitRecipientList) a data file (header file, "Bcc: " line when bcc is
-// set, empty line, message file), an execute file for rmail and last the
-// command file, each under its hashed name in {Spool}\{dest}. Recipients that
-// are not safe for the remote rmail command line are refused with a notice
-// and left out. Sets gState.spoolWork for every job written. Failures are
-// reported on the spot: header or message file missing ends the whole call
-// after a notice; a job file that cannot be written ends the program
-// (exit status 1). True when every part was queued.
-bool QueueMailJob(const std::string& messageFile, const std::string& headerFile,
-                  const std::string& dest, const std::string& list, bool bcc);
+// set, empty line, body file), an execute file for rmail and last the
+// command file, each under its hashed name in {Spool}\{system}. Recipients
+// that are not safe for the remote rmail command line are refused with a
+// notice and left out. Sets gState.spoolWork for every job written. Failures
+// are reported on the spot: a refused system name, or a header or body file
+// that cannot be read, is Failed; the sequence file or a job file that
+// cannot be written is Fatal.
+MailJobResult QueueMailJob(const MessageFiles& files, const SystemQueueEntry& job, bool bcc);
 
 // The text that follows "C rmail " for one part of a recipient list: each
 // token (split at blanks, commas, tabs) as it is when Mailflags bit 0 is set,
@@ -252,33 +280,30 @@ bool DeleteSpoolDataFile(const std::string& spoolName, const std::string& system
 // ---------------------------------------------------------------------------
 // Address resolution.
 
-// One destination system and the recipients queued for it, separated by
-// single blanks, in the order they were added.
-struct SystemQueueEntry {
-  std::string system;
-  std::string recipients;
-};
+// Local delivery, which the send path provides: called at once, in list
+// order, with the address of each local recipient.
+using LocalDelivery = std::function<void(const std::string& address)>;
 
-// The remote recipients of one resolved list, per destination system, in the
-// order the systems were first met. The send path turns it into jobs and
-// empties it after each list.
-struct SystemQueue {
-  std::vector<SystemQueueEntry> entries;
+// What the resolution of one list leaves for the send path.
+struct ResolvedRecipients {
+  // The remote recipients per destination system, in the order the systems
+  // were first met, routed and rewritten for their system.
+  std::vector<SystemQueueEntry> systems;
+  // Elements dropped after their notice (no route, refused name or address).
+  std::vector<std::string> refused;
+  // The domain file has a line of blanks only ("Error in domain file!"
+  // shown): resolution stopped there, the elements from that one on are in
+  // unresolved, and the program must end with status 1.
+  bool domainFileBroken = false;
+  std::vector<std::string> unresolved;
 };
-extern SystemQueue gSystemQueue;
-
-// Local delivery, which the send path provides: (address, header file,
-// message file, Bcc flag).
-using LocalDelivery = std::function<void(const std::string& address, const std::string& headerFile,
-                                         const std::string& messageFile, bool bcc)>;
 
 // Resolves one recipient list (addresses separated by commas): expands
-// aliases and mail lists, hands local recipients to deliver at once and adds
-// the remote ones to gSystemQueue, routed and rewritten for their system.
-// Every failure is a notice; the element concerned is dropped and the next
-// one follows.
-void ResolveRecipients(const std::string& list, const std::string& messageFile,
-                       const std::string& headerFile, bool bcc, const LocalDelivery& deliver);
+// aliases and mail lists, hands local recipients to deliver at once and
+// returns the remote ones per system. Every failure is a notice; the element
+// concerned is dropped and the next one follows (after a broken domain file,
+// none follows).
+ResolvedRecipients ResolveRecipients(const std::string& list, const LocalDelivery& deliver);
 
 // The expanded-recipient buffer: one list after expansion, addresses
 // separated by commas. Its size limit AliasBufLen is read when it is first
@@ -304,11 +329,17 @@ void LookupAlias(std::string& name);
 // list addresses exceed %d bytes" and the rest of the file is skipped.
 void ReadMailList(const std::string& fileName);
 
+enum class HostRoute {
+  Routed,
+  NotRouted,
+  DomainFileBroken,  // ErrorNotice "Error in domain file!": the program must end (status 1)
+};
+
 // The neighbour system that carries mail for host: the host itself when the
 // systems file lists it, else what the domain file routes it to (".UUCP"
-// appended to a host without a dot). False after ErrorNotice "System:
+// appended to a host without a dot). NotRouted after ErrorNotice "System:
 // `%s'\nnot found in routing\nNo connection to domain".
-bool RouteHost(const std::string& host, std::string& system);
+HostRoute RouteHost(const std::string& host, std::string& system);
 
 // Whether the systems file lists the name (without regard to case). When it
 // cannot be opened: ErrorNotice "Can't open system file!" and false.
@@ -317,8 +348,8 @@ bool FindSystem(const std::string& name);
 // The system the domain file routes name to, in passes over shorter tails of
 // the name, with the "*" line as the default; only a system FindSystem
 // accepts counts. A line of blanks only: ErrorNotice "Error in domain file!"
-// and exit status 1.
-bool RouteDomain(const std::string& name, std::string& system);
+// and DomainFileBroken.
+HostRoute RouteDomain(const std::string& name, std::string& system);
 
 // The per-system settings file {KovalaPath}\{system}.cf.
 struct SystemSettingsResult {

@@ -22,11 +22,7 @@ void SetSpoolExit(SpoolExitFunction exitFunction) {
   gExit = exitFunction ? exitFunction : DefaultExit;
 }
 
-SpoolExitFunction CurrentSpoolExit() {
-  return gExit;
-}
-
-void EndProgram(int status) {
+void EndProgramAfterFailure(int status) {
   fflush(stdout);
   gExit(status);
 }

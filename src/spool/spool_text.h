@@ -41,8 +41,5 @@ std::string SendFileLine(const std::string& from, const std::string& to,
 // would start one of the kit's in-line escapes) are written as ^X.
 std::string Printable(const std::string& text);
 
-// Ends the program through the installed exit function (SetSpoolExit).
-void EndProgram(int status);
-
 // The login name of the user who is logged in.
 const std::string& SpoolUser();

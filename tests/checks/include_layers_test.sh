@@ -4,12 +4,12 @@
 # on the same layer), or a private header (*_internal.h) of another folder.
 # The layers, bottom to top; folders on one line share a layer:
 #   platform / kit / resources / config / support / mailbox spool /
-#   mailbox_list reader / compose jobs / shell
+#   send mailbox_list reader / compose jobs / shell
 # logtrim is a program of its own over platform only.
 set -u
 src="${KV_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}/src"
 declare -A rank=([platform]=0 [kit]=1 [resources]=2 [config]=3 [support]=4 [mailbox]=5 [spool]=5
-                 [mailbox_list]=6 [reader]=6 [compose]=7 [jobs]=7 [shell]=8 [logtrim]=1)
+                 [send]=6 [mailbox_list]=6 [reader]=6 [compose]=7 [jobs]=7 [shell]=8 [logtrim]=1)
 status=0
 while IFS= read -r -d '' file; do
   rel="${file#"$src"/}"

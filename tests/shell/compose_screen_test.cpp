@@ -184,18 +184,22 @@ std::string Line(const std::string& record, const std::string& start) {
 }
 
 TEST_F(ComposeScreen, UuencodedEnclosureGoesOutAsOneMessagePerPart) {
-  dir.Write("spool/part2", "M part two\n");
-  dir.Write("spool/part3", "M part three\n");
-  std::vector<std::string> parts = {"K:\\spool\\part1", "K:\\spool\\part2", "K:\\spool\\part3"};
-  bool deleted = false;
+  std::vector<std::string> parts;
+  std::string subjectAfter;
   whileEditing = [&] {
+    // The enclosure's parts are work files; the edited text holds part 1.
+    for (int k = 1; k <= 3; ++k) {
+      parts.push_back(WorkFilePath("$$$$" + std::to_string(k) + ".uue"));
+      FilePtr f = DosOpenPtr(parts.back(), "wb");
+      fputs(k == 2 ? "M part two\n" : k == 3 ? "M part three\n" : "M part one\n", f.get());
+    }
     EnclosureState& e = gComposeState.enclosure;
     e.kind = EnclosureState::Kind::Uuencoded;
-    e.parts = 3;
-    e.nextPartFile = [&parts, n = size_t(0)]() mutable {
-      return n < parts.size() ? parts[n++] : std::string();
-    };
-    e.deletePartFiles = [&deleted] { deleted = true; };
+    e.files = parts;
+  };
+  extraSetup = [this, &subjectAfter, inner = extraSetup] {
+    inner();
+    gComposeHooks.newMailCheck = [&subjectAfter] { subjectAfter = gOutgoingHeader.subject; };
   };
   EXPECT_EQ(Run("<A-m>sroot<Tab>Files<Enter><F10>x"), 0);
   std::vector<std::string> records = Records(dir.Read("mail/root"));
@@ -211,7 +215,9 @@ TEST_F(ComposeScreen, UuencodedEnclosureGoesOutAsOneMessagePerPart) {
   EXPECT_NE(records[0].find("\n\nHello root.\n"), std::string::npos);  // the edited text
   EXPECT_NE(records[1].find("\n\nM part two\n"), std::string::npos);
   EXPECT_NE(records[2].find("\n\nM part three\n"), std::string::npos);
-  EXPECT_TRUE(deleted);
+  // The part files go with the composition; the subject is the one typed.
+  for (const std::string& part : parts) EXPECT_FALSE(std::filesystem::exists(part)) << part;
+  EXPECT_EQ(subjectAfter, "Files");
   // The saved copies keep 20 lines of each part and say so.
   EXPECT_NE(dir.Read("users/bob/OUTFILE.ML").find("[partial uuencoded file saved]"),
             std::string::npos);

@@ -24,12 +24,6 @@ constexpr const char* kDomain =
     "* feed\n"
     ".zz gw\n";
 
-struct Delivery {
-  std::string address, header, message;
-  bool bcc;
-  bool operator==(const Delivery&) const = default;
-};
-
 class ResolveTest : public SpoolTest {
  protected:
   void SetUp() override {
@@ -42,22 +36,14 @@ class ResolveTest : public SpoolTest {
               "loop    team\n"
               "spaced    a@bar, b@bar ,  joe\n"
               "no gap here\n");
-    deliver = [this](const std::string& a, const std::string& h, const std::string& m, bool b) {
-      delivered.push_back({a, h, m, b});
-    };
+    deliver = [this](const std::string& address) { delivered.push_back(address); };
   }
-  void Resolve(const std::string& list, bool bcc = false) {
-    ResolveRecipients(list, "msg", "hdr", bcc, deliver);
-  }
-  std::vector<std::string> Delivered() const {
-    std::vector<std::string> out;
-    for (const Delivery& d : delivered) out.push_back(d.address);
-    return out;
-  }
+  void Resolve(const std::string& list) { resolved = ResolveRecipients(list, deliver); }
+  const std::vector<std::string>& Delivered() const { return delivered; }
   using Queue = std::vector<std::pair<std::string, std::string>>;
-  static Queue Queued() {
+  Queue Queued() const {
     Queue out;
-    for (const SystemQueueEntry& e : gSystemQueue.entries) out.push_back({e.system, e.recipients});
+    for (const SystemQueueEntry& e : resolved.systems) out.push_back({e.system, e.recipients});
     return out;
   }
   std::vector<std::string> NoticeBodies() const {
@@ -66,13 +52,13 @@ class ResolveTest : public SpoolTest {
     return out;
   }
   LocalDelivery deliver;
-  std::vector<Delivery> delivered;
+  std::vector<std::string> delivered;
+  ResolvedRecipients resolved;
 };
 
 TEST_F(ResolveTest, BareNamesAndTheOwnDomainInTheSameCaseAreLocal) {
-  Resolve("joe,ann@my.dom,cid@MY.DOM", true);
-  EXPECT_EQ(delivered, (std::vector<Delivery>{{"joe", "hdr", "msg", true},
-                                              {"ann@my.dom", "hdr", "msg", true}}));
+  Resolve("joe,ann@my.dom,cid@MY.DOM");
+  EXPECT_EQ(Delivered(), (std::vector<std::string>{"joe", "ann@my.dom"}));
   // MY.DOM is another host: the domain file's default carries it.
   EXPECT_EQ(Queued(), (Queue{{"feed", "cid@MY.DOM"}}));
   EXPECT_TRUE(notices.empty());
@@ -206,6 +192,8 @@ TEST_F(ResolveTest, AnUnroutableHostIsReportedAndDropped) {
                 "System: `zed.UUCP'\nnot found in routing\nNo connection to domain",
                 "System: `far.away'\nnot found in routing\nNo connection to domain"}));
   EXPECT_EQ(Queued(), (Queue{{"bar", "c@bar"}}));
+  EXPECT_EQ(resolved.refused, (std::vector<std::string>{"joe@zed", "ann@far.away"}));
+  EXPECT_FALSE(resolved.domainFileBroken);
 }
 
 TEST_F(ResolveTest, AMissingSystemsFileIsReportedAtEveryLookup) {
@@ -220,6 +208,7 @@ TEST_F(ResolveTest, ASystemNameThatCannotBeADirectoryIsRefused) {
   Resolve("u@con,v@bar");
   EXPECT_EQ(NoticeBodies(), (std::vector<std::string>{"System name refused: `con'"}));
   EXPECT_EQ(Queued(), (Queue{{"bar", "v@bar"}}));
+  EXPECT_EQ(resolved.refused, std::vector<std::string>{"u@con"});
 }
 
 TEST_F(ResolveTest, RecipientsUnsafeForRmailAreRefusedOthersGoOn) {
@@ -232,6 +221,7 @@ TEST_F(ResolveTest, RecipientsUnsafeForRmailAreRefusedOthersGoOn) {
                                 "Address refused: ``id`@bar'\nnot safe for the remote rmail",
                                 "Address refused: `-f@bar'\nnot safe for the remote rmail",
                                 "Address refused: `a^[b@bar'\nnot safe for the remote rmail"}));
+  EXPECT_EQ(resolved.refused.size(), 4u);
 }
 
 TEST_F(ResolveTest, LocalNamesThatLeadOutOfTheMailDirectoryAreRefused) {
@@ -243,6 +233,22 @@ TEST_F(ResolveTest, LocalNamesThatLeadOutOfTheMailDirectoryAreRefused) {
                                 "Address refused: `..@my.dom'\nnot a local user name",
                                 "Address refused: `a b'\nnot a local user name",
                                 "Address refused: `t^Ix'\nnot a local user name"}));
+  EXPECT_EQ(resolved.refused,
+            (std::vector<std::string>{"../../etc/passwd@my.dom", "..@my.dom", "a b", "t\tx"}));
+}
+
+// A broken domain file stops the resolution at the element that met it: the
+// ones before are delivered or queued, that one and the rest come back
+// unresolved, and ending the program is left to the caller.
+TEST_F(ResolveTest, ABrokenDomainFileStopsTheResolution) {
+  WriteFile("kovala/domain", "bigsite hub\n \t \n* feed\n");
+  Resolve("a@bar,joe,x@far.away,ann,b@bar");
+  EXPECT_EQ(Delivered(), std::vector<std::string>{"joe"});
+  EXPECT_EQ(Queued(), (Queue{{"bar", "a@bar"}}));
+  EXPECT_TRUE(resolved.domainFileBroken);
+  EXPECT_EQ(resolved.unresolved, (std::vector<std::string>{"x@far.away", "ann", "b@bar"}));
+  EXPECT_EQ(NoticeBodies(), (std::vector<std::string>{"Error in domain file!"}));
+  EXPECT_TRUE(exits.empty());
 }
 
 TEST_F(ResolveTest, TheSettingsRuleRewritesForItsSystem) {
@@ -288,7 +294,7 @@ TEST_F(RouteTest, DomainPassesTryShorterTailsAfterTheDefault) {
   for (const RouteCase& c : cases) {
     WriteFile("kovala/domain", c.domainFile);
     std::string system;
-    bool routed = RouteDomain(c.name, system);
+    bool routed = RouteDomain(c.name, system) == HostRoute::Routed;
     EXPECT_EQ(routed, c.system != nullptr) << c.domainFile << " / " << c.name;
     if (routed && c.system) {
       EXPECT_EQ(system, c.system) << c.name;
@@ -297,18 +303,18 @@ TEST_F(RouteTest, DomainPassesTryShorterTailsAfterTheDefault) {
   EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(RouteTest, ALineOfBlanksInTheDomainFileEndsTheProgram) {
+TEST_F(RouteTest, ALineOfBlanksInTheDomainFileIsReportedAsBroken) {
   WriteFile("kovala/domain", "bigsite hub\n \t \n* feed\n");
   std::string system;
-  EXPECT_FALSE(RouteHost("x.org", system));
+  EXPECT_EQ(RouteHost("x.org", system), HostRoute::DomainFileBroken);
   EXPECT_EQ(NoticeBodies(), (std::vector<std::string>{"Error in domain file!"}));
-  EXPECT_EQ(exits, std::vector<int>{1});
+  EXPECT_TRUE(exits.empty());  // the send path ends the program, after keeping the message
 }
 
 TEST_F(RouteTest, AMissingDomainFileOnlyFailsTheRoute) {
   unlink((KovalaDir() + "/domain").c_str());
   std::string system;
-  EXPECT_FALSE(RouteDomain("x.org", system));
+  EXPECT_EQ(RouteDomain("x.org", system), HostRoute::NotRouted);
   EXPECT_TRUE(notices.empty());
 }
 
@@ -323,7 +329,7 @@ TEST_F(RouteTest, FindSystemComparesTheFirstWordWithoutCase) {
 
 TEST_F(RouteTest, RouteHostKeepsTheHostsSpelling) {
   std::string system;
-  ASSERT_TRUE(RouteHost("Hub", system));
+  ASSERT_EQ(RouteHost("Hub", system), HostRoute::Routed);
   EXPECT_EQ(system, "Hub");
 }
 

@@ -49,7 +49,9 @@ class MailJobTest : public SpoolTest {
 
 TEST_F(MailJobTest, WritesDataExecuteAndCommandFiles) {
   SetConfig("Mailflags", "0");
-  QueueMailJob(message, header, "bar", "bar!joe sue@xdom", false);
+  EXPECT_EQ(QueueMailJob({.header = header, .body = message},
+                         {.system = "bar", .recipients = "bar!joe sue@xdom"}, false),
+            MailJobResult::Queued);
   EXPECT_TRUE(notices.empty());
   EXPECT_TRUE(exits.empty());
   // The header read as text: CR LF arrives as LF.
@@ -73,21 +75,22 @@ TEST_F(MailJobTest, WritesDataExecuteAndCommandFiles) {
 TEST_F(MailJobTest, CommandLinesUseForwardSlashes) {
   gState.config.site = "my\\site";
   gState.userName = "a\\b";
-  QueueMailJob(message, header, "bar", "joe", false);
+  QueueMailJob({.header = header, .body = message}, {.system = "bar", .recipients = "joe"}, false);
   EXPECT_EQ(Call(2),
             "S D.my/site0001 D.bar0001 a/b - D.bar0001 0666 a/b\n"
             "S D.my/site0002 X.bar0002 a/b - X.bar0002 0666 a/b\n");
 }
 
 TEST_F(MailJobTest, ABccJobCarriesItsOwnRecipientsBeforeTheEmptyLine) {
-  QueueMailJob(message, header, "bar", "ann@x cid@y", true);
+  QueueMailJob({.header = header, .body = message}, {.system = "bar", .recipients = "ann@x cid@y"},
+               true);
   EXPECT_EQ(Data(1), std::string(kHeaderLf) + "Bcc: ann@x cid@y\n\n" + kBody);
   EXPECT_EQ(Exec(2).substr(Exec(2).rfind("C rmail")), "C rmail ann@x cid@y\n");
 }
 
 TEST_F(MailJobTest, AHeaderWithoutItsLastLineFeedKeepsTheBodyApart) {
   header = WriteFile("work/header2", "From: bob\nSubject: x");
-  QueueMailJob(message, header, "bar", "joe", false);
+  QueueMailJob({.header = header, .body = message}, {.system = "bar", .recipients = "joe"}, false);
   EXPECT_EQ(Data(1), std::string("From: bob\nSubject: x\n\n") + kBody);
 }
 
@@ -126,7 +129,7 @@ TEST(SplitRecipientListTest, CutsAtTheFirstBlankOrCommaFromIndexEighty) {
 TEST_F(MailJobTest, ALongListMakesOneJobPerPart) {
   const std::string first = Word('u', 40) + " " + Word('v', 44);
   const std::string list = first + " " + Word('w', 14);
-  QueueMailJob(message, header, "bar", list, true);
+  QueueMailJob({.header = header, .body = message}, {.system = "bar", .recipients = list}, true);
   EXPECT_EQ(Sequence(), 4);  // two numbers per job
   EXPECT_EQ(Data(1), std::string(kHeaderLf) + "Bcc: " + first + "\n\n" + kBody);
   EXPECT_EQ(Data(3), std::string(kHeaderLf) + "Bcc: " + Word('w', 14) + "\n\n" + kBody);
@@ -139,7 +142,8 @@ TEST_F(MailJobTest, ALongListMakesOneJobPerPart) {
 }
 
 TEST_F(MailJobTest, AnEightyCharacterListIsOneJob) {
-  QueueMailJob(message, header, "bar", Word('a', 39) + " " + Word('b', 40), false);
+  QueueMailJob({.header = header, .body = message},
+               {.system = "bar", .recipients = Word('a', 39) + " " + Word('b', 40)}, false);
   EXPECT_EQ(Sequence(), 2);
   EXPECT_EQ(Files("C").size(), 1u);
 }
@@ -151,7 +155,8 @@ TEST_F(MailJobTest, RecipientsThatWouldReachAShellAreRefusedOthersGoOn) {
   SetConfig("Mailflags", "0");
   for (const char* b : bad) {
     ResetSpool();
-    QueueMailJob(message, header, "bar", std::string("ok1 ") + b + " ok2", false);
+    QueueMailJob({.header = header, .body = message},
+                 {.system = "bar", .recipients = std::string("ok1 ") + b + " ok2"}, false);
     ASSERT_EQ(notices.size(), 1u) << b;
     EXPECT_NE(notices[0].body.find("Address refused"), std::string::npos);
     EXPECT_NE(notices[0].body.find("not safe for the remote rmail"), std::string::npos);
@@ -160,14 +165,16 @@ TEST_F(MailJobTest, RecipientsThatWouldReachAShellAreRefusedOthersGoOn) {
 }
 
 TEST_F(MailJobTest, ANulInsideAnAddressIsRefused) {
-  QueueMailJob(message, header, "bar", std::string("ok1 a\0b@x", 9), false);
+  QueueMailJob({.header = header, .body = message},
+               {.system = "bar", .recipients = std::string("ok1 a\0b@x", 9)}, false);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].body.find("a^@b@x"), std::string::npos);
   EXPECT_NE(Exec(2).find("C rmail ok1\n"), std::string::npos);
 }
 
 TEST_F(MailJobTest, AListOfOnlyRefusedRecipientsQueuesNothing) {
-  QueueMailJob(message, header, "bar", "$(reboot)", false);
+  QueueMailJob({.header = header, .body = message}, {.system = "bar", .recipients = "$(reboot)"},
+               false);
   EXPECT_EQ(notices.size(), 1u);
   EXPECT_EQ(Sequence(), 0);
   EXPECT_EQ(gState.spoolWork, 0);
@@ -176,7 +183,7 @@ TEST_F(MailJobTest, AListOfOnlyRefusedRecipientsQueuesNothing) {
 TEST_F(MailJobTest, ASystemNameThatLeavesTheSpoolTreeIsRefused) {
   for (const char* dest : {"../../etc", "a/b", "", "nul"}) {
     notices.clear();
-    QueueMailJob(message, header, dest, "joe", false);
+    QueueMailJob({.header = header, .body = message}, {.system = dest, .recipients = "joe"}, false);
     ASSERT_EQ(notices.size(), 1u) << dest;
     EXPECT_EQ(notices[0].body.rfind("System name refused", 0), 0u);
   }
@@ -188,7 +195,9 @@ TEST_F(MailJobTest, ASystemNameThatLeavesTheSpoolTreeIsRefused) {
 TEST_F(MailJobTest, AMissingHeaderFileEndsTheCallWithoutAJob) {
   const std::string missing = HostRoot() + "/work/none";
   const std::string list = Word('u', 40) + " " + Word('v', 44) + " " + Word('w', 14);
-  QueueMailJob(message, missing, "bar", list, false);
+  EXPECT_EQ(QueueMailJob({.header = missing, .body = message},
+                         {.system = "bar", .recipients = list}, false),
+            MailJobResult::Failed);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].body, "Can't open headerfile: " + missing + "\n");
   EXPECT_TRUE(exits.empty());
@@ -200,20 +209,26 @@ TEST_F(MailJobTest, AMissingHeaderFileEndsTheCallWithoutAJob) {
 
 TEST_F(MailJobTest, AMissingMessageFileEndsTheCallWithoutAJob) {
   const std::string missing = HostRoot() + "/work/none";
-  QueueMailJob(missing, header, "bar", "joe", false);
+  EXPECT_EQ(QueueMailJob({.header = header, .body = missing},
+                         {.system = "bar", .recipients = "joe"}, false),
+            MailJobResult::Failed);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].body, "Can't open Message file: " + missing + "\n");
   EXPECT_TRUE(Files("D").empty());
   EXPECT_TRUE(Files("C").empty());
 }
 
-TEST_F(MailJobTest, ACommandFileThatCannotBeCreatedEndsTheProgram) {
+// A failure the program cannot go on from is reported and returned: the
+// caller (the send path) keeps the message first and then ends the program.
+TEST_F(MailJobTest, ACommandFileThatCannotBeCreatedIsFatal) {
   WriteFile("spool/bar/C", "not a directory");
-  QueueMailJob(message, header, "bar", "joe", false);
+  EXPECT_EQ(QueueMailJob({.header = header, .body = message},
+                         {.system = "bar", .recipients = "joe"}, false),
+            MailJobResult::Fatal);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].body, "Can't open Call file: " + gState.paths.spool + "\\bar\\C\\" +
                                  SpoolHash("bar0002") + "\n");
-  EXPECT_EQ(exits, std::vector<int>{1});
+  EXPECT_TRUE(exits.empty());
   EXPECT_EQ(Files("D").size(), 2u);  // the unfinished job's files stay as they are
   EXPECT_EQ(gState.spoolWork, 0);
 }
@@ -221,10 +236,12 @@ TEST_F(MailJobTest, ACommandFileThatCannotBeCreatedEndsTheProgram) {
 TEST_F(MailJobTest, ADataFileThatCannotBeCreatedIsReportedOnTheConsole) {
   WriteFile("spool/bar/D", "not a directory");
   testing::internal::CaptureStdout();
-  QueueMailJob(message, header, "bar", "joe", false);
+  MailJobResult result = QueueMailJob({.header = header, .body = message},
+                                      {.system = "bar", .recipients = "joe"}, false);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't open outgoing\n");
   EXPECT_TRUE(notices.empty());
-  EXPECT_EQ(exits, std::vector<int>{1});
+  EXPECT_EQ(result, MailJobResult::Fatal);
+  EXPECT_TRUE(exits.empty());
   EXPECT_TRUE(Files("C").empty());
 }
 
@@ -255,12 +272,14 @@ TEST_F(MailJobTest, EveryFailedWriteIsReportedAndLeavesNoCommandFile) {
     fault.error = ENOSPC;
     ArmWriteFault(fault);
     testing::internal::CaptureStdout();
-    QueueMailJob(message, header, "bar", "joe", false);
+    MailJobResult result = QueueMailJob({.header = header, .body = message},
+                                        {.system = "bar", .recipients = "joe"}, false);
     std::string console = testing::internal::GetCapturedStdout();
     DisarmWriteFault();
     std::string report = notices.empty() ? console : notices[0].body;
     EXPECT_EQ(report.rfind(c.report, 0), 0u) << c.failAt << ": " << report;
-    EXPECT_EQ(exits, std::vector<int>{1}) << c.failAt;
+    EXPECT_EQ(result, MailJobResult::Fatal) << c.failAt;
+    EXPECT_TRUE(exits.empty()) << c.failAt;
     EXPECT_TRUE(Files("C").empty()) << c.failAt;
     EXPECT_EQ(Files("D").size(), c.dataFiles) << c.failAt;
     for (const std::string& n : Files("D")) EXPECT_TRUE(IsHashedName(n)) << n;
@@ -281,7 +300,8 @@ TEST_F(MailJobTest, AProcessKilledMidJobNeverLeavesHalfAJob) {
       fault.failAtWrite = stopAt;
       fault.stopDead = true;
       ArmWriteFault(fault);
-      QueueMailJob(message, header, "bar", "joe", false);
+      QueueMailJob({.header = header, .body = message}, {.system = "bar", .recipients = "joe"},
+                   false);
       _exit(0);
     }
     int status = 0;

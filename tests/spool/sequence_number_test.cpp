@@ -65,6 +65,15 @@ TEST_F(SequenceTest, AMissingFileIsNotCreatedAndEndsTheProgram) {
   EXPECT_FALSE(Exists(KovalaDir() + "/sequence"));
 }
 
+TEST_F(SequenceTest, TakeReportsTheFailureAndLeavesTheEndToTheCaller) {
+  unlink((KovalaDir() + "/sequence").c_str());
+  uint16_t n = 0;
+  EXPECT_FALSE(TakeSequenceNumber(n));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].body, "Can not open sequence file\n");
+  EXPECT_TRUE(exits.empty());
+}
+
 TEST_F(SequenceTest, AFailedRewriteIsReportedNotHandedOutTwice) {
   SetSequence(100);
   WriteFault fault;

@@ -51,7 +51,7 @@ class TakenNameTest : public SpoolFileTest, public ::testing::WithParamInterface
 TEST_P(TakenNameTest, AWaitingJobIsNeverReplaced) {
   SetReplaceLinksUnavailable(GetParam().linkless);
   PlaceWaiting(GetParam().waiting);
-  QueueMailJob(message, header, "bar", "joe", false);
+  QueueMailJob({.header = header, .body = message}, {.system = "bar", .recipients = "joe"}, false);
   EXPECT_TRUE(notices.empty());
   EXPECT_TRUE(exits.empty());
   EXPECT_EQ(ReadFile(SpoolHostPath(GetParam().waiting, "bar")), "waiting job\n");
@@ -148,7 +148,7 @@ TEST_F(SpoolFileTest, StaleTemporaryFilesOfKilledWritersAreRemoved) {
 // name might not survive a crash.
 TEST_F(SpoolFileTest, AFailedDirectorySyncIsReported) {
   ArmWriteFault({.error = EIO, .failDirectorySync = true});
-  QueueMailJob(message, header, "bar", "joe", false);
+  QueueMailJob({.header = header, .body = message}, {.system = "bar", .recipients = "joe"}, false);
   ASSERT_TRUE(WriteFaultFired());
   DisarmWriteFault();
   ASSERT_EQ(notices.size(), 2u);  // the execute file's directory, the command file's

@@ -47,7 +47,6 @@ void SpoolTest::SetUp() {
   config_.clear();
   WriteIni();
   ReleaseExpandedRecipients();
-  gSystemQueue.entries.clear();
   SetSequence(0);
 }
 
@@ -57,7 +56,6 @@ void SpoolTest::TearDown() {
   SetSpoolExit(nullptr);
   RegisterConfigFile("");
   ReleaseExpandedRecipients();
-  gSystemQueue.entries.clear();
   cwd_.reset();
 }
 
@@ -67,7 +65,6 @@ void SpoolTest::ResetSpool() {
   notices.clear();
   exits.clear();
   gState.spoolWork = 0;
-  gSystemQueue.entries.clear();
   SetSequence(0);
 }
 

@@ -1,13 +1,13 @@
 // The copy of every sent message in the user's out file.
 #include <cctype>
 
-#include "compose/compose.h"
-#include "compose/compose_internal.h"
 #include "config/session.h"
 #include "config/settings.h"
 #include "mailbox/record_append.h"
+#include "send/send.h"
 #include "support/notice.h"
 #include "support/own_file_path.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ std::string FirstLines(const std::string& bytes, int n) {
 
 }  // namespace
 
-void SaveOutgoingCopy(const std::string& headerFile, const std::string& messageFile) {
+void SaveOutgoingCopy(const MessageFiles& files, SavedBody saved) {
   // "Save Outgoing Mail?" answered No in the configuration: no copy.
   if (GetNumber(gState.userSection, "SaveOut", 1) == 0) return;
 
@@ -34,22 +34,22 @@ void SaveOutgoingCopy(const std::string& headerFile, const std::string& messageF
 
   MessageText text;
   std::string body;
-  if (!ReadWholeFile(headerFile, false, text.header)) {
-    FileErrorNotice(headerFile);
+  if (!ReadWholeFile(files.header, false, text.header)) {
+    FileErrorNotice(files.header);
     return;
   }
-  if (!ReadWholeFile(messageFile, false, body)) {
-    FileErrorNotice(messageFile);
+  if (!ReadWholeFile(files.body, false, body)) {
+    FileErrorNotice(files.body);
     return;
   }
-  switch (gComposeState.split) {
-    case ComposeState::Split::Uuencoded:
+  switch (saved) {
+    case SavedBody::PartOfUuencodedSend:
       text.body = FirstLines(body, kPartialLines) + "\n\n[partial uuencoded file saved]\n\n";
       break;
-    case ComposeState::Split::Pgp:
+    case SavedBody::PartOfPgpSend:
       text.body = FirstLines(body, kPartialLines) + "\n\n[partial pgp'ed file saved]\n\n";
       break;
-    case ComposeState::Split::None:
+    case SavedBody::Whole:
       text.body = std::move(body);
       break;
   }

@@ -2,9 +2,9 @@
 // settings ask for one system.
 #include <filesystem>
 
-#include "compose/compose.h"
-#include "compose_fixture.h"
 #include "config/session.h"
+#include "mail_installation.h"
+#include "send/send.h"
 #include "support/work_files.h"
 
 namespace {
@@ -18,10 +18,10 @@ constexpr const char* kHeader =
     "Reply-To: bob@MY.DOM\n"
     "Message-ID: <0001.1.2@my.dom>\n";
 
-class FromRewriteTest : public ComposeTest {
+class FromRewriteTest : public MailInstallationTest {
  protected:
   void SetUp() override {
-    ComposeTest::SetUp();
+    MailInstallationTest::SetUp();
     header = Write("work/header", kHeader);
   }
   std::string header;

@@ -3,16 +3,16 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "compose/compose.h"
-#include "compose/compose_internal.h"
 #include "config/session.h"
 #include "config/settings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "resources/catalogue.h"
+#include "send/send.h"
 #include "support/notice.h"
 #include "support/own_file_path.h"
 #include "support/question.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr const char* kRandomQuoteMark = "$rand=";
 
 }  // namespace
 
-void AttachSignature(const std::string& messageFile) {
+void AttachSignature(const std::string& bodyFile) {
   const std::string& section = gState.userSection;
   std::string name = GetSetting(section, "SigFile", "", kSigFileBuffer);
   if (name.empty()) {
@@ -43,12 +43,12 @@ void AttachSignature(const std::string& messageFile) {
   if (header.empty()) header = MessageCatalogue(kMsgDefaultSigHeader);
 
   // Binary append: the body file keeps its LF line ends.
-  FilePtr out = DosOpenPtr(messageFile, "ab");
+  FilePtr out = DosOpenPtr(bodyFile, "ab");
   if (!out) {
     ErrorNotice(std::string(kCentre) + "No Message File\nfor adding signature");
     return;
   }
-  long long size = DosFileSize(messageFile);
+  long long size = DosFileSize(bodyFile);
   int limit = GetNumber(section, "SigSize", kDefaultSigSize);
   if (limit < 0 && -static_cast<long long>(limit) > size) return;
   if (limit > 0 && limit > size &&

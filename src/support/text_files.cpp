@@ -1,6 +1,8 @@
+// Small text and file helpers of the compose and send paths.
+#include "support/text_files.h"
+
 #include <cctype>
 
-#include "compose/compose_internal.h"
 #include "platform/dos_file.h"
 
 bool ReadPiece(FILE* file, std::string& piece) {

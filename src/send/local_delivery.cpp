@@ -5,12 +5,12 @@
 // the mailbox is named with the login as the password file spells it.
 #include <cerrno>
 
-#include "compose/compose.h"
-#include "compose/compose_internal.h"
 #include "config/session.h"
 #include "mailbox/password_file.h"
 #include "mailbox/record_append.h"
+#include "send/send.h"
 #include "support/notice.h"
+#include "support/text_files.h"
 
 namespace {
 
@@ -37,33 +37,28 @@ std::string PasswordLogin(const std::string& user) {
 
 }  // namespace
 
-bool DeliverLocally(const std::string& address, const std::string& headerFile,
-                    const std::string& messageFile, bool bcc) {
+LocalDeliveryResult DeliverLocally(const std::string& address, const MessageFiles& files,
+                                   bool bcc) {
   // The user name: the address up to its first '@', leading '@' skipped.
   size_t start = address.find_first_not_of('@');
   std::string user = start == std::string::npos ? "" : address.substr(start);
   user = user.substr(0, user.find('@'));
 
-  if (gSendProgress.stopped) {
-    gSendProgress.notSent.push_back(user);
-    return false;
-  }
   std::string login = HasUnsafeCharacter(user) ? "" : PasswordLogin(user);
   if (login.empty()) {
     ErrorNotice("Address refused: `" + Visible(address) + "'\nnot a local user");
-    gSendProgress.notSent.push_back(Visible(address));
-    return false;
+    return {LocalDeliveryResult::Kind::Refused, Visible(address)};
   }
 
   MessageText text;
-  if (ReadWholeFile(headerFile, true, text.header)) {
+  if (ReadWholeFile(files.header, true, text.header)) {
     if (!text.header.empty() && text.header.back() != '\n') text.header += '\n';
   } else {
-    ErrorNotice("Can't open headerfile: " + headerFile + "\n");
+    ErrorNotice("Can't open headerfile: " + files.header + "\n");
   }
   if (bcc) text.header += "Bcc: " + login + "\n";
-  if (!ReadWholeFile(messageFile, true, text.body))
-    ErrorNotice("Can't open Message file: " + messageFile + "\n");
+  if (!ReadWholeFile(files.body, true, text.body))
+    ErrorNotice("Can't open Message file: " + files.body + "\n");
 
   const std::string mailbox = gState.paths.mail + "\\" + login;
   if (!AppendMessageRecord(mailbox, text)) {
@@ -73,15 +68,11 @@ bool DeliverLocally(const std::string& address, const std::string& headerFile,
       // the mailbox stays as it is and the send goes on.
       ErrorNotice("Address refused: `" + login + "'\nthe mailbox " + mailbox +
                   "\nis a link, not a plain file");
-      gSendProgress.notSent.push_back(login);
-      return false;
+      return {LocalDeliveryResult::Kind::Refused, login};
     }
     // The mailbox is as it was (the append cuts back what it wrote).
     ErrorNotice("Can't open local mail file: " + mailbox + "\n");
-    gSendProgress.notSent.push_back(login);
-    StopSend(1);
-    return false;
+    return {LocalDeliveryResult::Kind::Failed, login};
   }
-  gSendProgress.sent.push_back(login);
-  return true;
+  return {LocalDeliveryResult::Kind::Delivered, login};
 }

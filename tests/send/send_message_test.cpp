@@ -1,15 +1,16 @@
 // Sending one message: local copies, jobs per system and list, the Bcc
-// copies with their own line, the saved copy, refused recipients, and a send
-// that stops half way (the dead letter and the report before the exit).
+// copies with their own line, the saved copy, refused recipients, what the
+// send reports per recipient, enclosure parts, and a send that stops half
+// way (the dead letter and the report before the one exit).
 #include <filesystem>
 #include <regex>
 
-#include "compose/compose.h"
-#include "compose_fixture.h"
 #include "config/session.h"
+#include "mail_installation.h"
 #include "mailbox/mailbox.h"
 #include "mailbox/outgoing_header.h"
 #include "platform/dos_file.h"
+#include "send/send.h"
 #include "spool/spool.h"
 #include "support/work_files.h"
 
@@ -17,26 +18,34 @@ namespace {
 
 constexpr const char* kBody = "Hello all.\nSecond line.\n";
 
-class SendMessageTest : public ComposeTest {
+class SendMessageTest : public MailInstallationTest {
  protected:
   void SetUp() override {
-    ComposeTest::SetUp();
+    MailInstallationTest::SetUp();
     SetUser("SaveOut", "1");
   }
   // Header written as the composition writes it, body in the work directory.
   void Prepare(const std::string& to, const std::string& cc, const std::string& bcc) {
-    PrepareNewMessageHeader();
-    gOutgoingHeader.to = to;
-    gOutgoingHeader.cc = cc;
-    gOutgoingHeader.bcc = bcc;
-    gOutgoingHeader.subject = "Plans";
-    ASSERT_GT(WriteHeaderFile(false), 0);
+    message = OutgoingMessage{};
+    OutgoingHeader& h = message.header;
+    h.to = to;
+    h.cc = cc;
+    h.bcc = bcc;
+    h.subject = "Plans";
+    h.from = "bob@my.dom   (Bob Tester)";
+    h.replyTo = "bob@my.dom";
+    h.mailerLine = "X-Mailer:  Kovala/uucp Version 1.27";
     header = WorkFilePath(kHeaderWorkFile);
+    ASSERT_GT(WriteOutgoingHeaderFile(h, header), 0);
     body = WorkFilePath(kBodyWorkFile);
     FilePtr f = DosOpenPtr(body, "wb");
     fputs(kBody, f.get());
+    message.recipients = {.to = to, .cc = cc, .bcc = bcc};
   }
-  void Send() { SendMessage(gOutgoingHeader.to, header, body); }
+  void Send() {
+    message.files = {.header = header, .body = body};
+    report = SendMessage(message);
+  }
   std::string Data(uint16_t n, const std::string& system) {
     return Read(SpoolFile('D', "mysite", n, system));
   }
@@ -46,6 +55,17 @@ class SendMessageTest : public ComposeTest {
   bool Job(uint16_t second, const std::string& system) {
     return std::filesystem::exists(SpoolFile('C', system, second, system));
   }
+  // The report as "recipient/system/fate" lines.
+  std::vector<std::string> Fates() const {
+    static const char* const kNames[] = {"delivered", "queued", "refused", "not sent"};
+    std::vector<std::string> out;
+    for (const RecipientOutcome& r : report.recipients)
+      out.push_back(r.recipient + "/" + r.system + "/" + kNames[int(r.fate)] +
+                    (r.part ? "/" + std::to_string(r.part) : ""));
+    return out;
+  }
+  OutgoingMessage message;
+  SendReport report;
   std::string header, body;
 };
 
@@ -75,6 +95,19 @@ TEST_F(SendMessageTest, LocalRemoteAndBccCopies) {
   EXPECT_EQ(Read(Path("users/bob/OUTFILE.ML")), "\x01\x01\x01\n" + headerText + "\n" + kBody);
 }
 
+TEST_F(SendMessageTest, TheReportSaysWhatBecameOfEachRecipient) {
+  Write("kovala/domain", "far.dom hub\n");  // no default: other hosts have no route
+  Prepare("bob,joe@bar,nobody,x@nowhere.zz", "", "sue@hub");
+  Send();
+  EXPECT_TRUE(exits.empty());
+  EXPECT_FALSE(report.stopped);
+  // Local ones as the list is resolved, the refusals of the resolution, then
+  // the jobs of the list; Bcc after To.
+  EXPECT_EQ(Fates(),
+            (std::vector<std::string>{"bob//delivered", "nobody//refused", "x@nowhere.zz//refused",
+                                      "joe@bar/bar/queued", "sue@hub/hub/queued"}));
+}
+
 TEST_F(SendMessageTest, SaveOutNoMeansNoCopy) {
   SetUser("SaveOut", "0");
   Prepare("bob", "", "");
@@ -89,10 +122,14 @@ TEST_F(SendMessageTest, SignatureOnlyWhenAllowedAndUseSigOn) {
   SetUser("SigSize", "0");
   Prepare("bob", "", "");
   gState.user.useSig = true;
-  gComposeState.suppressSig = true;  // a forward
+  message.signature = SignatureChoice::Never;  // a forward
   Send();
   EXPECT_EQ(Read(body), kBody);
-  gComposeState.suppressSig = false;
+  gState.user.useSig = false;
+  message.signature = SignatureChoice::AsUseSigSays;
+  Send();
+  EXPECT_EQ(Read(body), kBody);
+  gState.user.useSig = true;
   Send();
   EXPECT_EQ(Read(body), std::string(kBody) + "\n-- \nBob\n");
 }
@@ -179,6 +216,27 @@ TEST_F(SendMessageTest, LocalMailboxFailureKeepsADeadLetterAndReports) {
       << notices.back().body;
 }
 
+// A domain file with a line of blanks ends the program, but only once and
+// only after the message is kept and the report shown; the recipients not
+// yet resolved are named as not sent.
+TEST_F(SendMessageTest, ABrokenDomainFileStopsTheSendOnce) {
+  Write("kovala/domain", "bigsite hub\n \t \n* hub\n");
+  Prepare("bob,x@far.away,ann@hub", "Ann", "sue@far.dom");
+  Send();
+  EXPECT_EQ(exits, std::vector<int>{1});
+  EXPECT_EQ(NoticesWith("Error in domain file!"), 1);
+  EXPECT_TRUE(report.stopped);
+  EXPECT_EQ(Fates(),
+            (std::vector<std::string>{"bob//delivered", "x@far.away//not sent", "ann@hub//not sent",
+                                      "Ann//not sent", "sue@far.dom//not sent"}));
+  EXPECT_TRUE(List("spool").empty());
+  EXPECT_FALSE(Exists("mail/Ann"));
+  EXPECT_NE(Read(Path("users/bob/dead.letter")).find("Bcc: sue@far.dom\n\n"), std::string::npos);
+  EXPECT_NE(notices.back().body.find("Sent to:\n  bob\nNot sent to:\n  x@far.away, ann@hub, Ann,"),
+            std::string::npos)
+      << notices.back().body;
+}
+
 TEST_F(SendMessageTest, DeadLetterItselfFailingKeepsTheWorkFiles) {
   Prepare("bob", "", "");
   WriteFault fault;
@@ -238,6 +296,61 @@ TEST_F(SendMessageTest, ABodyCanNeverForgeAMessageInTheRecipientsList) {
   ReadMailbox(false);
   EXPECT_EQ(IndexCount(), 3u);
   IndexClear();
+}
+
+// An enclosure goes out as one message per part, each with a header of its
+// own; a uuencoded one sends the edited text as part 1, a PGP one only its
+// files. The header block handed over keeps its subject.
+TEST_F(SendMessageTest, AnEnclosureGoesOutAsOneMessagePerPart) {
+  for (auto kind : {EnclosureParts::Kind::Uuencoded, EnclosureParts::Kind::Pgp}) {
+    std::filesystem::remove(Path("mail/bob"));
+    std::filesystem::remove(Path("users/bob/OUTFILE.ML"));
+    Prepare("bob", "", "");
+    const bool uu = kind == EnclosureParts::Kind::Uuencoded;
+    message.enclosure.kind = kind;
+    message.enclosure.files = {Write("tmp/part1", "M part one\n"),
+                               Write("tmp/part2", "M part two\n"),
+                               Write("tmp/part3", std::string(30, 'l') + "\n" + "M\n")};
+    Send();
+    EXPECT_EQ(message.header.subject, "Plans");
+    EXPECT_EQ(Fates(), (std::vector<std::string>{"bob//delivered/1", "bob//delivered/2",
+                                                 "bob//delivered/3"}));
+    gState.mailboxPath = Path("mail/bob");
+    ReadMailbox(false);
+    ASSERT_EQ(IndexCount(), 3u);
+    IndexClear();
+    const std::string box = Read(Path("mail/bob"));
+    std::regex ids("\nMessage-ID: (<[^>]*>)\n");
+    std::vector<std::string> seen;
+    for (auto it = std::sregex_iterator(box.begin(), box.end(), ids); it != std::sregex_iterator();
+         ++it)
+      seen.push_back((*it)[1]);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_NE(seen[1], seen[2]);
+    for (int k = 1; k <= 3; ++k)
+      EXPECT_NE(box.find("\nSubject: Plans (Part " + std::to_string(k) + " of 3)\n"),
+                std::string::npos);
+    EXPECT_EQ(box.find(kBody) != std::string::npos, uu) << box;
+    EXPECT_EQ(box.find("M part one") != std::string::npos, !uu) << box;
+    EXPECT_NE(box.find("M part two"), std::string::npos);
+    const std::string saved = Read(Path("users/bob/OUTFILE.ML"));
+    EXPECT_NE(saved.find(uu ? "[partial uuencoded file saved]" : "[partial pgp'ed file saved]"),
+              std::string::npos);
+  }
+}
+
+// A part whose send stops ends the program after its own report: no later
+// part goes out.
+TEST_F(SendMessageTest, NoPartGoesOutAfterAPartStopped) {
+  Write("kovala/domain", " \n");
+  Prepare("bob,x@far.away", "", "");
+  message.enclosure = {EnclosureParts::Kind::Pgp,
+                       {Write("tmp/p1", "one\n"), Write("tmp/p2", "two\n")}};
+  Send();
+  EXPECT_EQ(exits, std::vector<int>{1});
+  EXPECT_EQ(Fates(), (std::vector<std::string>{"bob//delivered/1", "x@far.away//not sent/1"}));
+  EXPECT_EQ(Read(Path("mail/bob")).find("two\n"), std::string::npos);
 }
 
 }  // namespace

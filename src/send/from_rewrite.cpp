@@ -3,14 +3,14 @@
 // site!user form of the From: line for systems whose settings ask for it.
 #include <cctype>
 
-#include "compose/compose.h"
-#include "compose/compose_internal.h"
 #include "config/session.h"
 #include "config/settings.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "send/send.h"
 #include "spool/spool.h"
 #include "support/notice.h"
+#include "support/text_files.h"
 #include "support/work_files.h"
 
 namespace {

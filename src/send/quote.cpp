@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "compose/compose.h"
-#include "compose/compose_internal.h"
 #include "platform/dos_file.h"
+#include "send/send.h"
+#include "support/text_files.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "compose/compose.h"
 #include "kit/event.h"
 #include "kit/keys.h"
 #include "kit/kit_colours.h"
 #include "kit/window.h"
+#include "send/send.h"
 #include "support/modal_bracket.h"
 
 namespace {

@@ -1,16 +1,16 @@
 // The signature: the SigSize rules with their question, the missing and
 // unnamed signature files, the default SigHeader and random quotes.
-#include "compose/compose.h"
-#include "compose_fixture.h"
 #include "kit/event.h"
 #include "kit/screen.h"
+#include "mail_installation.h"
+#include "send/send.h"
 
 namespace {
 
-class SignatureTest : public ComposeTest {
+class SignatureTest : public MailInstallationTest {
  protected:
   void SetUp() override {
-    ComposeTest::SetUp();
+    MailInstallationTest::SetUp();
     Write("users/sig.txt", "Bob\n-- the lab\n");
     SetUser("SigFile", "sig.txt");  // no directory: in u_dir
   }
