@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "compose/checkpoint.h"
+#include "compose/compose.h"
 #include "config/session.h"
 
 extern char** environ;

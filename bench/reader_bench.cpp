@@ -127,12 +127,11 @@ void ShowBench(const std::string& dir) {
   s.filter.hideLines = "Received:;";
   s.filter.highlights = ";From:;To:;Subject:;";
   s.digestSeparator = "------------------------------";
-  s.parseHeader = true;
   int fd = open(mbox.c_str(), O_RDONLY);
   MessageLayout layout;
   double show = Best(3, [&] {
-    ResetSender(gOutgoingHeader);
-    LayOutMessageFile(fd, 4, s, layout);
+    ParsedHeader header;
+    LayOutMessageFile(fd, 4, s, layout, &header);
   });
   close(fd);
   double wc = Best(5, [&] { Shell("wc -l " + body + " > /dev/null"); });

@@ -5,10 +5,8 @@
 
 #include "compose/compose.h"
 #include "compose/editor.h"
-#include "compose/message_source.h"
 #include "config/session.h"
 #include "kit/dialog.h"
-#include "mailbox/outgoing_header.h"
 #include "platform/dos_file.h"
 #include "platform/speaker.h"
 #include "resources/commands.h"
@@ -71,10 +69,11 @@ bool AppendAlias(const std::string& name, const std::string& address) {
 // The sender of the message, parsed again from its mailbox; the dialog opens
 // all the same when that cannot be read.
 std::string SenderOf(const MessageRef& message) {
+  ParsedHeader header;
   OpenRefusal why = OpenRefusal::None;
-  if (!ParseMessageHeader(message, &why) && why != OpenRefusal::Changed)
+  if (!ParseMessageHeader(message, header, &why) && why != OpenRefusal::Changed)
     ErrorNotice("?Can't open mailbox!");
-  return gOutgoingHeader.from;
+  return header.from;
 }
 
 }  // namespace

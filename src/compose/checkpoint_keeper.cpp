@@ -19,6 +19,7 @@
 
 #include "compose/checkpoint.h"
 #include "compose/checkpoint_internal.h"
+#include "compose/compose.h"
 #include "kit/event.h"
 #include "kit/screen.h"
 #include "platform/termination.h"

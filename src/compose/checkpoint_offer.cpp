@@ -1,6 +1,7 @@
 // Offering a checkpoint back when its user starts the next composition.
 #include "compose/checkpoint.h"
 #include "compose/checkpoint_internal.h"
+#include "compose/compose.h"
 #include "support/question.h"
 
 namespace {

@@ -19,10 +19,18 @@
 
 #include "kit/window.h"
 #include "mailbox/message_ref.h"
+#include "mailbox/outgoing_header.h"
 #include "send/send.h"
 
 // ---------------------------------------------------------------------------
 // The outgoing header.
+
+// The header block of the composition in progress: prepared for a new
+// message, a reply or a forward, edited by the header dialog, written into
+// the header file. Only this folder fills it.
+extern OutgoingHeader gOutgoingHeader;
+// Empties every buffer of the block, the title too.
+void ClearOutgoingHeader();
 
 // The version the X-Mailer line names.
 constexpr int kMailerVersionMajor = 1;

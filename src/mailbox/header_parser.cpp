@@ -1,14 +1,11 @@
-// The header parser: one header line at a time into the header block the
-// caller gives.
+// The header parser: one header line at a time into the parse the caller
+// gives.
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
 #include "config/session.h"
 #include "mailbox/header_fields.h"
-#include "mailbox/outgoing_header.h"
-
-HeaderParseState gHeaderState;
 
 namespace {
 
@@ -24,7 +21,7 @@ void TrimBlanks(std::string& s) {
 }
 
 void SetCapped(std::string& field, const std::string& value) {
-  field.assign(value, 0, kHeaderBufferSize - 1);
+  field.assign(value, 0, kMaxHeaderFieldChars);
 }
 
 // A "To:" or "Cc:" line adds its value after a ','; a value that would
@@ -36,18 +33,18 @@ void AppendToList(std::string& field, const std::string& value) {
   field += value;
 }
 
-std::string* TargetField(OutgoingHeader& header, ContinuationTarget t, size_t& cap) {
+std::string* TargetField(HeaderParse& parse, ContinuationTarget t, size_t& cap) {
   cap = kMaxAddressListChars;
   switch (t) {
     case ContinuationTarget::To:
-      return &header.to;
+      return &parse.header.to;
     case ContinuationTarget::Cc:
-      return &header.cc;
+      return &parse.header.cc;
     case ContinuationTarget::Bcc:
-      return &header.bcc;
+      return &parse.header.bcc;
     case ContinuationTarget::FromText:
       cap = kMaxFromTextChars;
-      return &gHeaderState.fromText;
+      return &parse.fromText;
     case ContinuationTarget::None:
       break;
   }
@@ -56,7 +53,7 @@ std::string* TargetField(OutgoingHeader& header, ContinuationTarget t, size_t& c
 
 // The UNIX "From " line: the sender's name up to the next space, then the
 // rest, which may carry the UUCP "remote from host".
-void ReadFromLine(const std::string& text, OutgoingHeader& header) {
+void ReadFromLine(const std::string& text, ParsedHeader& header) {
   size_t space = text.find(' ');
   std::string address = text.substr(0, space);
   std::string rest = space == std::string::npos ? std::string() : text.substr(space + 1);
@@ -72,16 +69,16 @@ void ReadFromLine(const std::string& text, OutgoingHeader& header) {
 
 }  // namespace
 
-void ParseHeaderLine(std::string& line, OutgoingHeader& header) {
+void ParseHeaderLine(std::string& line, HeaderParse& parse) {
   size_t space = line.find(' ');
   if (space == std::string::npos) return;
 
-  HeaderParseState& st = gHeaderState;
+  HeaderParse& st = parse;
   if (st.target != ContinuationTarget::None && IsBlank(line[0])) {
     TrimBlanks(line);
     NormalizeAddressList(line);
     size_t cap = 0;
-    std::string* field = TargetField(header, st.target, cap);
+    std::string* field = TargetField(parse, st.target, cap);
     if (field && field->size() + line.size() <= cap) *field += line;
     return;
   }
@@ -118,9 +115,9 @@ void ParseHeaderLine(std::string& line, OutgoingHeader& header) {
   line += value;
   if (value.size() > kMaxValueChars) value.resize(kMaxValueChars);
 
-  OutgoingHeader& h = header;
+  ParsedHeader& h = parse.header;
   if (line.starts_with("Date:")) {
-    ParseDate(value, st.date);
+    ParseDate(value, h.date);
   } else if (line.starts_with("To:")) {
     AppendToList(h.to, value);
     st.target = ContinuationTarget::To;
@@ -128,7 +125,7 @@ void ParseHeaderLine(std::string& line, OutgoingHeader& header) {
     st.fromText.assign(value, 0, kMaxFromTextChars);
     st.target = ContinuationTarget::FromText;
   } else if (line.starts_with("From")) {
-    ReadFromLine(line.substr(4, kMaxValueChars), header);
+    ReadFromLine(line.substr(4, kMaxValueChars), h);
   } else if (line.starts_with("Subject:")) {
     SetCapped(h.subject, value);
   } else if (line.starts_with("Cc:")) {
@@ -142,13 +139,13 @@ void ParseHeaderLine(std::string& line, OutgoingHeader& header) {
   } else if (line.starts_with("Reply-To:")) {
     SetCapped(h.replyTo, value);
   } else if (line.starts_with("Message-Id:")) {
-    SetCapped(h.inReplyTo, value);
+    SetCapped(h.messageId, value);
   }
 }
 
-void FinishSender(OutgoingHeader& header) {
-  const std::string& text = gHeaderState.fromText;
-  const std::string& fromLine = header.fromLine;
+void FinishSender(HeaderParse& parse) {
+  const std::string& text = parse.fromText;
+  const std::string& fromLine = parse.header.fromLine;
   // Kept between messages, so that reading a mailbox allocates nothing here.
   static thread_local std::string address, outside, inAngle;
   address.clear();
@@ -186,14 +183,22 @@ void FinishSender(OutgoingHeader& header) {
   } else {
     address = fromLine;
   }
-  SetCapped(header.from, address);
+  SetCapped(parse.header.from, address);
 }
 
-void ResetSender(OutgoingHeader& header) {
-  gHeaderState.fromText.clear();
-  gHeaderState.target = ContinuationTarget::None;
-  gHeaderState.date = MessageDate();
-  header.from.clear();
-  header.to.clear();
-  header.cc.clear();
+void ResetSender(HeaderParse& parse) {
+  parse.fromText.clear();
+  parse.target = ContinuationTarget::None;
+  parse.header.date = MessageDate();
+  parse.header.from.clear();
+  parse.header.to.clear();
+  parse.header.cc.clear();
+}
+
+void ClearHeaderParse(HeaderParse& parse) {
+  ResetSender(parse);
+  ParsedHeader& h = parse.header;
+  for (std::string* s :
+       {&h.subject, &h.bcc, &h.returnReceiptTo, &h.replyTo, &h.fromLine, &h.messageId})
+    s->clear();
 }

@@ -2,10 +2,10 @@
 //
 //   message_index.h   the message index and its records, the status flags,
 //                     the allocation-failure switch for tests
-//   header_fields.h   ParseHeaderLine, FinishSender, ResetSender, dates and
+//   header_fields.h   ParsedHeader, ParseHeaderLine, FinishSender, dates and
 //                     times, NormalizeAddressList, ExpandTabs
 //   header_format.h   Headerfmt expansion of the index texts
-//   outgoing_header.h the OutgoingHeader block
+//   outgoing_header.h the OutgoingHeader type (compose keeps the block)
 //   password_file.h   the password file: logins, local users, home directory
 //   mail_append.h     appending to shared mail files under their locks
 //   record_append.h   AppendMessageRecord: one message appended as a record

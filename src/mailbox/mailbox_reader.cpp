@@ -32,11 +32,11 @@ enum class HeaderLineKind { Blank, Ignored, Parse };
 // hand to it. Only lines whose joined name can start one of the parser's
 // field names are parsed, and every line while a continuation target is set,
 // so the result is the parser's own; the Received: chains cost nothing.
-HeaderLineKind ClassifyHeaderLine(const LinePiece& p) {
+HeaderLineKind ClassifyHeaderLine(const LinePiece& p, ContinuationTarget target) {
   size_t first = 0;
   while (first < p.len && static_cast<unsigned char>(p.data[first]) < 33) ++first;
   if (first == p.len) return HeaderLineKind::Blank;
-  if (gHeaderState.target != ContinuationTarget::None) return HeaderLineKind::Parse;
+  if (target != ContinuationTarget::None) return HeaderLineKind::Parse;
   if (first == 0 && p.len >= 3 && p.data[1] != ' ' && p.data[1] != '\t' && p.data[2] != ' ' &&
       p.data[2] != '\t') {
     static constexpr std::string_view kStarts[] = {
@@ -131,8 +131,6 @@ void ReadMailbox(bool append) {
   if (append && (!StillIndexedMailbox(now) || gMailboxFile.identity.size != gState.recordedSize))
     append = false;
 
-  ClearOutgoingHeader();
-  ResetSender(gOutgoingHeader);
   uint64_t start = 0;
   uint32_t number = 1;
   if (append) {
@@ -188,6 +186,8 @@ void ReadMailbox(bool append) {
   ProgressBox("Reading Mailbox", length, 0);
 
   MessageRecord rec;
+  // The header of the message being read; its fields go into the summary.
+  HeaderParse parse;
   std::string line;
   bool inHeader = false;
   bool failed = false;
@@ -198,10 +198,9 @@ void ReadMailbox(bool append) {
     if (piece.IsSeparator()) {
       offset = piece.offset + piece.len;
       inHeader = true;
-      // The block is cleared here as well, so that a message whose header
-      // never ended leaves nothing (a Subject, a "From " line) to the next.
-      ClearOutgoingHeader();
-      ResetSender(gOutgoingHeader);
+      // A message whose header never ended leaves nothing (a Subject, a
+      // "From " line) to the next.
+      ClearHeaderParse(parse);
       lineCount = 0;
       have = scan.Next(piece);
       continue;
@@ -211,7 +210,7 @@ void ReadMailbox(bool append) {
       have = scan.Next(piece);
       continue;
     }
-    HeaderLineKind kind = ClassifyHeaderLine(piece);
+    HeaderLineKind kind = ClassifyHeaderLine(piece, parse.target);
     if (kind == HeaderLineKind::Ignored) {
       ++lineCount;
       have = scan.Next(piece);
@@ -221,7 +220,7 @@ void ReadMailbox(bool append) {
     if (kind != HeaderLineKind::Blank) {
       ExpandTabs(line, tabWidth);
       ++lineCount;
-      ParseHeaderLine(line, gOutgoingHeader);
+      ParseHeaderLine(line, parse);
       have = scan.Next(piece);
       continue;
     }
@@ -231,17 +230,17 @@ void ReadMailbox(bool append) {
     scan.SkipToSeparator(bodyLines, bytes);
     lineCount += bodyLines;
     have = scan.Next(piece);
-    FinishSender(gOutgoingHeader);
-    if (gOutgoingHeader.from.empty()) gOutgoingHeader.from = kUnknownSender;
+    FinishSender(parse);
+    const ParsedHeader& header = parse.header;
     SummaryFields fields;
     fields.lines = lineCount;
     fields.bytes = bytes;
     fields.number = number;
-    fields.subject = gOutgoingHeader.subject;
-    fields.sender = gOutgoingHeader.from;
-    fields.fromLine = gOutgoingHeader.fromLine;
-    fields.to = gOutgoingHeader.to;
-    fields.date = &gHeaderState.date;
+    fields.subject = header.subject;
+    fields.sender = header.from.empty() ? std::string_view(kUnknownSender) : header.from;
+    fields.fromLine = header.fromLine;
+    fields.to = header.to;
+    fields.date = &header.date;
     rec.indexText = ExpandHeaderFormat(format, fields);
     rec.offset = offset;
     rec.lines = lineCount;
@@ -255,7 +254,6 @@ void ReadMailbox(bool append) {
     ++number;
     inHeader = false;
     lineCount = 0;
-    ClearOutgoingHeader();
     // Once per message: the text is put together without printf.
     static constexpr std::string_view kProgressText = "\x1bVProcessing Message #";
     char* end = std::copy(kProgressText.begin(), kProgressText.end(), progress);

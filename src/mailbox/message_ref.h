@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "mailbox/header_fields.h"
 #include "mailbox/mailbox_identity.h"
 #include "mailbox/message_index.h"
 #include "platform/dos_file.h"
@@ -56,11 +57,25 @@ struct OpenedMessage {
 // command says that in its own words).
 OpenedMessage OpenMessage(const MessageRef& ref);
 // The same as a binary stdio stream positioned at the start, for readers
-// that read the message in pieces with fgets; nullptr when refused.
-FilePtr OpenMessageStream(const MessageRef& ref, OpenRefusal* refusal = nullptr);
+// that read the message in pieces with fgets.
+struct MessageStream {
+  FilePtr file;
+  uint64_t start = 0;
+  uint64_t end = UINT64_MAX;
+  OpenRefusal refusal = OpenRefusal::None;
+  explicit operator bool() const { return file != nullptr; }
+};
+MessageStream OpenMessageStream(const MessageRef& ref);
 // Opens the whole mailbox the index was read from, checked the same way, for
 // the commands that walk every message of it (the search).
 FdHolder OpenIndexedMailbox(OpenRefusal* refusal = nullptr);
 
 // The notice of a mailbox that changed on disk since it was read.
 void ReportMailboxChanged();
+
+// Parses the header of the message ref names (of its part, for a part) into
+// header, the sender worked out: its lines up to the blank line that ends it
+// (a line of blanks and control characters only), a separator line or the
+// end. Read through OpenMessage; false, with header empty, when the message
+// could not be read (why says why; a change has had its notice).
+bool ParseMessageHeader(const MessageRef& ref, ParsedHeader& header, OpenRefusal* why = nullptr);

@@ -69,16 +69,19 @@ OpenedMessage OpenMessage(const MessageRef& ref) {
   return m;
 }
 
-FilePtr OpenMessageStream(const MessageRef& ref, OpenRefusal* refusal) {
+MessageStream OpenMessageStream(const MessageRef& ref) {
   OpenedMessage m = OpenMessage(ref);
-  if (refusal) *refusal = m.refusal;
-  if (!m) return nullptr;
-  FilePtr stream(DosStreamFromFd(m.file.release(), "rb"));
-  if (!stream || fseeko(stream.get(), off_t(m.start), SEEK_SET) != 0) {
-    if (refusal) *refusal = OpenRefusal::Unopenable;
-    return nullptr;
+  MessageStream s;
+  s.start = m.start;
+  s.end = m.end;
+  s.refusal = m.refusal;
+  if (!m) return s;
+  s.file = FilePtr(DosStreamFromFd(m.file.release(), "rb"));
+  if (!s.file || fseeko(s.file.get(), off_t(m.start), SEEK_SET) != 0) {
+    s.file = nullptr;
+    s.refusal = OpenRefusal::Unopenable;
   }
-  return stream;
+  return s;
 }
 
 FdHolder OpenIndexedMailbox(OpenRefusal* refusal) {

@@ -1,6 +1,8 @@
-// OutgoingHeader: the one program-wide block of header buffers. The header
-// parser fills it from the message being read (which is what a reply starts
-// from); the compose side fills it for an outgoing message.
+// OutgoingHeader: the header buffers of an outgoing message (title, To,
+// From, Subject, Cc, Bcc, Return-Receipt-To, Reply-To, Organization,
+// In-Reply-To, the X-Mailer line). The composition in progress keeps its
+// block in compose (gOutgoingHeader); what a message that was read holds is a
+// ParsedHeader (header_fields.h), which a reply or forward starts from.
 #pragma once
 #include <string>
 
@@ -11,11 +13,6 @@ constexpr size_t kHeaderTitleSize = 128;
 struct OutgoingHeader {
   std::string title;
   std::string to, from, subject, cc, bcc, returnReceiptTo, replyTo;
-  std::string fromLine;  // address of the UNIX "From " line of a message being read
+  std::string fromLine;  // kept with the block's other buffers (checkpoints carry it)
   std::string organization, inReplyTo, mailerLine;
 };
-
-extern OutgoingHeader gOutgoingHeader;
-
-// Empties every buffer of the block, the title too.
-void ClearOutgoingHeader();

@@ -26,8 +26,9 @@ bool MessageLayout::Locate(uint32_t line, size_t column, size_t& row, size_t& ro
   return true;
 }
 
-MessageLayoutBuilder::MessageLayoutBuilder(const ViewerSettings& settings, MessageLayout& out)
-    : settings_(settings), out_(out), filter_(settings.filter) {
+MessageLayoutBuilder::MessageLayoutBuilder(const ViewerSettings& settings, MessageLayout& out,
+                                           ParsedHeader* header)
+    : settings_(settings), out_(out), header_(header), filter_(settings.filter) {
   out_ = MessageLayout{};
   line_.reserve(kMaxExpandedLine + 1);
 }
@@ -99,9 +100,9 @@ void MessageLayoutBuilder::Feed(const char* data, size_t length, uint64_t offset
   // What the window shows.
   bool inHeader = filter_.inHeader;
   bool hidden = filter_.Hide(line_);
-  if (inHeader && settings_.parseHeader) {
+  if (inHeader && header_) {
     headerCopy_ = line_;
-    ParseHeaderLine(headerCopy_, gOutgoingHeader);
+    ParseHeaderLine(headerCopy_, parse_);
   }
   if (hidden) return;
   size_t highlight =
@@ -110,7 +111,9 @@ void MessageLayoutBuilder::Feed(const char* data, size_t length, uint64_t offset
 }
 
 void MessageLayoutBuilder::Finish() {
-  if (settings_.parseHeader) FinishSender(gOutgoingHeader);
+  if (!header_) return;
+  FinishSender(parse_);
+  *header_ = std::move(parse_.header);
 }
 
 namespace {
@@ -126,8 +129,8 @@ size_t PieceLength(const char* p, size_t avail) {
 }  // namespace
 
 void LayOutMessageText(std::string_view data, uint64_t baseOffset, const ViewerSettings& settings,
-                       MessageLayout& out) {
-  MessageLayoutBuilder builder(settings, out);
+                       MessageLayout& out, ParsedHeader* header) {
+  MessageLayoutBuilder builder(settings, out, header);
   size_t pos = 0;
   while (pos < data.size()) {
     size_t len = PieceLength(data.data() + pos, data.size() - pos);
@@ -138,11 +141,11 @@ void LayOutMessageText(std::string_view data, uint64_t baseOffset, const ViewerS
   builder.Finish();
 }
 
-bool LayOutMessageFile(int fd, uint64_t offset, const ViewerSettings& settings,
-                       MessageLayout& out) {
-  MessageLayoutBuilder builder(settings, out);
+bool LayOutMessageFile(int fd, uint64_t offset, const ViewerSettings& settings, MessageLayout& out,
+                       ParsedHeader* header, uint64_t end) {
+  MessageLayoutBuilder builder(settings, out, header);
   LineScanner scanner;
-  scanner.Start(fd, offset, UINT64_MAX);
+  scanner.Start(fd, offset, end);
   LinePiece piece;
   while (scanner.Next(piece)) {
     if (piece.IsSeparator()) break;

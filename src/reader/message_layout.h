@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mailbox/header_fields.h"
 #include "reader/header_filter.h"
 #include "reader/soft_wrap.h"
 
@@ -21,7 +22,6 @@ struct ViewerSettings {
   int tabs = 3;
   std::string decryptBegin = "-----begin pgp";
   std::string digestSeparator;  // catalogue message 3154
-  bool parseHeader = false;     // hand the header lines to ParseHeaderLine
 };
 
 // One part of a digest: its subject and the file position of the line after
@@ -64,9 +64,12 @@ struct MessageLayout {
   bool Locate(uint32_t line, size_t column, size_t& row, size_t& rowColumn) const;
 };
 
-// Builds a layout from the lines of one message, fed in order.
+// Builds a layout from the lines of one message, fed in order. With a
+// header given, the lines of the message's header (while hiding applies)
+// are parsed into it on the way, the sender worked out at Finish.
 struct MessageLayoutBuilder {
-  explicit MessageLayoutBuilder(const ViewerSettings& settings, MessageLayout& out);
+  MessageLayoutBuilder(const ViewerSettings& settings, MessageLayout& out,
+                       ParsedHeader* header = nullptr);
   // One line as read (a piece of at most 254 bytes, its line end included);
   // offsetAfter is the file position just after it.
   void Feed(const char* data, size_t length, uint64_t offsetAfter);
@@ -79,6 +82,8 @@ struct MessageLayoutBuilder {
 
   const ViewerSettings& settings_;
   MessageLayout& out_;
+  ParsedHeader* header_;
+  HeaderParse parse_;
   HeaderLineFilter filter_;
   std::string line_;
   std::string headerCopy_;
@@ -89,14 +94,16 @@ struct MessageLayoutBuilder {
 
 // Lays out the message that starts at `data` (its first header line): its
 // lines up to the end of the bytes or a line that begins with Ctrl-A.
-// baseOffset is the file position of data[0].
+// baseOffset is the file position of data[0]. With a header given, the
+// message's header is parsed into it as the builder does.
 void LayOutMessageText(std::string_view data, uint64_t baseOffset, const ViewerSettings& settings,
-                       MessageLayout& out);
+                       MessageLayout& out, ParsedHeader* header = nullptr);
 
-// The same, reading the file from offset (up to the next separator line or
-// the end of the file). False (errno set) when a read failed: the layout
-// then holds the part read before the failure.
-bool LayOutMessageFile(int fd, uint64_t offset, const ViewerSettings& settings, MessageLayout& out);
+// The same, reading the file from offset (up to the next separator line,
+// `end` or the end of the file). False (errno set) when a read failed: the
+// layout then holds the part read before the failure.
+bool LayOutMessageFile(int fd, uint64_t offset, const ViewerSettings& settings, MessageLayout& out,
+                       ParsedHeader* header = nullptr, uint64_t end = UINT64_MAX);
 
 // The byte a row shows for a byte of the message: NUL becomes a visible dot;
 // other control bytes are shown by the screen as their PC glyphs.

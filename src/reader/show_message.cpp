@@ -44,7 +44,6 @@ ViewerSettings CurrentViewerSettings() {
   s.decryptBegin =
       GetSetting(gState.userSection, "DeCrypt_beg", kDefaultDecryptBegin, kDecryptBeginBuffer);
   s.digestSeparator = MessageCatalogue(kMsgDigestSeparator);
-  s.parseHeader = true;
   return s;
 }
 
@@ -81,9 +80,9 @@ void ShowMessage() {
 
   ViewerSettings settings = CurrentViewerSettings();
   gViewer.showAllAtShow = settings.filter.showAll;
-  ResetSender(gOutgoingHeader);
   // A read error is said at once; the window shows the part that was read.
-  if (!LayOutMessageFile(opened.file.fd, opened.start, settings, gViewer.layout))
+  if (!LayOutMessageFile(opened.file.fd, opened.start, settings, gViewer.layout, &gViewer.header,
+                         opened.end))
     ErrorNotice(Centred("Cannot read the whole message:\n" + gState.mailboxPath + "\n" +
                         std::strerror(errno)));
   opened = OpenedMessage();

@@ -23,6 +23,7 @@ struct ViewerState {
   bool open = false;
   MessageLayout layout;
   MessageRef message;            // the shown message, in the mailbox it was read from
+  ParsedHeader header;           // its header, as the window read it
   bool moveOnFromShown = false;  // Delete or Move: the list moves on from it
   bool showAllAtShow = false;
   size_t top = 0, left = 0;  // first row and column in view

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "compose/compose.h"
 #include "config/session.h"
 #include "kit/event.h"
 #include "kit/keys.h"

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "compose/checkpoint.h"
+#include "compose/compose.h"
 #include "compose/editor.h"
 #include "compose/editor_internal.h"
 #include "compose/line_hooks.h"

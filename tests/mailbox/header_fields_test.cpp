@@ -6,44 +6,54 @@
 
 namespace {
 
-using HeaderParserTest = MailboxTest;
+// One parse, as a message's header is parsed line after line.
+HeaderParse parse;
+const ParsedHeader& h = parse.header;
 
 void Parse(std::initializer_list<const char*> lines) {
   for (const char* l : lines) {
     std::string s = l;
     ExpandTabs(s);
-    ParseHeaderLine(s, gOutgoingHeader);
+    ParseHeaderLine(s, parse);
   }
 }
 
+class HeaderParserTest : public MailboxTest {
+ protected:
+  void SetUp() override {
+    MailboxTest::SetUp();
+    parse = HeaderParse{};
+  }
+};
+
 TEST_F(HeaderParserTest, FieldsAndTheirLimits) {
   Parse({"Subject:Hello"});
-  EXPECT_EQ(gOutgoingHeader.subject, "");  // no space: ignored
+  EXPECT_EQ(h.subject, "");  // no space: ignored
   Parse({"To: a@x", "To: b@y", "Subject:  Hi there  ", "Message-ID: <x>", "Message-Id: <id@h>",
          "reply-to: r@x", "Reply-To: rt@x", "Return-receipt-to: rr@x", "Bcc: bb@x"});
-  EXPECT_EQ(gOutgoingHeader.to, "a@x,b@y");
-  EXPECT_EQ(gOutgoingHeader.subject, "Hi there");
-  EXPECT_EQ(gOutgoingHeader.inReplyTo, "<id@h>");
-  EXPECT_EQ(gOutgoingHeader.replyTo, "rt@x");
-  EXPECT_EQ(gOutgoingHeader.returnReceiptTo, "rr@x");
-  EXPECT_EQ(gOutgoingHeader.bcc, "bb@x");
+  EXPECT_EQ(h.to, "a@x,b@y");
+  EXPECT_EQ(h.subject, "Hi there");
+  EXPECT_EQ(h.messageId, "<id@h>");
+  EXPECT_EQ(h.replyTo, "rt@x");
+  EXPECT_EQ(h.returnReceiptTo, "rr@x");
+  EXPECT_EQ(h.bcc, "bb@x");
 
-  ResetSender(gOutgoingHeader);
+  ResetSender(parse);
   std::string longValue(200, 's');
   Parse({("Subject: " + longValue).c_str()});
-  EXPECT_EQ(gOutgoingHeader.subject.size(), kMaxValueChars);
+  EXPECT_EQ(h.subject.size(), kMaxValueChars);
   // To holds at most 511 characters; a line that would pass it is dropped.
   std::string addr(100, 'a');
   for (int i = 0; i < 6; ++i) Parse({("To: " + addr).c_str()});
-  EXPECT_EQ(gOutgoingHeader.to.size(), 5 * 100 + 4u);
+  EXPECT_EQ(h.to.size(), 5 * 100 + 4u);
 }
 
 TEST_F(HeaderParserTest, ContinuationLinesJoinAddressListsOnly) {
   Parse({"To: a@x,", "   J. Doe <b@y>", "Subject: s", "   more"});
-  EXPECT_EQ(gOutgoingHeader.to, "a@x,b@y");
-  EXPECT_EQ(gOutgoingHeader.subject, "s");
+  EXPECT_EQ(h.to, "a@x,b@y");
+  EXPECT_EQ(h.subject, "s");
   Parse({"Cc: c@x,", "\t\"Ann\" <d@y>"});
-  EXPECT_EQ(gOutgoingHeader.cc, "c@x,d@y");
+  EXPECT_EQ(h.cc, "c@x,d@y");
 }
 
 struct SenderCase {
@@ -51,14 +61,14 @@ struct SenderCase {
   std::string sender;
 };
 
-class SenderTest : public MailboxTest, public ::testing::WithParamInterface<SenderCase> {};
+class SenderTest : public HeaderParserTest, public ::testing::WithParamInterface<SenderCase> {};
 
 TEST_P(SenderTest, SenderAddress) {
-  ResetSender(gOutgoingHeader);
-  gOutgoingHeader.fromLine.clear();
+  ResetSender(parse);
+  parse.header.fromLine.clear();
   for (const char* l : GetParam().lines) Parse({l});
-  FinishSender(gOutgoingHeader);
-  EXPECT_EQ(gOutgoingHeader.from, GetParam().sender);
+  FinishSender(parse);
+  EXPECT_EQ(h.from, GetParam().sender);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -324,8 +324,7 @@ TEST_F(ReaderTest, SkippingIgnoredHeaderLinesChangesNoResult) {
   uint32_t number = 1;
   while ((pos = bytes.find("\x01\x01\x01\n", pos)) != std::string::npos) {
     pos += 4;
-    ClearOutgoingHeader();
-    ResetSender(gOutgoingHeader);
+    HeaderParse parse;
     uint32_t lines = 0;
     for (;;) {
       size_t nl = bytes.find('\n', pos);
@@ -333,22 +332,23 @@ TEST_F(ReaderTest, SkippingIgnoredHeaderLinesChangesNoResult) {
       pos = nl + 1;
       if (ExpandTabs(line) == 0) break;
       ++lines;
-      ParseHeaderLine(line, gOutgoingHeader);
+      ParseHeaderLine(line, parse);
     }
     size_t next = bytes.find("\x01\x01\x01\n", pos);
     std::string body =
         bytes.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
-    FinishSender(gOutgoingHeader);
-    if (gOutgoingHeader.from.empty()) gOutgoingHeader.from = "unknown@unknown.???";
+    FinishSender(parse);
+    ParsedHeader& h = parse.header;
+    if (h.from.empty()) h.from = "unknown@unknown.???";
     SummaryFields f;
     f.lines = lines + static_cast<uint32_t>(std::count(body.begin(), body.end(), '\n'));
     f.bytes = body.size();
     f.number = number++;
-    f.subject = gOutgoingHeader.subject;
-    f.sender = gOutgoingHeader.from;
-    f.fromLine = gOutgoingHeader.fromLine;
-    f.to = gOutgoingHeader.to;
-    f.date = &gHeaderState.date;
+    f.subject = h.subject;
+    f.sender = h.from;
+    f.fromLine = h.fromLine;
+    f.to = h.to;
+    f.date = &h.date;
     want.push_back(ExpandHeaderFormat(format, f));
   }
   EXPECT_EQ(got, want);

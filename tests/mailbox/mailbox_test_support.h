@@ -87,8 +87,6 @@ class MailboxTest : public ::testing::Test {
     });
     SetIndexAllocFailure(IndexAllocFailure::None);
     IndexClear();
-    ClearOutgoingHeader();
-    ResetSender(gOutgoingHeader);
   }
 
   void TearDown() override {

@@ -51,10 +51,12 @@ TEST_F(OpenMessageTest, OpensAtTheMessageOrThePartAndFollowsAppendedMail) {
   EXPECT_EQ(m.end, ref.part->end);
   EXPECT_EQ(Rest(m).substr(0, 11), "two\n\nl1\nl2\n");
 
-  FilePtr stream = OpenMessageStream(ref);
+  MessageStream stream = OpenMessageStream(ref);
   ASSERT_TRUE(stream);
+  EXPECT_EQ(stream.start, ref.part->start);
+  EXPECT_EQ(stream.end, ref.part->end);
   char line[16] = {};
-  ASSERT_TRUE(fgets(line, sizeof line, stream.get()));
+  ASSERT_TRUE(fgets(line, sizeof line, stream.file.get()));
   EXPECT_STREQ(line, "two\n");
   EXPECT_TRUE(notices.empty());
 }
@@ -89,9 +91,9 @@ TEST_F(OpenMessageTest, AFileThatIsNoLongerTheIndexedOneIsRefused) {
     OpenedMessage m = OpenMessage(ref);
     EXPECT_FALSE(m);
     EXPECT_EQ(m.refusal, c.refusal);
-    OpenRefusal why = OpenRefusal::None;
-    EXPECT_FALSE(OpenMessageStream(ref, &why));
-    EXPECT_EQ(why, c.refusal);
+    MessageStream stream = OpenMessageStream(ref);
+    EXPECT_FALSE(stream);
+    EXPECT_EQ(stream.refusal, c.refusal);
     // Only a change is said here; a file that is gone each command reports
     // in its own words.
     size_t said = c.refusal == OpenRefusal::Changed ? 2 : 0;
@@ -145,6 +147,37 @@ TEST_F(OpenMessageTest, TheIndexHoldsAMessageOnlyWhereItWasFound) {
   // A save leaves no index that describes a file: nothing can be named.
   gMailboxFile.valid = false;
   EXPECT_FALSE(MessageRefAt(0, ref));
+}
+
+TEST_F(OpenMessageTest, TheHeaderOfAMessageOrOfAPartIsParsedAgainFromTheFile) {
+  const std::string digest = Msg("From: list@x\nSubject: Digest\nDate: 12 Dec 94 10:20:30",
+                                 "-----\nFrom: jd@hosta\nSubject: part one\n \t\n"
+                                 "From: text@line\nbody\n");
+  WriteFileBytes(mbox, first + digest);
+  ReadMailbox(false);
+  MessageRef ref;
+  ASSERT_TRUE(MessageRefAt(1, ref));
+  ParsedHeader h;
+  h.bcc = "left over";
+  ASSERT_TRUE(ParseMessageHeader(ref, h));
+  EXPECT_EQ(h.from, "list@x");
+  EXPECT_EQ(h.subject, "Digest");
+  EXPECT_EQ(h.date.day, 12);
+  EXPECT_EQ(h.bcc, "");
+  // A part's own header, which ends at its line of blanks: the text after
+  // it is no header.
+  uint64_t part = first.size() + digest.find("From: jd");
+  ref.part = MessagePart{part, first.size() + digest.size()};
+  ASSERT_TRUE(ParseMessageHeader(ref, h));
+  EXPECT_EQ(h.from, "jd@hosta");
+  EXPECT_EQ(h.subject, "part one");
+  EXPECT_FALSE(h.date.known);
+  // Nothing is taken from a mailbox that is no longer the one read.
+  WriteFileBytes(mbox, first);
+  OpenRefusal why = OpenRefusal::None;
+  EXPECT_FALSE(ParseMessageHeader(ref, h, &why));
+  EXPECT_EQ(why, OpenRefusal::Changed);
+  EXPECT_EQ(h.from, "");
 }
 
 }  // namespace

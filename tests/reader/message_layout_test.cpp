@@ -159,13 +159,15 @@ TEST(MessageLayout, DigestLookupSkipsMarkersWhileLookingForASubject) {
 TEST(MessageLayout, HiddenHeaderLinesStillReachTheHeaderParser) {
   ViewerSettings s = Settings();
   s.filter.hideLines = "Reply-To:;Cc:;";
-  s.parseHeader = true;
-  ClearOutgoingHeader();
-  ResetSender(gOutgoingHeader);
-  MessageLayout l = Lay("From: joe@x\nReply-To: list@y\nCc: a@b,\n  c@d\nSubject: s\n\nbody\n", s);
+  ParsedHeader h;
+  h.bcc = "left over";  // the parse starts afresh
+  MessageLayout l;
+  LayOutMessageText("From: joe@x\nReply-To: list@y\nCc: a@b,\n  c@d\nSubject: s\n\nbody\n", 0, s, l,
+                    &h);
   EXPECT_EQ(Rows(l), (std::vector<std::string>{"From: joe@x", "Subject: s", "", "body"}));
-  EXPECT_EQ(gOutgoingHeader.replyTo, "list@y");
-  EXPECT_EQ(gOutgoingHeader.cc, "a@b,c@d");
-  EXPECT_EQ(gOutgoingHeader.from, "joe@x");
-  EXPECT_EQ(gOutgoingHeader.subject, "s");
+  EXPECT_EQ(h.replyTo, "list@y");
+  EXPECT_EQ(h.cc, "a@b,c@d");
+  EXPECT_EQ(h.from, "joe@x");
+  EXPECT_EQ(h.subject, "s");
+  EXPECT_EQ(h.bcc, "");
 }

@@ -4,6 +4,8 @@
 // the text), and the message window's Add Alias.
 #include <unistd.h>
 
+#include <sstream>
+
 #include "compose/checkpoint.h"
 #include "compose/compose.h"
 #include "compose/editor.h"
@@ -164,6 +166,44 @@ TEST_F(ComposeScreen, AddAliasWithABlankNameBeepsAndStays) {
   ASSERT_EQ(ToneLog().size(), 1u);
   EXPECT_EQ(ToneLog()[0].divisor, 3000u);
   EXPECT_EQ(dir.Read("users/bob/alias"), "");
+}
+
+// The address is parsed again from the message's own header: the header
+// ends at its blank line even when that line holds blanks, so a "From:"
+// line of the text is never taken for the sender; and a mailbox that was
+// replaced since it was read is said so, its new contents not read.
+TEST_F(ComposeScreen, AddAliasTakesTheSenderOfTheShownMessageFromItsMailboxAsRead) {
+  dir.Write("users/bob/alias", "");
+  dir.Write("mail/bob",
+            "\x01\x01\x01\nFrom: alice@wonder.example\nSubject: Hi\n \t\n"
+            "From: text@line.example\nmore\n");
+  extraSetup = [this, inner = extraSetup] {
+    inner();
+    BindKey(kKeyF7, [this] {
+      dir.Write("mail/bob.new", "\x01\x01\x01\nFrom: zed@other.example\n\nx\n");
+      std::rename((dir / "mail/bob.new").c_str(), (dir / "mail/bob").c_str());
+      RunCommand(kCmdAddAlias);
+    });
+  };
+  EXPECT_EQ(Run("<A-r><F9><F11><Esc><F7><F11><Enter><F11><Esc><F11><Esc><Enter><F10>x"), 0);
+  BindKey(kKeyF7, nullptr);
+  ASSERT_EQ(shots.size(), 4u);
+  // The dialog's address input (24 columns, 12 right of its label), not the
+  // message window's text behind the dialog.
+  auto addressInput = [this](size_t shot) {
+    std::istringstream rows(shots[shot]);
+    for (std::string row; std::getline(rows, row);) {
+      size_t at = row.find("Address:");
+      if (at != std::string::npos) return row.substr(at + 12, 24);
+    }
+    return std::string("no dialog");
+  };
+  EXPECT_EQ(addressInput(0), "alice@wonder.example    ") << shots[0];
+  EXPECT_TRUE(Shot(1, "has changed since it was read")) << shots[1];
+  EXPECT_TRUE(Shot(2, "Add To Alias List")) << shots[2];
+  EXPECT_EQ(addressInput(2), std::string(24, ' ')) << shots[2];
+  EXPECT_FALSE(Shot(2, "zed@other.example"));
+  EXPECT_FALSE(Shot(2, "Can't open mailbox"));
 }
 
 std::vector<std::string> Records(const std::string& mailbox) {
