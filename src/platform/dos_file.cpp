@@ -23,6 +23,7 @@
 
 #include "platform/child_process.h"
 #include "platform/dos_path.h"
+#include "platform/printer.h"
 
 namespace {
 
@@ -222,31 +223,14 @@ int StreamClose(void* cookie) {
   return rc;
 }
 
-// The first of lpr, lp found along PATH, or "".
-std::string FindSpooler() {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (const char* tool : {"lpr", "lp"}) {
-    size_t start = 0;
-    while (start <= dirs.size()) {
-      size_t end = dirs.find(':', start);
-      if (end == std::string::npos) end = dirs.size();
-      std::string dir = dirs.substr(start, end - start);
-      std::string candidate = (dir.empty() ? "." : dir) + "/" + tool;
-      if (access(candidate.c_str(), X_OK) == 0) return candidate;
-      start = end + 1;
-    }
-  }
-  return "";
-}
-
-// Starts the spooler reading from a pipe; the write end goes to s.fd.
-bool StartSpooler(DosStream& s) {
-  std::string spooler = FindSpooler();
-  if (spooler.empty()) {
-    errno = ENODEV;
-    return false;
-  }
+// Starts the spooler of the printer device reading from a pipe; the write
+// end goes to s.fd.
+bool StartSpooler(const std::string& dosPath, DosStream& s) {
+  std::vector<std::string> argv;
+  if (!PrintSpoolerCommand(dosPath, argv)) return false;
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
   pid_t pid = fork();
@@ -266,7 +250,7 @@ bool StartSpooler(DosStream& s) {
       dup2(quiet, 2);
     }
     signal(SIGPIPE, SIG_DFL);
-    execl(spooler.c_str(), spooler.c_str(), static_cast<char*>(nullptr));
+    execv(args[0], args.data());
     _exit(127);
   }
   close(fds[0]);
@@ -341,7 +325,7 @@ FILE* DosOpen(const std::string& dosPath, const char* mode) {
       errno = EACCES;
       return nullptr;
     }
-    if (!StartSpooler(*s)) {
+    if (!StartSpooler(dosPath, *s)) {
       int saved = errno;
       delete s;
       errno = saved;

@@ -4,8 +4,9 @@
 // turn LF into CR LF, reads turn CR LF into LF. With 'b' nothing is
 // translated. Line reads are plain fgets on the returned stream, so they come
 // in pieces of the buffer size given. Device paths work: NUL reads nothing
-// and swallows writes; PRN and LPTn print through lpr/lp when one is
-// installed (the text reaches the spooler when the stream is closed).
+// and swallows writes; PRN and LPTn print through lpr/lp to their CUPS
+// destination (printer.h; the spooler has read all of the text when the
+// stream has been closed).
 //
 // Every write through these streams and through DosWriteAll passes the fault
 // switch below, so tests can make the Nth write fail, the disk run full, or
@@ -22,9 +23,10 @@
 //   once a sticky fault has fired.
 // - A stream that lost a write reports it again at fclose (EOF, errno of the
 //   failed write), so checking fclose alone is enough.
-// - A printer stream is write-only; it fails with ENODEV when neither lpr nor
-//   lp is on PATH, and its fclose fails (EIO) when the spooler did not exit
-//   0. DosOpenFd refuses printers (ENODEV): print through DosOpen.
+// - A printer stream is write-only; it fails with ENODEV when there is no
+//   destination or neither lpr nor lp along PATH (printer.h), and its
+//   fclose fails (EIO) when the spooler did not exit 0 (it refused the job).
+//   DosOpenFd refuses printers (ENODEV): print through DosOpen.
 // - A path on a drive that does not exist, or an ambiguous one (see
 //   dos_path.h), fails with ENOENT.
 // - Files are created with mode 0660 (less the umask): the installation's

@@ -8,7 +8,12 @@ E2E_ROOT=$(mktemp -d /tmp/kve2e.XXXXXX)
 E2E_SESSION="kv$$_$RANDOM"
 export TMUX_TMPDIR="$E2E_ROOT/tmux"
 mkdir -p "$TMUX_TMPDIR"
-cleanup() { tmux kill-server 2>/dev/null || true; rm -rf "$E2E_ROOT"; }
+cleanup() {
+  tmux kill-server 2>/dev/null || true
+  # A private print server (tests/fixtures/print_server) started by the test.
+  if declare -F print_server_stop >/dev/null; then print_server_stop; fi
+  rm -rf "$E2E_ROOT"
+}
 trap cleanup EXIT
 
 # install_fixture NAME: copies tests/fixtures/NAME to $E2E_ROOT/inst

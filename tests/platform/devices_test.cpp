@@ -1,11 +1,10 @@
-// The speaker, the printer status, the engine check and the trace screen.
+// The speaker, the engine check and the trace screen.
 #include <gtest/gtest.h>
 
 #include <chrono>
 
 #include "platform/engine.h"
 #include "platform/mono_screen.h"
-#include "platform/printer.h"
 #include "platform/speaker.h"
 #include "scratch_dir.h"
 
@@ -35,60 +34,6 @@ TEST(Speaker, RealWaitsSleepTheTicks) {
   auto spent = std::chrono::steady_clock::now() - start;
   SetRealWaits(false);
   EXPECT_GE(spent, std::chrono::milliseconds(2 * kTickMs));
-}
-
-namespace {
-
-struct PrinterFixture : ::testing::Test {
-  ScratchDir dir;
-  EnvSetting path{"PATH", (dir.At("bin") + ":/usr/bin:/bin").c_str()};
-  void FakeLpstat(const std::string& output, int status) {
-    dir.Put(
-        "bin/lpstat",
-        "#!/bin/sh\nprintf '" + output + "'\necho noise >&2\nexit " + std::to_string(status) + "\n",
-        0755);
-  }
-};
-
-}  // namespace
-
-TEST_F(PrinterFixture, PrintServerDecidesForPrnAndLpt) {
-  struct Case {
-    const char* output;
-    int status;
-    PrinterState state;
-  } cases[] = {
-      {"printer lp1 is idle.  enabled since Mon\\n", 0, PrinterState::Ready},
-      {"printer lp1 now printing lp1-3.  enabled since Mon\\n", 0, PrinterState::Ready},
-      {"printer lp1 disabled since Mon -\\n\\treason unknown\\n", 0, PrinterState::OffLine},
-      {"", 0, PrinterState::OffLine},
-      {"", 1, PrinterState::OffLine},
-  };
-  for (const Case& c : cases) {
-    FakeLpstat(c.output, c.status);
-    EXPECT_EQ(QueryPrinter("prn"), c.state) << c.output;
-    EXPECT_EQ(QueryPrinter("LPT2"), c.state) << c.output;
-  }
-}
-
-TEST_F(PrinterFixture, NoLpstatMeansOffLine) {
-  EnvSetting onlyBin("PATH", dir.At("bin").c_str());
-  EXPECT_EQ(QueryPrinter("prn"), PrinterState::OffLine);
-}
-
-TEST_F(PrinterFixture, PrintFileIsReadyWhenItCanBeAppendedTo) {
-  dir.Put("print.out", "old");
-  dir.Put("locked.out", "old", 0444);
-  dir.Put("sub/x", "");
-  EXPECT_EQ(QueryPrinter(dir.path + "\\PRINT.OUT"), PrinterState::Ready);
-  EXPECT_EQ(QueryPrinter(dir.At("new.out")), PrinterState::Ready);
-  EXPECT_FALSE(std::filesystem::exists(dir.At("new.out")));
-  EXPECT_EQ(QueryPrinter(dir.At("missing/new.out")), PrinterState::NotPresent);
-  EXPECT_EQ(QueryPrinter(dir.At("sub")), PrinterState::NotPresent);
-  if (geteuid() != 0) {  // root may append to anything
-    EXPECT_EQ(QueryPrinter(dir.At("locked.out")), PrinterState::NotPresent);
-  }
-  EXPECT_EQ(dir.Read("print.out"), "old");
 }
 
 namespace {

@@ -159,20 +159,24 @@ TEST(DosFile, PrinterWithoutSpoolerFails) {
 
 TEST(DosFile, PrinterTextReachesTheSpoolerAtClose) {
   ScratchDir dir;
-  dir.Put("bin/lpr", "#!/bin/sh\ncat > \"$KV_PRINTED\"\n", 0755);
+  dir.Put("bin/lpr", "#!/bin/sh\necho \"$@\" > \"$KV_PRINTED.args\"\ncat > \"$KV_PRINTED\"\n",
+          0755);
   EnvSetting path("PATH", (dir.At("bin") + ":/usr/bin:/bin").c_str());
   EnvSetting printed("KV_PRINTED", dir.At("printed").c_str());
-  FILE* f = DosOpen("LPT1", "w");
+  EnvSetting queue("KOVALA_PRINTER_LPT3", "office");
+  FILE* f = DosOpen("LPT3", "w");
   ASSERT_NE(f, nullptr);
   fputs("page\n\f", f);
   EXPECT_EQ(fclose(f), 0);
   EXPECT_EQ(dir.Read("printed"), "page\r\n\f");
+  EXPECT_EQ(dir.Read("printed.args"), "-Poffice\n");
 }
 
 TEST(DosFile, FailingSpoolerMakesCloseFail) {
   ScratchDir dir;
   dir.Put("bin/lpr", "#!/bin/sh\nexit 1\n", 0755);
   EnvSetting path("PATH", dir.At("bin").c_str());
+  EnvSetting queue("KOVALA_PRINTER_LPT1", "office");
   FILE* f = DosOpen("PRN", "wb");
   ASSERT_NE(f, nullptr);
   std::string lots(200000, 'x');  // more than a pipe holds: the write meets EPIPE

@@ -226,6 +226,7 @@ TEST(Termination, APrintSpoolerThatNeverEndsDoesNotKeepTheProgram) {
   pid_t program = fork();
   if (program == 0) {
     setenv("PATH", (dir.At("bin") + ":/usr/bin:/bin").c_str(), 1);
+    setenv("KOVALA_PRINTER_LPT1", "office", 1);
     CatchTerminationSignals();
     FILE* printer = DosOpen("PRN", "w");
     if (!printer) _exit(99);
