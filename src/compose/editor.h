@@ -64,8 +64,6 @@ struct ComposeEditorHooks {
   // place, or false to leave the text as it is.
   std::function<bool(const std::string& recipient, const std::string& plain, std::string& armoured)>
       encryptText;
-  // File > Print Message: prints the lines (already passed through RetabLine).
-  std::function<void(const std::string& text)> printText;
 };
 extern ComposeEditorHooks gEditorHooks;
 

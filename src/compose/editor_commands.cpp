@@ -171,16 +171,6 @@ void EncryptMessage(EditHandle h, const std::string& recipient) {
   RedisplayEdit(h);
 }
 
-void PrintMessage(EditHandle h) {
-  if (!gEditorHooks.printText) return;
-  std::string text;
-  EditOutputLines(h, [&](const std::string& line) {
-    text += line;
-    text += '\n';
-  });
-  gEditorHooks.printText(text);
-}
-
 }  // namespace
 
 void ShowHeaderWindow(bool shown) {
@@ -296,7 +286,7 @@ bool ComposeCommand(EditHandle h, uint16_t command) {
       if (cw->role == ComposeRole::Editing) EncryptMessage(h, "");
       return true;
     case kCmdEdPrintMessage:
-      PrintMessage(h);
+      if (cw->role == ComposeRole::Editing) PrintEditorText(h);
       return true;
     case kCmdEdSaveMessage:
       if (cw->role == ComposeRole::ViewAndSave) SaveMessageCommand(h);

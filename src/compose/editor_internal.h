@@ -71,6 +71,11 @@ void QuitMessage(EditHandle h);
 void KeyHelp();
 void SaveMessageCommand(EditHandle h);
 void SaveHelpBox();
+// File > Print Message: prints the text through the window's line-out hook
+// (RetabLine), CR LF after every line, counting the lines in a small window
+// in the top-left corner; off line, a port that cannot be opened and a
+// failed print are told there and wait for a key.
+void PrintEditorText(EditHandle h);
 
 // Runs one of the editor's prompt boxes (one input; Enter accepts, Esc
 // leaves); false after Esc. text gives the start value and gets the answer.

@@ -14,7 +14,6 @@ struct SessionHooks {
   std::function<void(bool on)> mailboxCommands;  // enables the mailbox commands
   // Installed by the reader.
   std::function<void()> toggleHeaderHiding;  // Alt-F12
-  std::function<void()> printActiveWindow;   // Ctrl-F12
   std::function<bool()> searchedViewActive;
   std::function<void()> searchReset;
   // Installed by the mailbox list.

@@ -153,6 +153,22 @@ void Move(uint16_t command) {
   RefreshScreen();
 }
 
+// Printed: the whole text, every line at its column, in the rows of the
+// window's text area (the lines, at least a screen's row count, and one
+// more).
+void PrintRows(const PrintRowSink& row) {
+  const std::vector<BrowserLine>& lines = gBrowser.list.lines;
+  size_t rows = std::max(lines.size(), size_t(ScreenRows())) + 1;
+  for (size_t i = 0; i < rows; ++i) {
+    if (i >= lines.size()) {
+      row("");
+      continue;
+    }
+    const BrowserLine& line = lines[i];
+    row(std::string(size_t(BrowserLineColumn(line.kind)), ' ') + line.text);
+  }
+}
+
 void CloseBrowser() {
   if (gBrowser.window && WindowExists(gBrowser.window)) CloseWindow(gBrowser.window);
 }
@@ -274,6 +290,7 @@ void OpenPendingJobs() {
   hooks.onMouse = OnMouse;
   hooks.onCommand = OnCommand;
   hooks.onClose = Closing;
+  hooks.printRows = PrintRows;
   hooks.onResize = FollowScreenSize;
   SetWindowHooks(gBrowser.window, hooks);
   SetWindowCursor(gBrowser.window, 0, 0, false);

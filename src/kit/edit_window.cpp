@@ -176,6 +176,11 @@ EditHandle OpenEditWindow(const EditOptions& options) {
     if (EditState* st = FindEditState(h)) PaintEdit(*st);
   };
   hooks.onClose = [h] { OnEditClose(h); };
+  // Printed: the whole text as it stands, one row per line.
+  hooks.printRows = [h](const PrintRowSink& row) {
+    EditState* st = FindEditState(h);
+    for (int line = 0; st && line < LineCount(st->text); ++line) row(LineText(st->text, line));
+  };
   hooks.onResize = [h] {
     if (EditState* st = FindEditState(h)) KeepCursorInView(*st);
   };

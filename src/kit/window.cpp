@@ -397,6 +397,25 @@ Cell PageCell(WinHandle w, int row, int col) {
   return cell ? *cell : Blank(*win);
 }
 
+void WindowTextRows(WinHandle w, const PrintRowSink& row) {
+  Window* win = FindWindow(w);
+  if (win == nullptr) return;
+  if (win->hooks.printRows) {
+    std::function<void(const PrintRowSink&)> hook = win->hooks.printRows;
+    hook(row);
+    return;
+  }
+  std::string text;
+  for (int r = 0; r < win->pageRows; ++r) {
+    text.clear();
+    for (int c = 0; c < win->pageCols; ++c) {
+      Cell* cell = PageCellPtr(*win, r, c);
+      text += char(cell ? cell->ch : ' ');
+    }
+    row(text);
+  }
+}
+
 void ResizePage(WinHandle w, int rows, int cols) {
   Window* win = FindWindow(w);
   if (win == nullptr) return;

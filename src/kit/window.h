@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/screen.h"
@@ -69,7 +70,16 @@ struct WindowHooks {
   // takes the movement commands (Up, PgDn, ...) routes them this way, so the
   // same key table serves every such window.
   std::function<bool(uint16_t command)> onCommand;
+  // The window's text as it shows it, for printing it (Ctrl-F12, a Print
+  // item): hands every row of the text, in order, to `row`, without
+  // colours, the rows out of view too. A window that draws only the rows
+  // in view (onPaint) supplies its rows here; for any other window the rows
+  // of its page are printed.
+  std::function<void(const std::function<void(std::string_view text)>& row)> printRows;
 };
+
+// What WindowHooks::printRows hands its rows to.
+using PrintRowSink = std::function<void(std::string_view text)>;
 
 WinHandle OpenWindow(const WindowOptions& options);
 void CloseWindow(WinHandle w);
@@ -100,6 +110,9 @@ void RecolourWindow(WinHandle w, uint8_t textAttr);
 void SetWindowColours(WinHandle w, uint8_t frameAttr, uint8_t textAttr);
 uint8_t WindowTextAttr(WinHandle w);
 Cell PageCell(WinHandle w, int row, int col);
+// Every row of the window's text, in order: its printRows hook when it has
+// one, else each row of its page (its characters, colours dropped).
+void WindowTextRows(WinHandle w, const PrintRowSink& row);
 
 void ResizePage(WinHandle w, int rows, int cols);
 int PageRows(WinHandle w);

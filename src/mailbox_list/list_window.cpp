@@ -102,33 +102,60 @@ std::string IndexTextLine(const std::string& text, int n) {
   return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// Row `half` (0 or 1) of list entry `entry`, `cols` wide: its line of the
+// index text from column 0, the status marks (or in a searched view the
+// hit count) at the marks column. Blanks past the last entry. `drawn`: the
+// row is drawn on the screen (MarksForDrawing), not printed.
+std::string ListRowText(uint32_t entry, int half, int cols, bool searched, bool drawn) {
+  std::string text(size_t(std::max(0, cols)), ' ');
+  uint32_t index = 0;
+  if (entry >= ListedCount() || !ListedIndex(entry, index)) return text;
+  const MessageRecord* rec = IndexRecordAt(index);
+  if (!rec) return text;
+  auto put = [&](size_t col, const std::string& piece) {
+    if (col < text.size()) text.replace(col, std::min(piece.size(), text.size() - col), piece);
+  };
+  // Each of the entry's rows takes only its own line of the text.
+  put(0, IndexTextLine(rec->indexText, half));
+  size_t marksCol = size_t(std::max(0, ScreenCols() - kMarksFromRight));
+  if (half == 0) {
+    put(marksCol, drawn ? MarksForDrawing(rec->status) : StatusMarks(rec->status));
+  } else if (searched) {
+    char hits[16];
+    snprintf(hits, sizeof hits, "ct#%.2u", unsigned(rec->hits));
+    put(marksCol, hits);
+  }
+  return text;
+}
+
 void PaintList() {
   WinHandle w = DesktopWindow();
   if (!w || !WindowExists(w)) return;
   KeepCurrentInView();  // the window may have changed size since the last move
   int rows = ViewRows(w), cols = ViewCols(w);
-  int marksCol = ScreenCols() - kMarksFromRight;
-  uint32_t count = ListedCount();
   bool searched = SearchedView();
   for (int r = 0; r < rows; ++r) {
     uint32_t entry = gView.top + uint32_t(r / kEntryRows);
     bool current = entry == gState.currentMessage && gView.highlight;
     uint8_t attr = gView.greyed ? GreyAttr() : (current ? BarAttr() : RowAttr());
-    FillRow(w, r, 0, cols, ' ', attr);
-    uint32_t index = 0;
-    if (entry >= count || !ListedIndex(entry, index)) continue;
-    const MessageRecord* rec = IndexRecordAt(index);
-    if (!rec) continue;
-    // Each of the entry's rows takes only its own line of the text.
-    WriteText(w, r, 0, IndexTextLine(rec->indexText, r % kEntryRows), attr);
-    if (r % kEntryRows == 0) {
-      WriteText(w, r, marksCol, MarksForDrawing(rec->status), attr);
-    } else if (searched) {
-      char hits[16];
-      snprintf(hits, sizeof hits, "ct#%.2u", unsigned(rec->hits));
-      WriteText(w, r, marksCol, hits, attr);
-    }
+    WriteText(w, r, 0, ListRowText(entry, r % kEntryRows, cols, searched, true), attr);
   }
+}
+
+// Printed: every entry of the list as the window shows it, those out of
+// view too, in the rows of the list's text area: the screen's height while
+// the list has fewer entries than half of it, else two rows per entry and
+// one more.
+void PrintListRows(const PrintRowSink& row) {
+  WinHandle w = DesktopWindow();
+  if (!w || !WindowExists(w)) return;
+  int cols = ViewCols(w);
+  bool searched = SearchedView();
+  uint64_t count = ListedCount();
+  uint64_t screenRows = uint64_t(ScreenRows());
+  uint64_t rows = count < screenRows / 2 ? screenRows : kEntryRows * count + 1;
+  for (uint64_t r = 0; r < rows; ++r)
+    row(ListRowText(uint32_t(r / kEntryRows), int(r % kEntryRows), cols, searched, false));
 }
 
 void SyncIndexCursor() {
@@ -279,6 +306,7 @@ void InstallListHandlers() {
   h.onPaint = PaintList;
   h.onMouse = ListMouse;
   h.onKey = ListKey;
+  h.printRows = PrintListRows;
   h.onCommand = [](uint16_t command) {
     if (!IsMovementCommand(command)) return false;
     MoveSelection(command);

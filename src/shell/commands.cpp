@@ -25,6 +25,7 @@
 #include "support/modal_bracket.h"
 #include "support/notice.h"
 #include "support/own_file_path.h"
+#include "support/print_job.h"
 #include "support/status_box.h"
 
 namespace {
@@ -97,7 +98,7 @@ void QuitUpdate() {
 void BindProgramWideKeys() {
   BindKey(kKeyAltF12, [] { ToggleHeaderHiding(); });
   BindKey(kKeyF12, MiscInformationBox);
-  BindKey(kKeyCtrlF12, [] { PrintActiveWindow(); });
+  BindKey(kKeyCtrlF12, [] { PrintWindow(ActiveWindow()); });
 }
 
 void RegisterShellCommands() {

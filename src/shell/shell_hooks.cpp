@@ -4,7 +4,3 @@
 void ToggleHeaderHiding() {
   if (gSessionHooks.toggleHeaderHiding) gSessionHooks.toggleHeaderHiding();
 }
-
-void PrintActiveWindow() {
-  if (gSessionHooks.printActiveWindow) gSessionHooks.printActiveWindow();
-}

@@ -28,8 +28,6 @@ void ShutdownMailboxState();
 bool SaveCurrentMailbox();
 // Alt-F12: switches the hiding of header lines in the message window.
 void ToggleHeaderHiding();
-// Ctrl-F12: prints the text of the active window.
-void PrintActiveWindow();
 // Mail > Send, Add Alias and the compose dialogs.
 void RegisterComposeCommands();
 // The private directory of the compose and send work files: made at
