@@ -9,6 +9,7 @@
 #include "platform/dos_file.h"
 #include "print_server.h"
 #include "scratch_dir.h"
+#include "working_dir.h"
 
 TEST(PrinterPort, DeviceNamesStandForTheirPort) {
   struct Case {
@@ -98,7 +99,7 @@ TEST(PrintSpooler, PlantedLprInTheWorkingDirectoryNeverRuns) {
   dir.Put("lpr", "#!/bin/sh\ntouch \"$0.ran\"\ncat >/dev/null\n", 0755);
   dir.Put("lp", "#!/bin/sh\ntouch \"$0.ran\"\ncat >/dev/null\n", 0755);
   dir.Put("sub/lpr", "#!/bin/sh\ntouch \"$0.ran\"\ncat >/dev/null\n", 0755);
-  WorkingDir here(dir.path);
+  ScopedWorkingDir here(dir.path);
   EnvSetting lpt1("KOVALA_PRINTER_LPT1", "kvq");  // no lpstat needed
   std::vector<std::string> argv;
   for (const char* path : {"", ":", ".", "::.", "sub:.:"}) {

@@ -9,6 +9,7 @@
 #include "scoped_env.h"
 #include "shell/mailer_run.h"
 #include "spool/spool.h"
+#include "working_dir.h"
 
 namespace {
 
@@ -33,13 +34,6 @@ std::string Messages(int count) {
            "\n\nBody " + std::to_string(i) + ".\n";
   return box;
 }
-
-// Changes the working directory for the life of the object.
-struct InDirectory {
-  std::filesystem::path old = std::filesystem::current_path();
-  explicit InDirectory(const std::string& dir) { std::filesystem::current_path(dir); }
-  ~InDirectory() { std::filesystem::current_path(old); }
-};
 
 class PrintScreen : public MailerRun {
  protected:
@@ -114,7 +108,7 @@ TEST_F(PrintScreen, PrnPrintsThroughTheDefaultQueue) {
   ASSERT_TRUE(server.running);
   dir.Write("cwd/lpr", "#!/bin/sh\ntouch planted.ran\ncat >/dev/null\n");
   std::filesystem::permissions(dir / "cwd/lpr", std::filesystem::perms::owner_all);
-  InDirectory cwd(dir / "cwd");
+  ScopedWorkingDir cwd(dir / "cwd");
   std::string path = std::string(".::") + std::getenv("PATH");
   ScopedEnv withDot("PATH", path.c_str());
   Setup("PRN", "AddFormFeed=1\r\n");
@@ -156,7 +150,9 @@ TEST_F(PrintScreen, ARefusedOrFailedPrintIsCantPrintFile) {
       {"no such directory", "K:/missing/print.out", false, false},
   };
   for (const Case& c : cases) {
-    if (c.reject) ASSERT_TRUE(server.Reject());
+    if (c.reject) {
+      ASSERT_TRUE(server.Reject());
+    }
     std::string path = (c.failingLpr ? dir / "bin" + ":" : std::string()) + std::getenv("PATH");
     ScopedEnv withLpr("PATH", path.c_str());
     shots.clear();
@@ -165,7 +161,9 @@ TEST_F(PrintScreen, ARefusedOrFailedPrintIsCantPrintFile) {
     ASSERT_EQ(shots.size(), 1u) << c.what;
     EXPECT_TRUE(Shot(0, "Can't Print File!")) << c.what << "\n" << shots[0];
     EXPECT_FALSE(server.Printed()) << c.what;
-    if (c.reject) ASSERT_TRUE(server.Accept());
+    if (c.reject) {
+      ASSERT_TRUE(server.Accept());
+    }
   }
 }
 
