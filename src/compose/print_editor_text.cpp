@@ -5,7 +5,6 @@
 #include <string>
 
 #include "compose/editor_internal.h"
-#include "kit/event.h"
 #include "kit/screen.h"
 #include "support/modal_bracket.h"
 #include "support/print_job.h"
@@ -30,7 +29,6 @@ WinHandle OpenCornerWindow() {
   o.frameAttr = EditorColour(kEdColourFrame);
   o.textAttr = EditorColour(kEdColourText);
   WinHandle box = OpenWindow(o);
-  SetWindowModal(box, true);
   SetWindowCursor(box, 0, 0, false);
   return box;
 }

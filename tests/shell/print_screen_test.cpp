@@ -244,6 +244,8 @@ TEST_F(EditorPrintScreen, PrintMessageTellsOffLineAndCantPrintInItsCornerWindow)
   Setup("PRN");
   EXPECT_EQ(Run(std::string(kStartMessage) + "Hello<A-f>p<A-F12><Enter><A-F12><A-x><F10>x"), 0);
   ASSERT_EQ(shots.size(), 2u);
+  // The window lies over the menu bar's row, as at the screen's top-left.
+  EXPECT_EQ(Row(0, 0).substr(0, 24), "\xC9" + std::string(22, '\xCD') + "\xBB") << shots[0];
   EXPECT_EQ(Row(0, 1).substr(0, 24), "\xBA  Printer Off Line!   \xBA") << shots[0];
   EXPECT_EQ(Row(0, 3).substr(0, 24), "\xBA    Press a key...    \xBA") << shots[0];
   EXPECT_EQ(shots[1].find("Printer Off Line!"), std::string::npos) << shots[1];
