@@ -5,6 +5,7 @@
 
 #include "platform/dos_file.h"
 #include "send/send.h"
+#include "support/own_file_path.h"
 #include "support/text_files.h"
 
 namespace {
@@ -22,6 +23,9 @@ void PickQuote(const std::string& spec, FILE* out) {
   std::string name = spec.substr(0, spec.find('\n'));
   bool confirm = !name.empty() && name[0] == '?';
   if (confirm) name.erase(0, 1);
+  // The quote file is named by the user's signature: like the signature it
+  // must be a file of the user's own, or any file could be mailed out.
+  if (!CheckOwnFilePath(name)) return;
   FilePtr in = DosOpenPtr(name, "r");
   if (!in) return;
   srand(static_cast<unsigned>(time(nullptr)));

@@ -1,5 +1,13 @@
 // Alias substitution and mail lists: a recipient list becomes the expanded
 // list of addresses in the expanded-recipient buffer.
+//
+// A mail list is any file an element names, so it is outside input of the
+// sharpest kind: a list the user names (in a recipient field, or through the
+// personal alias file, whose expansions the header dialog puts there) must be
+// a file of the user's own; only the lists the system alias file names are
+// open to everyone. And since a list may be a file its user cannot read, the
+// buffer remembers which list line each element came from, so that a refused
+// line is reported by the list's name and the line's number, never its text.
 #include <string>
 
 #include "config/session.h"
@@ -9,6 +17,7 @@
 #include "spool/spool.h"
 #include "spool/spool_text.h"
 #include "support/notice.h"
+#include "support/own_file_path.h"
 
 namespace {
 
@@ -20,10 +29,17 @@ constexpr size_t kAliasExpansionOffset = 4;
 // An element naming a file is read as a mail list.
 constexpr const char* kMailListMarks = ":\\/";
 
+// The text one line of a mail list added to the buffer.
+struct ListPiece {
+  size_t begin = 0, end = 0;  // offsets in the buffer's text
+  RecipientSource source;
+};
+
 struct ExpandedBuffer {
   bool allocated = false;
   int limit = 0;  // AliasBufLen
   std::string text;
+  std::vector<ListPiece> pieces;  // in the order of the text
 };
 ExpandedBuffer gExpanded;
 
@@ -41,6 +57,17 @@ const std::string& ExpandedRecipients() {
 
 void ReleaseExpandedRecipients() {
   gExpanded = ExpandedBuffer{};
+}
+
+RecipientSource ExpandedSourceAt(size_t offset) {
+  for (const ListPiece& piece : gExpanded.pieces)
+    if (offset >= piece.begin && offset < piece.end) return piece.source;
+  return RecipientSource{};
+}
+
+std::string ShownRecipient(const std::string& element, const RecipientSource& source) {
+  if (source.line == 0) return "`" + Printable(element) + "'";
+  return "line " + std::to_string(source.line) + " of mail list " + Printable(source.list);
 }
 
 void LookupAlias(std::string& name) {
@@ -67,12 +94,18 @@ void LookupAlias(std::string& name) {
   if (found != file.aliases.end()) name = found->second;
 }
 
-void ReadMailList(const std::string& fileName) {
+void ReadMailList(const std::string& fileName, const std::string& listName) {
   EnsureExpandedBuffer();
   FilePtr file = DosOpenPtr(fileName, "r");
   if (!file) return;
   std::string line;
+  // Lines are numbered as an editor shows them: a piece of a long line
+  // carries the number of the line it is part of.
+  int number = 0;
+  bool lineStarts = true;
   while (ReadLinePiece(file.get(), line)) {
+    if (lineStarts) ++number;
+    lineStarts = !line.empty() && line.back() == '\n';
     CutTrailing(line);
     // Blanks around a list line's address are layout, not part of it.
     line = TrimAround(line);
@@ -82,7 +115,9 @@ void ReadMailList(const std::string& fileName) {
       ErrorNotice("Mail list addresses exceed " + std::to_string(gExpanded.limit) + " bytes");
       return;
     }
+    size_t begin = gExpanded.text.size();
     gExpanded.text += line;
+    gExpanded.pieces.push_back({begin, gExpanded.text.size(), {listName, number}});
     gExpanded.text += ',';
   }
 }
@@ -90,6 +125,7 @@ void ReadMailList(const std::string& fileName) {
 void ExpandAliases(const std::string& list) {
   EnsureExpandedBuffer();
   gExpanded.text.clear();
+  gExpanded.pieces.clear();
   std::vector<std::string> elements;
   size_t pos = 0;
   while (pos <= list.size()) {
@@ -101,11 +137,22 @@ void ExpandAliases(const std::string& list) {
   for (size_t i = 0; i < elements.size(); ++i) {
     // Elements are kept whole: a cut address would be somebody else's.
     std::string element = TrimAround(elements[i]);
+    const std::string typed = element;
     LookupAlias(element);
-    if (element.find_first_of(kMailListMarks) != std::string::npos)
-      ReadMailList(element);
-    else
+    const bool systemAlias = element != typed;
+    if (element.find_first_of(kMailListMarks) != std::string::npos) {
+      // A list the user names must be the user's own file; a refused one
+      // adds nothing, not even its name (the notice has named it).
+      if (!systemAlias && !CheckOwnFilePath(element)) {
+        if (i + 1 < elements.size() && !gExpanded.text.empty()) gExpanded.text += ',';
+        continue;
+      }
+      // The system alias file may live where the user cannot read: its
+      // list is named by the alias the user typed.
+      ReadMailList(element, typed);
+    } else {
       gExpanded.text += element;
+    }
     // A mail list that yielded nothing stays in the list by its name.
     if (gExpanded.text.empty()) gExpanded.text = element;
     if (i + 1 < elements.size()) gExpanded.text += ',';

@@ -1,5 +1,8 @@
 // Resolving one recipient list: local recipients are delivered at once,
 // remote ones are routed and collected per destination system.
+#include <strings.h>
+
+#include "config/password_lines.h"
 #include "config/session.h"
 #include "spool/spool.h"
 #include "spool/spool_text.h"
@@ -28,11 +31,38 @@ bool IsSafeLocalUser(const std::string& user) {
   return true;
 }
 
-void DeliverLocal(const std::string& address, const LocalDelivery& deliver,
+// Whether some line of the password file has the user as its login
+// (without regard to case, as local delivery looks it up).
+bool IsPasswordLogin(const std::string& user) {
+  bool found = false;
+  ForEachPasswordLine([&](const std::vector<std::string>& fields) {
+    found = strcasecmp(fields[kPasswordNameField].c_str(), user.c_str()) == 0;
+    return !found;
+  });
+  return found;
+}
+
+// One element of the expanded list and where it came from.
+struct Element {
+  std::string text;
+  RecipientSource source;
+};
+
+// How the send path's report names an element: a line of a mail list by
+// its number, never by its text.
+std::string ReportedName(const Element& element) {
+  return element.source.line == 0 ? element.text : ShownRecipient(element.text, element.source);
+}
+
+void DeliverLocal(const std::string& address, const Element& element, const LocalDelivery& deliver,
                   ResolvedRecipients& resolved) {
-  if (!IsSafeLocalUser(LocalUserOf(address))) {
-    ErrorNotice("Address refused: `" + Printable(address) + "'\nnot a local user name");
-    resolved.refused.push_back(address);
+  const std::string user = LocalUserOf(address);
+  // A line of a mail list goes to local delivery only as a real login: the
+  // delivery's own refusal would show the line.
+  if (!IsSafeLocalUser(user) || (element.source.line != 0 && !IsPasswordLogin(user))) {
+    ErrorNotice("Address refused: " + ShownRecipient(address, element.source) +
+                "\nnot a local user name");
+    resolved.refused.push_back(ReportedName({address, element.source}));
     return;
   }
   if (deliver) deliver(address);
@@ -65,54 +95,60 @@ ResolvedRecipients ResolveRecipients(const std::string& list, const LocalDeliver
   // The elements of the expanded list, in order, without the blanks around
   // each ("a@bar, b@bar" as alias lines are written; a blank inside an
   // address is still refused).
-  std::vector<std::string> elements;
+  std::vector<Element> elements;
   size_t pos = 0;
   while (pos <= expanded.size()) {
     size_t comma = expanded.find(',', pos);
     if (comma == std::string::npos) comma = expanded.size();
     std::string element = TrimAround(expanded.substr(pos, comma - pos));
+    if (!element.empty()) elements.push_back({element, ExpandedSourceAt(pos)});
     pos = comma + 1;
-    if (!element.empty()) elements.push_back(element);
   }
 
   for (size_t i = 0; i < elements.size(); ++i) {
-    std::string element = elements[i];
+    std::string element = elements[i].text;
+    const RecipientSource& source = elements[i].source;
     size_t sep = element.find('@');
     if (sep == std::string::npos) sep = element.find('!');
     if (sep == std::string::npos || element.compare(sep + 1, std::string::npos, domain) == 0) {
-      DeliverLocal(element, deliver, resolved);
+      DeliverLocal(element, elements[i], deliver, resolved);
       continue;
     }
     std::string host = element[sep] == '@' ? element.substr(sep + 1) : element.substr(0, sep);
     std::string system;
-    HostRoute route = RouteHost(host, system);
+    HostRoute route =
+        RouteHost(host, system, source.line == 0 ? "" : ShownRecipient(element, source));
     if (route == HostRoute::DomainFileBroken) {
       // Reported; no later element can be routed either.
       resolved.domainFileBroken = true;
-      resolved.unresolved.assign(elements.begin() + static_cast<std::ptrdiff_t>(i), elements.end());
+      for (size_t j = i; j < elements.size(); ++j)
+        resolved.unresolved.push_back(ReportedName(elements[j]));
       break;
     }
     if (route == HostRoute::NotRouted) {
-      resolved.refused.push_back(element);
+      resolved.refused.push_back(ReportedName(elements[i]));
       continue;
     }
     if (!IsValidSystemName(system)) {
-      ErrorNotice("System name refused: `" + Printable(system) + "'");
-      resolved.refused.push_back(element);
+      // A neighbour's name may be the host of a list line itself.
+      ErrorNotice("System name refused: " + (source.line == 0 ? "`" + Printable(system) + "'"
+                                                              : ShownRecipient(element, source)));
+      resolved.refused.push_back(ReportedName(elements[i]));
       continue;
     }
     if (system == site) {
       size_t bang = element.find('!');
-      DeliverLocal(bang == std::string::npos ? element : element.substr(bang + 1), deliver,
-                   resolved);
+      DeliverLocal(bang == std::string::npos ? element : element.substr(bang + 1), elements[i],
+                   deliver, resolved);
       continue;
     }
     SystemSettingsResult settings = SystemSettings(system);
     if (!settings.rewriteRule.empty())
       element = RewriteAddress(element, settings.rewriteRule, settings.stripText);
     if (!IsSafeRmailAddress(element) || !IsSafeRmailAddress(RmailRecipients(element, system))) {
-      ErrorNotice("Address refused: `" + Printable(element) + "'\nnot safe for the remote rmail");
-      resolved.refused.push_back(element);
+      ErrorNotice("Address refused: " + ShownRecipient(element, source) +
+                  "\nnot safe for the remote rmail");
+      resolved.refused.push_back(ReportedName({element, source}));
       continue;
     }
     AddToSystem(resolved.systems, system, element);

@@ -93,7 +93,7 @@ HostRoute RouteDomain(const std::string& name, std::string& system) {
   return LookupDomain(name, system);
 }
 
-HostRoute RouteHost(const std::string& host, std::string& system) {
+HostRoute RouteHost(const std::string& host, std::string& system, const std::string& shownAs) {
   if (FindSystem(host)) {
     system = host;
     return HostRoute::Routed;
@@ -102,6 +102,7 @@ HostRoute RouteHost(const std::string& host, std::string& system) {
   if (name.find('.') == std::string::npos) name += kDefaultDomainSuffix;
   HostRoute route = LookupDomain(name, system);
   if (route == HostRoute::NotRouted)
-    ErrorNotice("System: `" + Printable(name) + "'\nnot found in routing\nNo connection to domain");
+    ErrorNotice("System: " + (shownAs.empty() ? "`" + Printable(name) + "'" : shownAs) +
+                "\nnot found in routing\nNo connection to domain");
   return route;
 }

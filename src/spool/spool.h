@@ -289,7 +289,8 @@ struct ResolvedRecipients {
   // The remote recipients per destination system, in the order the systems
   // were first met, routed and rewritten for their system.
   std::vector<SystemQueueEntry> systems;
-  // Elements dropped after their notice (no route, refused name or address).
+  // Elements dropped after their notice (no route, refused name or address);
+  // a line of a mail list as "line N of mail list NAME", never its text.
   std::vector<std::string> refused;
   // The domain file has a line of blanks only ("Error in domain file!"
   // shown): resolution stopped there, the elements from that one on are in
@@ -315,8 +316,24 @@ void ReleaseExpandedRecipients();
 
 // Fills the expanded-recipient buffer from a list: each element looked up in
 // the alias file, an element naming a file (':', '\' or '/') read as a mail
-// list.
+// list. A list named by the system alias file is read as it stands; any
+// other (typed by the user) only when CheckOwnFilePath allows it: a refused
+// list is reported there and adds nothing.
 void ExpandAliases(const std::string& list);
+
+// Where an element of the expanded-recipient buffer came from: line `line`
+// (from 1) of the mail list the user knows as `list` (the path typed, or the
+// alias that names it), or, with line 0, the list itself or an alias.
+struct RecipientSource {
+  std::string list;
+  int line = 0;
+};
+// The source of the element that begins at offset in ExpandedRecipients().
+RecipientSource ExpandedSourceAt(size_t offset);
+// How a notice names an element: "`text'" for one the user typed (control
+// characters shown as ^X), "line N of mail list NAME" for a list line, whose
+// text the user may not be allowed to read.
+std::string ShownRecipient(const std::string& element, const RecipientSource& source);
 
 // Replaces name by its expansion when the system alias file has it (names
 // compared without regard to case); otherwise leaves it. When the file cannot
@@ -324,10 +341,12 @@ void ExpandAliases(const std::string& list);
 void LookupAlias(std::string& name);
 
 // Appends the addresses of a mail-list file (one per line, each looked up as
-// an alias) to the buffer, each followed by a comma. A missing file adds
-// nothing. When the buffer would grow past AliasBufLen: ErrorNotice "Mail
-// list addresses exceed %d bytes" and the rest of the file is skipped.
-void ReadMailList(const std::string& fileName);
+// an alias) to the buffer, each followed by a comma and remembered as a line
+// of the list listName. A missing file adds nothing. When the buffer would
+// grow past AliasBufLen: ErrorNotice "Mail list addresses exceed %d bytes"
+// and the rest of the file is skipped. The caller has checked that the list
+// may be read.
+void ReadMailList(const std::string& fileName, const std::string& listName);
 
 enum class HostRoute {
   Routed,
@@ -338,8 +357,10 @@ enum class HostRoute {
 // The neighbour system that carries mail for host: the host itself when the
 // systems file lists it, else what the domain file routes it to (".UUCP"
 // appended to a host without a dot). NotRouted after ErrorNotice "System:
-// `%s'\nnot found in routing\nNo connection to domain".
-HostRoute RouteHost(const std::string& host, std::string& system);
+// `%s'\nnot found in routing\nNo connection to domain"; a non-empty shownAs
+// stands in the notice in place of "`%s'" (a mail-list line, whose text is
+// not shown).
+HostRoute RouteHost(const std::string& host, std::string& system, const std::string& shownAs = "");
 
 // Whether the systems file lists the name (without regard to case). When it
 // cannot be opened: ErrorNotice "Can't open system file!" and false.

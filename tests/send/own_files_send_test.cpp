@@ -40,6 +40,25 @@ TEST_F(OwnFilesSend, ASignatureFromAnotherUsersOrTheInstallationsFileIsNotAttach
   }
 }
 
+// The signature is the user's own, but its "$rand=" line names a second
+// file: that one is held to the same rule, or a signature line would mail
+// out another user's mailbox.
+TEST_F(OwnFilesSend, AQuoteFileFromAnotherUsersOrTheInstallationsFileAddsNothing) {
+  for (const std::string& path : Hostile()) {
+    for (const char* confirm : {"", "?"}) {
+      Write("users/bob/signature", "-- Bob\n$rand=" + std::string(confirm) + path + "\nend\n");
+      SetUser("SigFile", Path("users/bob/signature"));
+      SetUser("SigSize", "0");
+      notices.clear();
+      std::string body = Write("work/body", "Hello\n");
+      AttachSignature(body);
+      std::string signedBody = Read(body);
+      EXPECT_EQ(signedBody.substr(signedBody.size() - 11), "-- Bob\nend\n") << path;
+      EXPECT_EQ(NoticesWith("Refused"), 1) << path;
+    }
+  }
+}
+
 TEST_F(OwnFilesSend, TheSavedCopyIsNotWrittenIntoAHostileOutFile) {
   std::string header = Write("work/header", "From: bob\nTo: Ann\n");
   std::string body = Write("work/body", "Root|pw|0|0|x|K:\\users\\root|\n");

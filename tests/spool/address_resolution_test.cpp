@@ -36,6 +36,8 @@ class ResolveTest : public SpoolTest {
               "loop    team\n"
               "spaced    a@bar, b@bar ,  joe\n"
               "no gap here\n");
+    // The logins local delivery knows; mail-list lines must name one of them.
+    WriteFile("kovala/password", "joe|x|\nann|x|\nbob|x|\nteam|x|\n");
     deliver = [this](const std::string& address) { delivered.push_back(address); };
   }
   void Resolve(const std::string& list) { resolved = ResolveRecipients(list, deliver); }
@@ -263,6 +265,77 @@ TEST_F(ResolveTest, TheStripTextIsRemovedFromTheRewrittenAddress) {
   WriteFile("kovala/domain", ".uucp bar\n");
   Resolve("user@foo.UUCP");
   EXPECT_EQ(Queued(), (Queue{{"bar", "foo!user"}}));
+}
+
+// A mail list the user names is a file of the user's own: the password
+// file, another user's mailbox or home and the spool tree are refused with
+// a notice naming the path, and nothing of them is read into the list.
+TEST_F(ResolveTest, MailListsTheUserNamesMustBeTheUsersOwnFiles) {
+  gState.paths.mail = HostRoot() + "/mail";
+  gState.paths.uDir = HostRoot() + "/users";
+  WriteFile("kovala/password", "bob|bob-secret|\nalice|alice-secret|1|1|A|" + HostRoot() +
+                                   "/home/alice|\nUhub|hub-secret|\n");
+  WriteFile("mail/alice", "\x01\x01\x01\nFrom: kari@far\n\nalice's letter\n");
+  WriteFile("users/alice/list", "alice-list@bar\n");
+  WriteFile("home/alice/list", "alice-home@bar\n");
+  WriteFile("spool/bar/D/x", "queued@bar\n");
+  WriteFile("lists/mine", "mine@bar\n");
+  const std::string hostile[] = {KovalaDir() + "/password",
+                                 HostRoot() + "/mail/alice",
+                                 HostRoot() + "/users/alice/list",
+                                 HostRoot() + "/home/alice/list",
+                                 HostRoot() + "/spool/bar/D/x",
+                                 HostRoot() + "/lists/../kovala/password",
+                                 HostRoot() + "/users/bob/../alice/list"};
+  for (const std::string& list : hostile) {
+    SCOPED_TRACE(list);
+    notices.clear();
+    delivered.clear();
+    Resolve("c@bar," + list + "," + HostRoot() + "/lists/mine");
+    EXPECT_EQ(Queued(), (Queue{{"bar", "c@bar mine@bar"}}));
+    EXPECT_TRUE(delivered.empty());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].body.find("Refused: " + list + "\n"), std::string::npos)
+        << notices[0].body;
+    for (const char* secret : {"secret", "letter", "alice-", "queued"})
+      EXPECT_EQ(notices[0].body.find(secret), std::string::npos) << notices[0].body;
+  }
+}
+
+// The lists the system alias file names are open to everyone, wherever they
+// lie. A line that cannot be sent to is reported by the list's name (the
+// alias) and the line's number: the user may not be allowed to read it.
+TEST_F(ResolveTest, ARefusedListLineIsShownByItsNumberNeverItsText) {
+  WriteFile("kovala/friends.lst",
+            "c@bar\n"
+            "root|secret|0|0|x|\n"  // 2: not a login
+            "x;y@bar\n"             // 3: not safe for rmail
+            "\n"
+            "boss\n"     // 5: an alias of a login
+            "far@zed\n"  // 6: not routable
+                + std::string(130, 'l') +
+                "\n"                 // 7: one line, read in two pieces
+                "mysite!nobody\n");  // 8: the own site, no login
+  WriteFile("kovala/alias", "friends    " + KovalaDir() + "/friends.lst\nBoss    joe\n");
+  WriteFile("kovala/domain", "bigsite hub\n");
+  Resolve("friends,d@bar");
+  EXPECT_EQ(Queued(), (Queue{{"bar", "c@bar d@bar"}}));
+  EXPECT_EQ(Delivered(), (std::vector<std::string>{"joe"}));
+  EXPECT_EQ(
+      NoticeBodies(),
+      (std::vector<std::string>{
+          "Address refused: line 2 of mail list friends\nnot a local user name",
+          "Address refused: line 3 of mail list friends\nnot safe for the remote rmail",
+          "System: line 6 of mail list friends\nnot found in routing\nNo connection to domain",
+          "Address refused: line 7 of mail list friends\nnot a local user name",
+          "Address refused: line 7 of mail list friends\nnot a local user name",
+          "Address refused: line 8 of mail list friends\nnot a local user name"}));
+  // A list the user typed is named by its path.
+  notices.clear();
+  std::string mine = WriteFile("lists/mine", "ok@bar\nbad user\n");
+  Resolve(mine);
+  EXPECT_EQ(NoticeBodies(), (std::vector<std::string>{"Address refused: line 2 of mail list " +
+                                                      mine + "\nnot a local user name"}));
 }
 
 // --- routing -------------------------------------------------------------
