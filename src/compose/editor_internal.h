@@ -81,8 +81,8 @@ void PrintEditorText(EditHandle h);
 // leaves); false after Esc. text gives the start value and gets the answer.
 bool RunPromptBox(uint16_t dialogNumber, std::string& text);
 // The WIP file for a typed name: the name itself when it is absolute or has
-// a drive, else the name (or "$$$.$$$" for none) in the spool directory.
-std::string WipTarget(const std::string& typed, const std::string& spoolDir);
+// a drive, else the name (or "$$$.$$$" for none) in the user's own folder.
+std::string WipTarget(const std::string& typed, const std::string& ownFolder);
 // An attribute of the editor colours (entries 44 to 52 of the colour set).
 uint8_t EditorColour(int entry);
 constexpr int kEdColourText = 45;

@@ -31,16 +31,14 @@ std::string DirectoryPart(const std::string& path) {
 
 bool gInsertSourceRunning = false;
 
-// What a user may insert into a message: not the installation's own files
-// (the password file above all), nor another user's mailbox or home, which
-// would reach the reader through the message. The spool directory, where
-// WIP files are kept to be brought back, is open; the administrator may
-// read anything.
+// What a user may insert into a message is what the user may read: a file
+// of the user's own (CheckOwnFilePath names the path and the reason when it
+// is not). Not the installation's files (the password file above all), not
+// the spool tree (other users' queued mail, Bcc lists included), not another
+// user's mailbox or home nor another mailer's work files, which would reach
+// the reader through the message.
 bool MayImport(const std::string& name) {
-  if (IsAdministrator()) return true;
-  OwnFilePlace place = PlaceOfOwnFile(name);
-  if (place == OwnFilePlace::Allowed || place == OwnFilePlace::SpoolDirectory) return true;
-  return CheckOwnFilePath(name);  // names the path and the reason
+  return CheckOwnFilePath(name);
 }
 
 }  // namespace
@@ -76,6 +74,8 @@ bool IsBinaryFile(const std::string& name) {
 }
 
 std::string ChooseFileFromPattern(const std::string& pattern) {
+  // The names in a directory the user may not read are not shown either.
+  if (!CheckOwnFileListing(pattern)) return "";
   std::vector<std::string> names;
   for (const DosDirEntry& e : FindFiles(pattern)) names.push_back(e.name);
   if (names.empty()) return "";

@@ -2,6 +2,7 @@
 // user's choice, and stays in the editor, marked.
 #include "compose/editor_internal.h"
 #include "config/session.h"
+#include "platform/dir_tree.h"
 #include "resources/resource_numbers.h"
 #include "support/own_file_path.h"
 
@@ -9,33 +10,31 @@ namespace {
 
 constexpr const char* kDefaultWipName = "$$$.$$$";
 
-}  // namespace
-
-std::string WipTarget(const std::string& typed, const std::string& spoolDir) {
+bool IsAbsoluteOrOnADrive(const std::string& typed) {
   bool absolute = !typed.empty() && (typed[0] == '\\' || typed[0] == '/');
   bool drive = typed.size() >= 2 && typed[1] == ':';
-  if (absolute || drive) return typed;
-  return spoolDir + "\\" + (typed.empty() ? kDefaultWipName : typed);
-}
-
-namespace {
-
-// A bare name is written to the spool directory, where WIP files are kept;
-// any other name (a path, one going up with ".." too) reaches other places
-// and is held to the rules for the user's own files, so that no user
-// overwrites the password file, another user's mailbox or a spool job.
-bool WipTargetAllowed(const std::string& typed, const std::string& target) {
-  if (typed.find_first_of("\\/:") == std::string::npos) return true;
-  return CheckOwnFilePath(target);
+  return absolute || drive;
 }
 
 }  // namespace
+
+std::string WipTarget(const std::string& typed, const std::string& ownFolder) {
+  if (IsAbsoluteOrOnADrive(typed)) return typed;
+  return ownFolder + "\\" + (typed.empty() ? kDefaultWipName : typed);
+}
 
 void WipSave(EditHandle h) {
   std::string name;
   if (!RunPromptBox(kResWipSaveDlg, name)) return;
-  std::string target = WipTarget(name, gState.paths.spool);
-  if (!WipTargetAllowed(name, target)) return;
+  // A draft is the user's own: a name without a drive or root goes to the
+  // user's folder under u_dir (the shared spool directory is open to every
+  // user and read by the engine), and whatever the name, the file must be
+  // one of the user's own, so that no user overwrites the password file, a
+  // mailbox, a spool job or an installation program.
+  const std::string ownFolder = gState.paths.uDir + "\\" + gState.userName;
+  std::string target = WipTarget(name, ownFolder);
+  if (!CheckOwnFilePath(target)) return;
+  if (!IsAbsoluteOrOnADrive(name)) MakeParentDirectory(target);
   TextBuffer& t = EditBufferOf(h);
   if (!BlockMarked(t)) {
     TextStart(t);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "config/session.h"
 #include "platform/dos_path.h"
 #include "support/notice.h"
+#include "support/work_files.h"
 
 namespace {
 
@@ -152,6 +154,10 @@ const char* PlaceText(OwnFilePlace place) {
       return "lies in the configuration directory";
     case OwnFilePlace::SpoolDirectory:
       return "lies in the spool directory";
+    case OwnFilePlace::BinDirectory:
+      return "lies in the installation's program directory";
+    case OwnFilePlace::OtherWorkDirectory:
+      return "lies in another mailer's work directory";
     case OwnFilePlace::MailDirectory:
       return "lies in the mail directory";
     case OwnFilePlace::OtherUsersHome:
@@ -174,6 +180,23 @@ std::string ResolvedHostPath(const std::string& dosPath) {
   return ResolveHost(mapped.host);
 }
 
+std::string ResolvedDosPath(const std::string& dosPath) {
+  std::string resolved = ResolvedHostPath(dosPath);
+  if (resolved.empty()) return "";
+  if (dosPath.size() >= 2 && dosPath[1] == ':') {
+    std::string drive = dosPath.substr(0, 2);
+    std::string root = ResolvedHostPath(drive + "\\");
+    if (root == "/") return DosPathFromHost(resolved);
+    if (!root.empty() && Inside(resolved, root)) {
+      std::string rest = resolved.substr(root.size());
+      for (char& c : rest)
+        if (c == '/') c = '\\';
+      return drive + (rest.empty() ? "\\" : rest);
+    }
+  }
+  return DosPathFromHost(resolved);
+}
+
 OwnFilePlace PlaceOfOwnFile(const std::string& dosPath) {
   HostPathResult mapped = MapDosPath(dosPath);
   if (mapped.ambiguous) return OwnFilePlace::Ambiguous;
@@ -187,6 +210,11 @@ OwnFilePlace PlaceOfOwnFile(const std::string& dosPath) {
   std::string uDir = p.uDir.empty() ? "" : ResolvedHostPath(p.uDir);
   if (!p.spool.empty() && Inside(resolved, ResolvedHostPath(p.spool)))
     return OwnFilePlace::SpoolDirectory;
+  // The administrator runs the installation's programs (Install): a file
+  // written there would run with the administrator's rights.
+  if (!p.bin.empty() && Inside(resolved, ResolvedHostPath(p.bin)))
+    return OwnFilePlace::BinDirectory;
+  if (LiesInOtherWorkDirectory(resolved)) return OwnFilePlace::OtherWorkDirectory;
   if (Inside(resolved, config)) {
     // An installation may keep the mail or user directories below the
     // configuration directory; their own rules hold there.
@@ -214,6 +242,19 @@ bool CheckOwnFilePath(const std::string& dosPath) {
   ErrorNotice(
       Centred("Refused: " + dosPath + "\n" + PlaceText(place) + ".\nThe file was left alone."));
   return false;
+}
+
+bool CheckOwnFileListing(const std::string& pattern) {
+  size_t cut = pattern.find_last_of("\\/");
+  std::string dir;
+  if (cut != std::string::npos)
+    dir = pattern.substr(0, cut + 1);  // "K:\users\" or "\"
+  else if (pattern.size() >= 2 && pattern[1] == ':' &&
+           toupper(static_cast<unsigned char>(pattern[0])) != 'C')
+    dir = pattern.substr(0, 2) + "\\";  // another drive's current directory is its root
+  else
+    dir = CurrentDosDirectory();
+  return CheckOwnFilePath(dir);
 }
 
 bool LiesInOtherUsersHome(const std::string& dosPath) {

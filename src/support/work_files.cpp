@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr const char* kWorkPrefix = "kovala-work.";
+// A work directory kept after a failure (KeepWorkDirectory).
+constexpr const char* kKeptPrefix = "kovala-kept.";
 
 std::string gWorkDir;
 
@@ -99,11 +102,31 @@ void RemoveWorkDirectory() {
 
 std::string KeepWorkDirectory() {
   if (gWorkDir.empty()) return "";
-  std::string kept =
-      TempRoot() + "/kovala-kept." + std::to_string(getpid()) + "." + std::to_string(time(nullptr));
+  std::string kept = TempRoot() + "/" + kKeptPrefix + std::to_string(getpid()) + "." +
+                     std::to_string(time(nullptr));
   if (!DosRename(gWorkDir, kept)) return "";
   gWorkDir.clear();
   return kept;
+}
+
+bool LiesInOtherWorkDirectory(const std::string& resolvedHostPath) {
+  const std::string own = std::string(kWorkPrefix) + std::to_string(getpid());
+  // The root of this process and /tmp, where a mailer without TMPDIR makes
+  // its own; each with its links followed, as the path to test is.
+  for (const std::string& root : {TempRoot(), std::string("/tmp")}) {
+    char real[PATH_MAX];
+    if (!realpath(root.c_str(), real) || std::string(real) == "/") continue;
+    std::string dir = real;
+    if (resolvedHostPath.compare(0, dir.size(), dir) != 0 ||
+        resolvedHostPath.size() <= dir.size() + 1 || resolvedHostPath[dir.size()] != '/')
+      continue;
+    std::string first = resolvedHostPath.substr(dir.size() + 1);
+    first = first.substr(0, first.find('/'));
+    if (first == own) continue;
+    for (const char* prefix : {kWorkPrefix, kKeptPrefix})
+      if (first.compare(0, strlen(prefix), prefix) == 0) return true;
+  }
+  return false;
 }
 
 void RemoveStaleWorkDirectories() {

@@ -41,6 +41,11 @@ void RemoveStaleWorkDirectories();
 std::string KeepWorkDirectory();
 // The host path of the directory, "" when none has been made.
 const std::string& WorkDirectory();
+// True when a host path (links already followed) lies in the work directory
+// of another mailer, running or gone: a kovala-work.PID of another process,
+// or a directory kept after a failure (kovala-kept.*), under $TMPDIR or
+// /tmp. They hold other users' messages; this process's own is its user's.
+bool LiesInOtherWorkDirectory(const std::string& resolvedHostPath);
 
 // Opens a work file for writing, created anew (an earlier file of that name
 // is removed first), never following a symbolic link; binary. nullptr with

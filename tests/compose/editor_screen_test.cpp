@@ -1,6 +1,7 @@
 // The compose editor on the memory screen: scripted keys in, screens, the
 // body file, the WIP files and the checkpoint out.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -373,17 +374,20 @@ TEST_F(EditorScreen, WipSaveWritesTheTextWhereTheNameSays) {
   struct Case {
     std::string typed, file;
   } cases[] = {
-      {"draft.txt", dir.path + "/spool/draft.txt"},
-      {"", dir.path + "/spool/$$$.$$$"},
+      {"draft.txt", dir.path + "/users/bob/draft.txt"},
+      {"", dir.path + "/users/bob/$$$.$$$"},
+      {"sub\\d.txt", dir.path + "/users/bob/sub/d.txt"},
       {absolute, absolute},
   };
   for (const Case& c : cases) {
     Run("one<Enter>x<Tab><Tab>y<A-F1>" + c.typed + "<Enter><A-x>");
     EXPECT_EQ(ScratchDir::ReadFile(c.file), "one\nx\t\ty\n") << c.typed;  // tabs given back
   }
-  EXPECT_EQ(WipTarget("C:\\x", "K:\\spool"), "C:\\x");
-  EXPECT_EQ(WipTarget("/x", "K:\\spool"), "/x");
-  EXPECT_EQ(WipTarget("x", "K:\\spool"), "K:\\spool\\x");
+  EXPECT_EQ(WipTarget("C:\\x", "K:\\users\\bob"), "C:\\x");
+  EXPECT_EQ(WipTarget("/x", "K:\\users\\bob"), "/x");
+  EXPECT_EQ(WipTarget("x", "K:\\users\\bob"), "K:\\users\\bob\\x");
+  // The shared spool directory gets no draft.
+  EXPECT_FALSE(dir.Exists("spool/draft.txt"));
 }
 
 TEST_F(EditorScreen, PromptBoxesStandAroundTheMiddleColumnOnAnyWidth) {
@@ -402,30 +406,60 @@ TEST_F(EditorScreen, PromptBoxesStandAroundTheMiddleColumnOnAnyWidth) {
   }
 }
 
+// Every place a draft must not go, for bob and (where the rule holds for
+// everyone) for the administrator: the notice names the path, and the file
+// there keeps its bytes, its mode and its absence.
 TEST_F(EditorScreen, WipSaveRefusesPathsIntoTheInstallationsFiles) {
   gState.paths.kovalaPath = dir.path + "/kovala";
   gState.paths.mail = dir.path + "/mail";
+  gState.paths.bin = dir.path + "/bin";
   dir.Write("kovala/password", "bob|bob123|\n");
   dir.Write("mail/alice", "From x\n");
   dir.Write("users/alice/.keep", "");
-  const char* refused[] = {"..\\kovala\\password", "../mail/alice", "nordhub\\C.job"};
-  for (const char* typed : refused) {
-    notices.clear();
-    Run(std::string("text<A-F1>") + typed + "<Enter><A-x>");
-    EXPECT_EQ(notices.size(), 1u) << typed;
+  dir.Write("spool/root.dft", "root's draft\n");
+  dir.Write("bin/sysinst.exe", "installer");
+  chmod((dir / "bin/sysinst.exe").c_str(), 0755);
+  dir.Write("kovala-work.1/$$$$.$$$", "another mailer's message\n");
+  const struct {
+    const char* typed;  // relative names start in users/bob
+    const char* file;
+    bool rootToo;
+  } refused[] = {
+      {"..\\..\\kovala\\password", "kovala/password", true},
+      {"../../mail/alice", "mail/alice", false},
+      {"..\\alice\\x", "users/alice/x", false},
+      {"..\\..\\spool\\root.dft", "spool/root.dft", true},
+      {"../../spool/got_mail", "spool/got_mail", true},
+      {"../../spool/kill_not", "spool/kill_not", true},
+      {"..\\..\\bin\\sysinst.exe", "bin/sysinst.exe", true},
+      {"../../kovala-work.1/$$$$.$$$", "kovala-work.1/$$$$.$$$", true},
+  };
+  for (const char* user : {"bob", "root"}) {
+    gState.userName = user;
+    for (const auto& c : refused) {
+      if (gState.userName == "root" && !c.rootToo) continue;
+      SCOPED_TRACE(std::string(user) + " " + c.typed);
+      std::string before = dir.Exists(c.file) ? dir.Read(c.file) : "(none)";
+      notices.clear();
+      Run(std::string("text<A-F1>") + c.typed + "<Enter><A-x>");
+      ASSERT_EQ(notices.size(), 1u);
+      EXPECT_NE(notices[0].find("Refused: "), std::string::npos) << notices[0];
+      EXPECT_EQ(dir.Exists(c.file) ? dir.Read(c.file) : "(none)", before);
+    }
   }
+  gState.userName = "bob";
   Run("text<A-F1>" + dir.path + "/users/alice/x<Enter><A-x>");
   EXPECT_FALSE(dir.Exists("users/alice/x"));
-  EXPECT_EQ(dir.Read("kovala/password"), "bob|bob123|\n");
-  EXPECT_EQ(dir.Read("mail/alice"), "From x\n");
-  EXPECT_FALSE(dir.Exists("spool/nordhub/C.job"));
+  struct stat st;
+  ASSERT_EQ(stat((dir / "bin/sysinst.exe").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
 }
 
 TEST_F(EditorScreen, WipSaveOfAMarkedBlockWritesOnlyTheBlockEscWritesNothing) {
   Run("first<Enter>second<Enter>third<Up><Home><F4><End><C-F4><A-F1>block.txt<Enter><A-F1><Esc>"
       "<A-x>");
-  EXPECT_EQ(dir.Read("spool/block.txt"), "second\n");
-  EXPECT_FALSE(dir.Exists("spool/$$$.$$$"));
+  EXPECT_EQ(dir.Read("users/bob/block.txt"), "second\n");
+  EXPECT_FALSE(dir.Exists("users/bob/$$$.$$$"));
 }
 
 // The replace form filled in field order: search for, replace with,
@@ -511,15 +545,23 @@ TEST_F(EditorScreen, ImportFileRefusesThePasswordFileAndOtherUsersFilesButReadsW
   gState.paths.mail = dir.path + "/mail";
   dir.Write("kovala/password", "root|secret|\n");
   dir.Write("users/alice/notes", "alice's notes\n");
-  dir.Write("spool/draft.txt", "my draft\n");
+  dir.Write("spool/oakbox/D/0000abcd.01", "Bcc: hidden@far\n\nalice's queued mail\n");
+  dir.Write("kovala-work.1/$$$$.$$$", "another mailer's message\n");
+  dir.Write("users/bob/draft.txt", "my draft\n");
   ScopedWorkingDir cwd(dir.path);  // the names below stay within the 30-character input
-  Run("<A-f>fkovala/password<Enter><A-f>fusers/alice/notes<Enter><A-f>fspool/draft.txt<Enter>"
-      "<A-f>x");
+  Run("<A-f>fkovala/password<Enter><A-f>fusers/alice/notes<Enter>"
+      "<A-f>fspool/oakbox/D/0000abcd.01<Enter><A-f>fkovala-work.1/$$$$.$$$<Enter>"
+      "<A-f>fusers/bob/draft.txt<Enter><A-f>x");
   EXPECT_EQ(BodyText(), "my draft\n\n");
-  EXPECT_EQ(notices.size(), 2u);
-  gState.userName = "root";  // the administrator reads where he likes
-  Run("<A-f>fusers/alice/notes<Enter><A-f>x");
+  ASSERT_EQ(notices.size(), 4u);
+  for (const std::string& n : notices) EXPECT_NE(n.find("Refused: "), std::string::npos) << n;
+  // The administrator reads other users' homes, but not the spool tree.
+  gState.userName = "root";
+  notices.clear();
+  Run("<A-f>fusers/alice/notes<Enter><A-f>fspool/oakbox/D/0000abcd.01<Enter><A-f>x");
   EXPECT_EQ(BodyText().rfind("alice's notes\nmy draft\n", 0), 0u);
+  EXPECT_EQ(BodyText().find("queued"), std::string::npos);
+  EXPECT_EQ(notices.size(), 1u);
 }
 
 TEST_F(EditorScreen, AltIOffersTheImportPromptAndEscInsertsNothing) {
@@ -536,6 +578,23 @@ TEST_F(EditorScreen, ImportFileWithAStarPicksFromTheMatchingFiles) {
       "/pick/*.txt<Enter><Esc><A-f>x");
   EXPECT_TRUE(Shows(0, "a.txt"));
   EXPECT_EQ(BodyText(), "from b\n\n");
+}
+
+// The list of names shows what reading would: a directory of another
+// user's, or of the installation, is not listed at all.
+TEST_F(EditorScreen, ImportFileListsNoNamesWhereReadingIsRefused) {
+  gState.paths.mail = dir.path + "/mail";
+  dir.Write("users/alice/from-kari.txt", "");
+  dir.Write("mail/alice", "");
+  {
+    ScopedWorkingDir cwd(dir.path);  // the names below stay within the 30-character input
+    Run("<A-f>fusers/alice/*<Enter><A-F12><A-f>fmail/*<Enter><A-F12><A-x>");
+  }
+  EXPECT_FALSE(Shows(0, "from-kari"));
+  EXPECT_FALSE(Shows(1, "alice"));
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_NE(notices[0].find("Refused: users/alice/\n"), std::string::npos) << notices[0];
+  EXPECT_NE(notices[1].find("Refused: mail/\n"), std::string::npos) << notices[1];
 }
 
 TEST_F(EditorScreen, ABinaryFileIsNotInsertedWithoutTheEnclosureHook) {

@@ -4,6 +4,7 @@
 #include "support/own_file_path.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,7 @@ class OwnFilePath : public ::testing::Test {
     gState.paths.mail = "K:\\mail";
     gState.paths.uDir = "K:\\users";
     gState.paths.spool = "K:\\spool";
+    gState.paths.bin = "K:\\bin";
     gState.paths.passwordFile = "K:/kovala/password";
     gState.userName = "bob";
     dir.Write("kovala/password",
@@ -49,10 +51,18 @@ class OwnFilePath : public ::testing::Test {
     fs::create_symlink(dir / "mail/alice", dir / "users/bob/tomail");
     fs::create_symlink("../alice", dir / "users/bob/friend");
     fs::create_symlink("loop", dir / "users/bob/loop");
+    dir.Write("bin/sysinst.exe", "");
+    // Work directories of other mailers beside this one's own.
+    setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+    dir.Write("tmp/kovala-work.1/$$$$.$$$", "");
+    dir.Write("tmp/kovala-kept.1.1700000000/$$$$.$$$", "");
+    dir.Write("tmp/kovala-work." + std::to_string(getpid()) + "/$$TMP$$.EDT", "");
+    fs::create_symlink(dir / "tmp/kovala-work.1", dir / "users/bob/work");
     SetNoticeSink([this](const std::string&, const std::string& body) { notices.push_back(body); });
   }
   void TearDown() override {
     SetNoticeSink(nullptr);
+    unsetenv("TMPDIR");
     unsetenv("KOVALA_DRIVE_K");
     gState = ProgramState{};
   }
@@ -76,6 +86,11 @@ const Case kHostile[] = {
     {"K:\\users\\bob\\tomail", OwnFilePlace::MailDirectory},  // a symlink to alice's mailbox
     {"K:\\spool\\kill_not", OwnFilePlace::SpoolDirectory},
     {"K:\\spool\\site\\D\\00000001.00", OwnFilePlace::SpoolDirectory},
+    {"K:\\bin\\sysinst.exe", OwnFilePlace::BinDirectory},
+    {"K:\\BIN\\new.bat", OwnFilePlace::BinDirectory},
+    {"K:\\tmp\\kovala-work.1\\$$$$.$$$", OwnFilePlace::OtherWorkDirectory},
+    {"K:\\tmp\\kovala-kept.1.1700000000\\$$$$.$$$", OwnFilePlace::OtherWorkDirectory},
+    {"K:\\users\\bob\\work\\$$$$.$$$", OwnFilePlace::OtherWorkDirectory},  // a symlink
     {"K:\\users\\alice\\msgfile.ml", OwnFilePlace::OtherUsersHome},
     {"K:\\USERS\\ALICE\\OUTFILE.ML", OwnFilePlace::OtherUsersHome},
     {"K:\\users\\bob\\..\\alice\\savfile.ml", OwnFilePlace::OtherUsersHome},
@@ -98,9 +113,10 @@ TEST_F(OwnFilePath, HostilePathsAreRefusedWithANoticeThatNamesThem) {
 }
 
 TEST_F(OwnFilePath, TheUsersOwnPlacesStayOpen) {
-  for (const char* path : {"K:\\users\\bob\\msgfile.ml", "K:\\users\\BOB\\new\\OUT.ML",
-                           "K:\\users\\MINE.TXT", "K:\\mail\\bob", "K:\\mail\\BOB.2ND",
-                           "K:\\elsewhere\\mine.txt", "NUL", "Q:\\no\\drive", "PRN"}) {
+  for (const char* path :
+       {"K:\\users\\bob\\msgfile.ml", "K:\\users\\BOB\\new\\OUT.ML", "K:\\users\\MINE.TXT",
+        "K:\\mail\\bob", "K:\\mail\\BOB.2ND", "K:\\elsewhere\\mine.txt", "NUL", "Q:\\no\\drive",
+        "PRN", "K:\\tmp\\notes.txt", "K:\\binaries\\x"}) {
     notices.clear();
     EXPECT_EQ(PlaceOfOwnFile(path), OwnFilePlace::Allowed) << path;
     EXPECT_TRUE(CheckOwnFilePath(path)) << path;
@@ -115,11 +131,21 @@ TEST_F(OwnFilePath, TheAdministratorIsTheExactNameAndStillKeepsOutOfConfigAndSpo
   EXPECT_EQ(PlaceOfOwnFile("K:\\users\\alice\\msgfile.ml"), OwnFilePlace::Allowed);
   EXPECT_EQ(PlaceOfOwnFile("K:\\kovala\\password"), OwnFilePlace::ConfigDirectory);
   EXPECT_EQ(PlaceOfOwnFile("K:\\spool\\kill_not"), OwnFilePlace::SpoolDirectory);
+  EXPECT_EQ(PlaceOfOwnFile("K:\\bin\\sysinst.exe"), OwnFilePlace::BinDirectory);
+  EXPECT_EQ(PlaceOfOwnFile("K:\\tmp\\kovala-work.1\\$$$$.$$$"), OwnFilePlace::OtherWorkDirectory);
   for (const char* name : {"Root", "ROOT", "root "}) {
     gState.userName = name;
     EXPECT_FALSE(IsAdministrator()) << name;
     EXPECT_EQ(PlaceOfOwnFile("K:\\mail\\alice"), OwnFilePlace::MailDirectory) << name;
   }
+}
+
+TEST_F(OwnFilePath, ThisMailersOwnWorkDirectoryIsTheUsers) {
+  std::string own = "K:\\tmp\\kovala-work." + std::to_string(getpid()) + "\\$$TMP$$.EDT";
+  EXPECT_EQ(PlaceOfOwnFile(own), OwnFilePlace::Allowed);
+  // Another id that only begins with this one's is another mailer's.
+  EXPECT_EQ(PlaceOfOwnFile("K:\\tmp\\kovala-work." + std::to_string(getpid()) + "0\\x"),
+            OwnFilePlace::OtherWorkDirectory);
 }
 
 TEST_F(OwnFilePath, OtherUsersHomesForTheMailboxSelection) {
