@@ -15,6 +15,7 @@
 #include "support/help_context.h"
 #include "support/modal_bracket.h"
 #include "support/notice.h"
+#include "support/own_file_path.h"
 
 namespace {
 
@@ -34,9 +35,11 @@ bool HasWildcard(const std::string& spec) {
 }
 
 // The files matching a spec. A spec with a directory lists its files with
-// that directory, so that Add tags the file that was listed.
+// that directory, so that Add tags the file that was listed. A directory
+// the user may not read is not listed either (the notice names it).
 std::vector<std::string> MatchingFiles(const std::string& spec) {
   std::vector<std::string> names;
+  if (!CheckOwnFileListing(spec)) return names;
   size_t cut = spec.find_last_of("\\/");
   std::string dir = cut == std::string::npos ? "" : spec.substr(0, cut + 1);
   if (cut == std::string::npos && spec.size() >= 2 && spec[1] == ':') dir = spec.substr(0, 2);
@@ -73,8 +76,15 @@ void Fill() {
 }
 
 void Tag(const std::string& name) {
-  std::string path = name;
-  if (path.find_first_of("\\/") == std::string::npos) path = CurrentDosDirectory() + "\\" + name;
+  // The engine reads the file later, from a working directory of its own:
+  // the request names it by its full path, resolved here with ".." applied
+  // and links followed, so that the file checked is the file sent. A bare
+  // or relative name is one of the current directory.
+  std::string path = ResolvedDosPath(name);
+  if (path.empty()) {
+    CheckRequestPath(name, "");  // reports the path that names no file
+    return;
+  }
   for (auto it = gSend.tagged.begin(); it != gSend.tagged.end(); ++it) {
     if (*it == path) {
       gSend.tagged.erase(it);  // Add toggles

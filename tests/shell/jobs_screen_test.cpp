@@ -254,6 +254,49 @@ TEST_F(XferScreen, FilesOfTheInstallationAreNeverTagged) {
   EXPECT_FALSE(std::filesystem::exists(dir / "spool/bar"));
 }
 
+// The engine reads a sent file later, from a working directory of its own:
+// a path is queued as the full path it resolves to (".." applied, links
+// followed), and that path is what the checks see.
+TEST_F(XferScreen, SendQueuesTheResolvedPathAndChecksThatOne) {
+  dir.Write("pub/a.txt", "a");
+  dir.Write("kovala/password", kPasswords);
+  std::filesystem::create_directories(dir / "users/bob");
+  std::filesystem::create_symlink(dir / "pub/a.txt", dir / "pub/link");
+  std::filesystem::create_symlink("../../kovala/password", dir / "users/bob/pw");
+  std::string before = std::filesystem::current_path();
+  std::filesystem::current_path(dir / "users/bob");
+  auto tag = [](const std::string& spec) {
+    return "<A-x>s<BS><BS><BS>" + spec + "<Enter><Tab><Tab><Tab> <A-a>";
+  };
+  int status =
+      Run(tag("../../kovala/password") + "<F11><Enter><Esc>" + tag("pw") + "<F11><Enter><Esc>" +
+          tag("../../pub/./a.txt") + "<A-o>" + tag("K:\\pub\\link") + "<A-o><F10>x");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "Refused: C:"));
+  EXPECT_TRUE(Shot(0, "configuration directory"));
+  EXPECT_TRUE(Shot(1, "configuration directory"));
+  std::string host = dir.path + "/pub/a.txt";
+  for (char& c : host) c = char(tolower(static_cast<unsigned char>(c)));
+  EXPECT_EQ(Job("C.bar0001"), "S c:" + host + " ~ bob - D.0 0666 bob\n");
+  EXPECT_EQ(Job("C.bar0002"), "S k:/pub/a.txt ~ bob - D.0 0666 bob\n");
+  EXPECT_EQ(Files("spool/bar/C").size(), 2u);
+}
+
+TEST_F(XferScreen, TheFileListShowsNoNamesInAnotherUsersHome) {
+  dir.Write("kovala/password", kPasswords);
+  dir.Write("users/root/private-plans.txt", "x");
+  dir.Write("users/bob/mine.txt", "x");
+  EXPECT_EQ(Run("<A-x>s<BS><BS><BS>K:\\users\\root\\*.*<Enter><F11><Enter><F11><Esc><F10>x"), 0);
+  EXPECT_EQ(Run("<A-x>s<BS><BS><BS>K:\\users\\bob\\*.*<Enter><F11><Esc><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_TRUE(Shot(0, "Refused: K:\\users\\root\\"));
+  // The list column shows the path: no entry of root's folder is listed.
+  EXPECT_FALSE(Shot(1, "   K:\\users\\root\\p")) << shots[1];
+  EXPECT_TRUE(Shot(2, "   K:\\users\\bob\\mine")) << shots[2];
+}
+
 TEST_F(XferScreen, OkWithNothingTaggedNotesItAndQueuesNothing) {
   EXPECT_EQ(Run("<A-x>s<Tab><A-o><F11><Enter><Esc><F10>x"), 0);
   ASSERT_EQ(shots.size(), 1u);
