@@ -44,6 +44,7 @@ class JobsTest : public ::testing::Test {
     p.spool = "K:\\spool";
     p.pubDir = "K:\\pub";
     p.uDir = "K:\\users";
+    p.bin = "K:\\bin";
     gState.config.site = "mysite";
     gState.config.user = "bob";
     gState.userName = "bob";
@@ -52,7 +53,7 @@ class JobsTest : public ::testing::Test {
     dir.Write("kovala/sequence", std::string(2, '\0'));
     dir.Write("kovala/password",
               "bob|pw|1|1|Bob|K:/users/bob|\nalice|pw|2|2|Alice|K:/users/alice|\n");
-    for (const char* d : {"pub", "users/bob", "users/alice", "mail", "spool"})
+    for (const char* d : {"pub", "users/bob", "users/alice", "mail", "spool", "bin"})
       std::filesystem::create_directories(dir / d);
     gJobsScriptRanOut = 0;
     KitStartOptions options;

@@ -102,14 +102,25 @@ TEST_F(RequestsTest, ReceiveTargetsNeverLeaveTheirDirectoryOrReachTheInstallatio
       {"x", "K:\\kovala", "\x1bVRefused: "},         // the configuration directory
       {"x", "K:\\mail", "\x1bVRefused: "},           // the mail directory
       {"x", "K:\\users\\alice", "\x1bVRefused: "},   // another user's home
+      {"sysinst.exe", "K:\\bin", "\x1bVRefused: "},  // the installation's programs
+      {"x", "K:\\bin\\sysinst.exe", "\x1bVRefused: "},
   };
-  for (const Case& c : cases) {
-    notices.clear();
-    EXPECT_FALSE(Add(c.remote, c.target)) << c.remote << " " << c.target;
-    EXPECT_TRUE(AllAnswersUsed()) << c.target;
-    ASSERT_EQ(notices.size(), 1u) << c.target;
-    EXPECT_EQ(notices[0].body.rfind(c.notice, 0), 0u) << notices[0].body;
+  dir.Write("bin/sysinst.exe", "installer");
+  for (const char* user : {"bob", "root"}) {
+    gState.userName = user;
+    for (const Case& c : cases) {
+      // The administrator may receive into other users' homes, never into Bin.
+      if (gState.userName == "root" && std::string(c.target).find("bin") == std::string::npos)
+        continue;
+      notices.clear();
+      EXPECT_FALSE(Add(c.remote, c.target)) << c.remote << " " << c.target;
+      EXPECT_TRUE(AllAnswersUsed()) << c.target;
+      ASSERT_EQ(notices.size(), 1u) << c.target;
+      EXPECT_EQ(notices[0].body.rfind(c.notice, 0), 0u) << notices[0].body;
+    }
   }
+  gState.userName = "bob";
+  EXPECT_EQ(dir.Read("bin/sysinst.exe"), "installer");
   EXPECT_EQ(Files("spool/bar/C"), std::vector<std::string>{});
   // The user's own files are fine, wherever they are.
   EXPECT_TRUE(Add("x", "K:\\users\\bob"));
