@@ -86,6 +86,11 @@ TEST_F(PgpDecrypt, RightPhraseDecryptsAndAWrongOneRightAfterGivesNoText) {
   EXPECT_FALSE(gpg.AgentKeepsAPhrase());
   for (const std::string& name : ScratchDir::FilesAt(WorkDirectory()))
     EXPECT_EQ(name.find("gnupg."), std::string::npos) << name;
+  // Taking the private home away left the user's keys where they were.
+  EXPECT_EQ(ScratchDir::FilesAt(gpg.home + "/private-keys-v1.d").size(), 4u);
+  std::string again = GnupgFixture::kTestaPhrase;
+  EXPECT_TRUE(RunPgpDecrypt(run, again).Succeeded());
+  EXPECT_EQ(Output(run), kPlainText);
 }
 
 // A phrase the account's own agent keeps from earlier (a gpg run in a

@@ -1,0 +1,46 @@
+#include "support/pgp_encrypt.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/dos_path.h"
+#include "support/child_program.h"
+#include "support/option_words.h"
+#include "support/work_files.h"
+
+std::vector<std::string> EncryptArguments(const std::string& optionTemplate,
+                                          const std::string& recipient,
+                                          const std::string& outputBase) {
+  std::vector<std::string> args = ExpandOptionWords(optionTemplate, {recipient});
+  if (!outputBase.empty()) {
+    args.push_back("-o");
+    args.push_back(outputBase);
+  }
+  return args;
+}
+
+ChildResult RunPgpEncrypt(const PgpEncryptRun& run) {
+  ChildResult result;
+  HostPathResult program = MapDosPath(run.program);
+  if (!program.ok || program.host.empty() || access(program.host.c_str(), F_OK) != 0) {
+    result.startError = ENOENT;
+    return result;
+  }
+  result.found = true;
+  if (!run.outputPath.empty()) {
+    FILE* f = CreateWorkFile(run.outputPath);
+    if (!f) {
+      result.startError = errno ? errno : ENOENT;
+      return result;
+    }
+    fclose(f);
+  }
+  ChildRedirect r;
+  r.stdinPath = run.inputPath;
+  r.stdoutPath = run.outputPath;
+  r.workDir = run.programDir;
+  return RunProgramDirect(
+      run.program, EncryptArguments(run.optionTemplate, run.recipient, run.outputBase), "", r);
+}
