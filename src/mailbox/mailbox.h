@@ -11,6 +11,8 @@
 //   record_append.h   AppendMessageRecord: one message appended as a record
 //   message_ref.h     MessageRef, OpenMessage: a message read again by its
 //                     record, from the mailbox it was indexed from
+//   listed_view.h     the rows the list shows, the current row, the
+//                     searched view
 //   (this file)       reading, the current message, status, save and update
 #pragma once
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include "kit/msgbox.h"
 #include "mailbox/header_fields.h"
 #include "mailbox/header_format.h"
+#include "mailbox/listed_view.h"
 #include "mailbox/mail_append.h"
 #include "mailbox/message_index.h"
 #include "mailbox/message_ref.h"
@@ -44,10 +47,18 @@ struct MailboxListHooks {
   std::function<void()> afterRead;
   // SetStatus changed message i (0-based index position): redraw its marks.
   std::function<void(uint32_t index)> redrawMarks;
-  // Restore of all messages: clear and redraw the whole list.
+  // Restore of all messages, or a searched view begun or ended: clear and
+  // redraw the whole list (RedrawList).
   std::function<void()> redrawAll;
-  // Restore of all messages: disable Search Reset (211), enable Find (206).
+  // Restore of all messages, the end of a searched view: disable Search
+  // Reset (211), enable Find (206).
   std::function<void()> searchCommandsReset;
+  // The current row moved (SelectListedMessage): keep it in view, redraw
+  // the bar and the status line.
+  std::function<void()> selectionMoved;
+  // A searched view begun (on) or ended: the list's title names the
+  // searched mailbox or the mailbox.
+  std::function<void(bool on)> searchedViewTitle;
 };
 extern MailboxListHooks gMailboxListHooks;
 

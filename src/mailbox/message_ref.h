@@ -28,8 +28,7 @@ struct MessageRef {
 // index was read from. False when there is no such message or no index
 // describes a file.
 bool MessageRefAt(uint32_t index, MessageRef& ref);
-// The same for list row `row` (counting only the listed messages).
-bool ListedMessageRef(uint32_t row, MessageRef& ref);
+// (ListedMessageRef of listed_view.h names the message of a list row.)
 
 // Whether the index still holds the message where ref found it: the same
 // mailbox file, and at that position the record of the same offset and

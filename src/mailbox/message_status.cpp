@@ -1,7 +1,6 @@
 // The current message and its status: fetch and store, Delete, Undelete,
 // Move, Restore, the status marks and the update question.
 #include "config/session.h"
-#include "config/session_hooks.h"
 #include "mailbox/mailbox.h"
 #include "support/help_context.h"
 #include "support/notice.h"
@@ -16,29 +15,13 @@ constexpr uint16_t kUpdateHelpContext = 221;
 
 bool gQuitUpdateEnabled = true;
 
-bool SearchedView() {
-  return gSessionHooks.searchedViewActive && gSessionHooks.searchedViewActive();
-}
-
-// The index position of list row `row`.
+// The index position of list row `row` (-1: the cursor's).
 bool RowToIndex(int64_t row, uint32_t& index) {
   if (row < 0) {
     index = IndexPosition();
     return IndexCount() > 0;
   }
-  if (!SearchedView()) {
-    index = static_cast<uint32_t>(row);
-    return row < IndexCount();
-  }
-  int64_t seen = 0;
-  for (uint32_t i = 0; i < IndexCount(); ++i) {
-    if (!(IndexRecordAt(i)->status & kStatusShown)) continue;
-    if (seen++ == row) {
-      index = i;
-      return true;
-    }
-  }
-  return false;
+  return row <= INT64_C(0xFFFFFFFF) && ListedIndex(static_cast<uint32_t>(row), index);
 }
 
 }  // namespace
@@ -123,7 +106,7 @@ BoxAnswer RestoreStatus() {
     }
     gState.statusChanged = 1;
   } else if (answer == BoxAnswer::No) {
-    if (SearchedView() && gSessionHooks.searchReset) gSessionHooks.searchReset();
+    if (SearchedViewActive()) EndSearchedView();
     for (uint32_t i = 0; i < IndexCount(); ++i) IndexSetStatusAt(i, kStatusFresh);
     if (gMailboxListHooks.searchCommandsReset) gMailboxListHooks.searchCommandsReset();
     gState.messageCount = IndexCount();

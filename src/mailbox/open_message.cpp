@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "config/session_hooks.h"
 #include "mailbox/mailbox_file.h"
 #include "mailbox/message_ref.h"
 #include "support/notice.h"
@@ -41,11 +40,6 @@ bool MessageRefAt(uint32_t index, MessageRef& ref) {
   ref.record = *record;
   ref.indexPosition = index;
   return true;
-}
-
-bool ListedMessageRef(uint32_t row, MessageRef& ref) {
-  uint32_t index = 0;
-  return ListedIndexOf(row, index) && MessageRefAt(index, ref);
 }
 
 bool IndexHoldsMessage(const MessageRef& ref) {

@@ -28,18 +28,14 @@ constexpr int kEntryRows = 2;
 constexpr int kMarksFromRight = 8;  // status marks start at screen width - 8
 constexpr unsigned kDoubleClickWaitTicks = 2;
 
-struct ListView {
-  uint32_t top = 0;              // first entry in view
-  bool highlight = true;         // selection bar shown
-  bool narrowed = false;         // listed holds the rows of a searched view
-  std::vector<uint32_t> listed;  // index positions of the listed messages
-  bool greyed = false;           // ModalBracket begin greyed the list out
+// What the window adds to the listed view (mailbox/listed_view.h): where
+// it scrolled to and how it looks.
+struct ListLook {
+  uint32_t top = 0;       // first entry in view
+  bool highlight = true;  // selection bar shown
+  bool greyed = false;    // ModalBracket begin greyed the list out
 };
-ListView gView;
-
-bool SearchedView() {
-  return gSessionHooks.searchedViewActive && gSessionHooks.searchedViewActive();
-}
+ListLook gView;
 
 uint8_t RowAttr() {
   return uint8_t(gState.palette.entry[0] | gState.palette.entry[1]);
@@ -55,26 +51,6 @@ uint32_t PageEntries() {
   WinHandle w = DesktopWindow();
   int rows = (w && WindowExists(w)) ? ViewRows(w) : 0;
   return uint32_t(std::max(1, rows / kEntryRows));
-}
-
-// Rebuilds the row -> index mapping: identity unless some message is not shown.
-void RebuildListed() {
-  gView.listed.clear();
-  gView.narrowed = false;
-  uint32_t n = IndexCount();
-  if (!SearchedView()) {
-    bool all = true;
-    for (uint32_t i = 0; i < n && all; ++i) {
-      const MessageRecord* r = IndexRecordAt(i);
-      all = r && (r->status & kStatusShown);
-    }
-    if (all) return;
-  }
-  gView.narrowed = true;
-  for (uint32_t i = 0; i < n; ++i) {
-    const MessageRecord* r = IndexRecordAt(i);
-    if (r && (r->status & kStatusShown)) gView.listed.push_back(i);
-  }
 }
 
 // The moves keep the last page full; a list that became shorter or a window
@@ -133,7 +109,7 @@ void PaintList() {
   if (!w || !WindowExists(w)) return;
   KeepCurrentInView();  // the window may have changed size since the last move
   int rows = ViewRows(w), cols = ViewCols(w);
-  bool searched = SearchedView();
+  bool searched = SearchedViewActive();
   for (int r = 0; r < rows; ++r) {
     uint32_t entry = gView.top + uint32_t(r / kEntryRows);
     bool current = entry == gState.currentMessage && gView.highlight;
@@ -150,7 +126,7 @@ void PrintListRows(const PrintRowSink& row) {
   WinHandle w = DesktopWindow();
   if (!w || !WindowExists(w)) return;
   int cols = ViewCols(w);
-  bool searched = SearchedView();
+  bool searched = SearchedViewActive();
   uint64_t count = ListedCount();
   uint64_t screenRows = uint64_t(ScreenRows());
   uint64_t rows = count < screenRows / 2 ? screenRows : kEntryRows * count + 1;
@@ -160,7 +136,7 @@ void PrintListRows(const PrintRowSink& row) {
 
 void SyncIndexCursor() {
   uint32_t index = 0;
-  if (ListedIndex(gState.currentMessage, index)) IndexSeek(index);
+  if (CurrentListedIndex(index)) IndexSeek(index);
 }
 
 void AfterMove() {
@@ -196,24 +172,6 @@ bool ListKey(uint16_t key, uint16_t shift) {
 
 }  // namespace
 
-// A read that empties the index without redrawing the list (an empty or
-// invalid file) leaves the rows of a searched view behind; they list nothing.
-uint32_t ListedCount() {
-  if (IndexCount() == 0) return 0;
-  return gView.narrowed ? uint32_t(gView.listed.size()) : IndexCount();
-}
-
-bool ListedIndex(uint32_t row, uint32_t& index) {
-  if (gView.narrowed) {
-    if (row >= gView.listed.size() || gView.listed[row] >= IndexCount()) return false;
-    index = gView.listed[row];
-    return true;
-  }
-  if (row >= IndexCount()) return false;
-  index = row;
-  return true;
-}
-
 uint32_t ListTopEntry() {
   return gView.top;
 }
@@ -229,19 +187,10 @@ void SelectListRow(uint32_t row) {
   AfterMove();
 }
 
-void SelectListedMessage(uint32_t index) {
-  if (!gView.narrowed) {
-    SelectListRow(index);
-    return;
-  }
-  auto it = std::lower_bound(gView.listed.begin(), gView.listed.end(), index);
-  if (it != gView.listed.end() && *it == index) SelectListRow(uint32_t(it - gView.listed.begin()));
-}
-
 void RedrawList(bool clear) {
   uint32_t remembered = gState.currentMessage;
   if (clear) gView.top = 0;
-  RebuildListed();
+  RebuildListedView();
   uint32_t count = ListedCount();
   gState.messageCount = count;
   gState.currentMessage = count ? std::min(remembered, count - 1) : 0;
@@ -324,6 +273,13 @@ void InstallListHandlers() {
   gMailboxListHooks.searchCommandsReset = [] {
     EnableCommand(kCmdSearchReset, false);
     EnableCommand(kCmdFind, true);
+  };
+  gMailboxListHooks.selectionMoved = AfterMove;
+  gMailboxListHooks.searchedViewTitle = [](bool on) {
+    WinHandle list = DesktopWindow();
+    if (!list) return;
+    SetWindowTitle(list,
+                   std::string(on ? "*Searched* Mailbox: " : "Mailbox: ") + gState.mailboxPath);
   };
   MainWindowLook look;
   look.greyOut = [] {

@@ -17,12 +17,8 @@ void InstallListHandlers();
 void MoveSelection(uint16_t command);
 // Makes list row `row` the current message (the index cursor follows).
 void SelectListRow(uint32_t row);
-// Makes the message at index position `index` current when it is listed.
-void SelectListedMessage(uint32_t index);
-// Number of listed messages (all of them, or the hits of a searched view).
-uint32_t ListedCount();
-// Index position of list row `row`, or false.
-bool ListedIndex(uint32_t row, uint32_t& index);
+// (Which messages are listed, and the current row, are the listed view of
+// mailbox/listed_view.h.)
 // The first entry in view.
 uint32_t ListTopEntry();
 

@@ -148,18 +148,14 @@ void NewMailAccept(int& phase) {
 }
 
 // A searched view belongs to the mailbox it was made of: a change of mailbox
-// ends it first. True when there was one.
-bool EndSearchedView() {
-  if (!gSessionHooks.searchedViewActive || !gSessionHooks.searchedViewActive() ||
-      !gSessionHooks.searchReset)
-    return false;
-  gSessionHooks.searchReset();
-  return true;
+// ends it first.
+void EndSearchOfOldMailbox() {
+  if (SearchedViewActive()) EndSearchedView();
 }
 
 void NewMailClosed() {
   if (gNewMailboxChosen) {
-    EndSearchedView();
+    EndSearchOfOldMailbox();
     ReadMailbox(false);
     // A read that found the file emptied since it was chosen leaves no list.
     if (IndexCount() == 0) RedrawList(true);
@@ -274,7 +270,7 @@ bool SelectMailboxFile(const std::string& path) {
 
 void ToggleMbox() {
   if (gState.statusChanged && IndexCount() > 0 && QuitUpdateEnabled()) SaveMailbox();
-  EndSearchedView();
+  EndSearchOfOldMailbox();
   gState.secondFileSwitch = !gState.secondFileSwitch;
   IndexClear();
   gState.messageCount = 0;
@@ -298,9 +294,8 @@ void ToggleMbox() {
 }
 
 void RegisterListCommands() {
-  gSessionHooks.redrawList = RedrawList;
-  gSessionHooks.listedIndex = ListedIndex;
-  gSessionHooks.selectMessage = SelectListedMessage;
+  // A fresh start: nothing searched, every message listed.
+  ResetListedView();
   RegisterCommand(kCmdMailbox, ChooseMailbox);
   RegisterCommand(kCmdToggleMbox, ToggleMbox);
   RegisterCommand(kCmdDelete, [] {

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "config/session.h"
-#include "config/session_hooks.h"
 #include "kit/event.h"
 #include "kit/keys.h"
 #include "mailbox/mailbox.h"
@@ -127,14 +126,13 @@ void MessageWindowClosing() {
   if (!KitStopping()) {
     for (uint16_t c : kReenabledOnClose) EnableCommand(c, true);
     EnableCommand(kCmdNextHit, false);
-    if (gSearch.searchedView) EnableCommand(kCmdSearchReset, true);
+    if (SearchedViewActive()) EnableCommand(kCmdSearchReset, true);
     if (gReaderHooks.digestWindow) {
       WinHandle digest = gReaderHooks.digestWindow();
       if (digest && WindowExists(digest)) PostKey(kKeyAltF4, 0, digest);
     }
-    if (gSearch.startedInMessageWindow) SearchReset();
-    if (gViewer.moveOnFromShown && gSessionHooks.selectMessage)
-      gSessionHooks.selectMessage(gViewer.message.indexPosition);
+    if (SearchStartedInMessageWindow()) SearchReset();
+    if (gViewer.moveOnFromShown) SelectListedMessage(gViewer.message.indexPosition);
   }
   gViewer.open = false;
   gViewer.window = 0;

@@ -2,8 +2,7 @@
 // offers the rest of the mailer:
 //
 //   RegisterReaderCommands   binds Read (201), Find (206), Search Reset
-//                            (211), the message window's commands and the
-//                            shell hooks (Alt-F12, searched view)
+//                            (211) and the message window's commands
 //   ShowMessage              opens the message window on the list selection
 //   the findings of the shown message (digest parts, uuencoded content, PGP)
 //   the searched view and the hit table
@@ -47,9 +46,9 @@ bool PgpBlockFound();
 void ToggleShowAllHeaders();
 bool ShowAllHeaders();
 
-// The searched view: set by Show after a search with hits.
-bool SearchedViewActive();
-// Search Reset (command 211): every message listed again, the first current.
+// Search Reset (command 211): the search's hits dropped and the searched
+// view ended (EndSearchedView of mailbox/listed_view.h): every message
+// listed again, the first current.
 void SearchReset();
 // Next (command 527): colours the next hit of the shown message.
 void ShowNextHit();

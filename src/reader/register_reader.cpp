@@ -1,5 +1,4 @@
 // The commands of the message window and the search, bound by number.
-#include "config/session_hooks.h"
 #include "kit/event.h"
 #include "reader/reader.h"
 #include "reader/viewer_state.h"
@@ -33,7 +32,4 @@ void RegisterReaderCommands() {
   RegisterCommand(kCmdMessageClose, CloseMessageWindow);
   RegisterCommand(kCmdCloseWindow, CloseActiveWindow);
   RegisterSearchDialog();
-  gSessionHooks.toggleHeaderHiding = ToggleShowAllHeaders;
-  gSessionHooks.searchedViewActive = SearchedViewActive;
-  gSessionHooks.searchReset = SearchReset;
 }

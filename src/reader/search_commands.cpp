@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "config/session.h"
-#include "config/session_hooks.h"
 #include "kit/dialog.h"
 #include "kit/event.h"
 #include "mailbox/mailbox.h"
@@ -27,22 +26,6 @@ namespace {
 
 constexpr unsigned kShortToneTicks = 1;
 constexpr unsigned kLongToneTicks = 2;
-
-void SetMainTitle(const char* format) {
-  WinHandle list = DesktopWindow();
-  if (!list) return;
-  char title[600];
-  snprintf(title, sizeof title, format, gState.mailboxPath.c_str());
-  SetWindowTitle(list, title);
-}
-
-// A full search that was not followed by Show leaves every message listed.
-void ListEveryMessage() {
-  for (uint32_t i = 0; i < IndexCount(); ++i) {
-    const MessageRecord* r = IndexRecordAt(i);
-    if (r && !(r->status & kStatusShown)) IndexSetStatusAt(i, uint8_t(r->status | kStatusShown));
-  }
-}
 
 void ClearResultArea() {
   WinHandle w = DialogWindow();
@@ -74,7 +57,7 @@ bool MessageToSearch(MessageRef& message) {
     message = gViewer.message;
     return true;
   }
-  return ListedMessageRef(gState.currentMessage, message);
+  return CurrentMessageRef(message);
 }
 
 // SearchMailbox: runs the search the dialog asks for and writes its result
@@ -95,7 +78,7 @@ void SearchMailbox(const SearchRequest& request) {
   if (refusal == OpenRefusal::Unopenable) ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
   if (refusal != OpenRefusal::None) return;
   gSearch.result = SearchResult{};
-  gSearch.searchedView = false;
+  ForgetSearchedView();
   gSearch.messagesFound = 0;
   gSearch.resultScope = request.scope;
   if (oneMessage) {
@@ -138,7 +121,7 @@ void FillFindDialog() {
   gSearch.result = SearchResult{};
   gSearch.messagesFound = 0;
   EnableDialogItem(kItemFindShow, false);
-  if (gViewer.open) gSearch.startedInMessageWindow = true;
+  if (gViewer.open) MarkSearchStartedInMessageWindow();
 }
 
 void SearchButton(int& phase) {
@@ -168,17 +151,13 @@ void ShowButton(int& phase) {
     PlayTone(kToneNothingToShow, kShortToneTicks);
     return;
   }
-  gSearch.searchedView = true;
   gSearch.visited = 0;
   // Search Reset ends the view; a one-message search shown from the main
   // menu needs it too, or Find would stay off for good.
   if (gSearch.resultScope == SearchScope::Mailbox || !gViewer.open)
     EnableCommand(kCmdSearchReset, true);
-  if (gSearch.resultScope == SearchScope::Mailbox) {
-    gState.currentMessage = 0;
-    RedrawMailboxList(true);
-    SetMainTitle("*Searched* Mailbox: %s");
-  }
+  // A search of the whole mailbox narrows the list to what it found.
+  StartSearchedView(gSearch.resultScope == SearchScope::Mailbox);
   EnableCommand(kCmdFind, false);
   if (gViewer.open) {
     EnableCommand(kCmdNextHit, true);
@@ -196,7 +175,7 @@ bool RunFindDialog(uint16_t helpScreen) {
     HelpContextScope help(helpScreen);
     end = RunDialog(kResFindStrDlg);
   }
-  if (end != kItemFindShow && !gSearch.searchedView && gSearch.resultScope == SearchScope::Mailbox)
+  if (end != kItemFindShow && !SearchedViewActive() && gSearch.resultScope == SearchScope::Mailbox)
     ListEveryMessage();
   return end == kItemFindShow;
 }
@@ -215,28 +194,18 @@ void RegisterSearchDialog() {
   SetDialogHandlers(kResFindStrDlg, {{kItemAccept, SearchButton}, {kItemFindShow, ShowButton}});
 }
 
-bool SearchedViewActive() {
-  return gSearch.searchedView;
-}
 const std::vector<HitRecord>& SearchHits() {
   return gSearch.result.hits;
 }
 
 void SearchReset() {
-  EnableCommand(kCmdSearchReset, false);
-  ListEveryMessage();
-  EnableCommand(kCmdFind, true);
-  gState.currentMessage = 0;
-  SetMainTitle("Mailbox: %s");
   gSearch.result = SearchResult{};
-  gSearch.searchedView = false;
-  gSearch.startedInMessageWindow = false;
-  RedrawMailboxList(true);
   gSearch.messagesFound = 0;
+  EndSearchedView();
 }
 
 void ShowNextHit() {
-  if (!gSearch.searchedView || !gViewer.open) return;
+  if (!SearchedViewActive() || !gViewer.open) return;
   gViewer.marks.clear();
   uint32_t shown = gSearch.resultScope == SearchScope::Mailbox ? gViewer.message.indexPosition
                                                                : gViewer.message.record.number;

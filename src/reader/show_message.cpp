@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "config/session.h"
-#include "config/session_hooks.h"
 #include "config/settings.h"
 #include "kit/event.h"
 #include "mailbox/mailbox.h"
@@ -67,7 +66,7 @@ void ShowMessage() {
   gViewer.layout = MessageLayout{};
 
   MessageRef message;
-  if (!ListedMessageRef(gState.currentMessage, message)) return;
+  if (!CurrentMessageRef(message)) return;
   OpenedMessage opened = OpenMessage(message);
   if (opened.refusal == OpenRefusal::Unopenable)
     ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
@@ -91,15 +90,15 @@ void ShowMessage() {
   EnableCommand(kCmdMove, !secondFile);
   EnableCommand(kCmdMoveBar, !secondFile);
   EnableCommand(kCmdDigest, !gViewer.layout.findings.digests.empty());
-  EnableCommand(kCmdNextHit, gSearch.searchedView);
-  EnableCommand(kCmdMsgSearch, !gSearch.searchedView);
+  EnableCommand(kCmdNextHit, SearchedViewActive());
+  EnableCommand(kCmdMsgSearch, !SearchedViewActive());
 
   char title[600];
   snprintf(title, sizeof title, "Mailbox: %s, Msg: %.2d/%.2d", gState.mailboxPath.c_str(),
            int(gCurrentRecord.number), int(gState.messageCount));
   OpenMessageWindow(title);
 
-  if (gSearch.searchedView) {
+  if (SearchedViewActive()) {
     gSearch.visited = 0;
     ShowNextHit();
   }

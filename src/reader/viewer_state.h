@@ -38,8 +38,6 @@ struct SearchState {
   SearchResult result;
   SearchScope resultScope = SearchScope::Mailbox;
   uint32_t messagesFound = 0;
-  bool searchedView = false;
-  bool startedInMessageWindow = false;
   uint32_t visited = 0;  // hits of the shown message already coloured
 };
 

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "config/session.h"
-#include "config/session_hooks.h"
 #include "config/settings.h"
 #include "kit/dialog.h"
 #include "kit/event.h"
+#include "mailbox/listed_view.h"
 #include "platform/dos_path.h"
 #include "platform/speaker.h"
+#include "reader/reader.h"
 #include "resources/commands.h"
 #include "resources/help_topics.h"
 #include "resources/resource_numbers.h"
@@ -112,9 +113,7 @@ void FillMailOptions() {
 }
 
 void AcceptMailOptions(int& phase) {
-  if (gSessionHooks.searchedViewActive && gSessionHooks.searchedViewActive() &&
-      gSessionHooks.searchReset)
-    gSessionHooks.searchReset();
+  if (SearchedViewActive()) SearchReset();
   const std::string& s = gState.userSection;
   gState.user.forceMarg = DialogRadio(kItemOptForceMargYes);
   gState.user.hideAll = DialogRadio(kItemOptHideAllYes);

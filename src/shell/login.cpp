@@ -9,6 +9,7 @@
 #include "mailbox/message_index.h"
 #include "mailbox_list/list_window.h"
 #include "platform/speaker.h"
+#include "reader/reader.h"
 #include "resources/commands.h"
 #include "resources/help_topics.h"
 #include "resources/resource_numbers.h"
@@ -35,9 +36,7 @@ uint16_t LoginDialog() {
 // The switch to the user who just logged in.
 void TakeUser(const std::string& name) {
   // A searched view belongs to the old user's mailbox.
-  if (gSessionHooks.searchedViewActive && gSessionHooks.searchedViewActive() &&
-      gSessionHooks.searchReset)
-    gSessionHooks.searchReset();
+  if (SearchedViewActive()) SearchReset();
   IndexClear();
   gState.messageCount = 0;
   gState.currentMessage = 0;

@@ -1,6 +1,7 @@
 #include "config/session_hooks.h"
+#include "reader/reader.h"
 #include "shell/shell_internal.h"
 
 void ToggleHeaderHiding() {
-  if (gSessionHooks.toggleHeaderHiding) gSessionHooks.toggleHeaderHiding();
+  ToggleShowAllHeaders();
 }

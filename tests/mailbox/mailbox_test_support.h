@@ -87,6 +87,7 @@ class MailboxTest : public ::testing::Test {
     });
     SetIndexAllocFailure(IndexAllocFailure::None);
     IndexClear();
+    ResetListedView();
   }
 
   void TearDown() override {

@@ -1,4 +1,3 @@
-#include "config/session_hooks.h"
 #include "mailbox_test_support.h"
 #include "support/help_context.h"
 
@@ -45,19 +44,35 @@ TEST_F(StatusTest, MarksAndTheStatusChangedFlag) {
 }
 
 TEST_F(StatusTest, FetchMessageCountsOnlyShownRowsInASearchedView) {
-  IndexSetStatusAt(0, kStatusRead);  // not shown
-  bool searched = true;
-  gSessionHooks.searchedViewActive = [&] { return searched; };
+  // A search left the first message out; its Show narrowed the list.
+  IndexSetStatusAt(0, kStatusRead);
+  bool redrawn = false;
+  gMailboxListHooks.redrawAll = [&] {
+    redrawn = true;
+    RebuildListedView();  // as the list's redraw does
+  };
+  StartSearchedView(true);
+  EXPECT_TRUE(redrawn);
+  EXPECT_TRUE(SearchedViewActive());
+  EXPECT_EQ(ListedCount(), 2u);
   ASSERT_TRUE(FetchMessage(0));
   EXPECT_EQ(gCurrentRecord.number, 2u);
   EXPECT_FALSE(FetchMessage(2));
-  searched = false;
+  uint32_t row = 9;
+  EXPECT_FALSE(ListedRow(0, row));
+  ASSERT_TRUE(ListedRow(2, row));
+  EXPECT_EQ(row, 1u);
+  // Search Reset lists every message again: rows are messages.
+  gState.currentMessage = 1;
+  EndSearchedView();
+  EXPECT_FALSE(SearchedViewActive());
+  EXPECT_EQ(gState.currentMessage, 0u);
+  EXPECT_EQ(StatusOf(0), kStatusRead | kStatusShown);
   ASSERT_TRUE(FetchMessage(0));
   EXPECT_EQ(gCurrentRecord.number, 1u);
   IndexSeek(2);
   ASSERT_TRUE(FetchMessage(-1));
   EXPECT_EQ(gCurrentRecord.number, 3u);
-  gSessionHooks.searchedViewActive = nullptr;
 }
 
 TEST_F(StatusTest, RestoreOneOrAll) {
@@ -75,18 +90,22 @@ TEST_F(StatusTest, RestoreOneOrAll) {
   RestoreStatus();
   EXPECT_EQ(StatusOf(0), kStatusFresh | kStatusDeleted);
 
-  bool ended = false, redrawn = false;
-  gSessionHooks.searchedViewActive = [] { return true; };
-  gSessionHooks.searchReset = [&] { ended = true; };
+  bool redrawn = false;
+  std::vector<bool> titles;
+  StartSearchedView(false);
+  MarkSearchStartedInMessageWindow();
   gMailboxListHooks.redrawAll = [&] { redrawn = true; };
+  gMailboxListHooks.searchedViewTitle = [&](bool on) { titles.push_back(on); };
   answers = {BoxAnswer::No};
   EXPECT_EQ(RestoreStatus(), BoxAnswer::No);
   for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(StatusOf(i), kStatusFresh);
-  EXPECT_TRUE(ended);
+  // The searched view ended with it, the list titled by its mailbox.
+  EXPECT_FALSE(SearchedViewActive());
+  EXPECT_FALSE(SearchStartedInMessageWindow());
+  EXPECT_EQ(titles, std::vector<bool>{false});
   EXPECT_TRUE(redrawn);
   EXPECT_EQ(IndexPosition(), 0u);
   EXPECT_EQ(gState.currentMessage, 0u);
-  gSessionHooks = SessionHooks();
 }
 
 TEST_F(StatusTest, UpdateQuestionOnlyWhenItApplies) {

@@ -12,6 +12,7 @@
 #include "config/session.h"
 #include "kit/event.h"
 #include "kit/screen.h"
+#include "mailbox/listed_view.h"
 #include "mailbox/outgoing_header.h"
 #include "platform/dos_file.h"
 #include "resources/commands.h"
