@@ -13,6 +13,8 @@
 //                     record, from the mailbox it was indexed from
 //   listed_view.h     the rows the list shows, the current row, the
 //                     searched view
+//   copy_message_text.h  CopyMessageText: a message copied out as text
+//                     (plain, quoted, attributed, forward, mailbox record)
 //   (this file)       reading, the current message, status, save and update
 #pragma once
 #include <cstdint>
@@ -20,6 +22,7 @@
 #include <string>
 
 #include "kit/msgbox.h"
+#include "mailbox/copy_message_text.h"
 #include "mailbox/header_fields.h"
 #include "mailbox/header_format.h"
 #include "mailbox/listed_view.h"
@@ -89,6 +92,12 @@ void MoveMessage();
 // stays where it is. False when there is no such message.
 bool DeleteMessageAt(uint32_t index);
 bool MoveMessageAt(uint32_t index);
+// Sets (on) or clears the bits of mask on the record of the message ref
+// names (the one a command was started from, wherever the list's selection
+// went meanwhile) and redraws its list row. When the index no longer holds
+// that message (another mailbox, or the file read again since), nothing is
+// marked: the "changed on disk" notice says so and the result is false.
+bool SetMessageStatus(const MessageRef& ref, uint8_t mask, bool on);
 // Restore (command 102): asks "Restore just this message's status?";
 // Yes: the current message back to 30h; No: every message back to 30h, the
 // searched view ended, the first message current. Returns the answer.

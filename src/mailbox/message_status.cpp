@@ -90,6 +90,19 @@ bool MoveMessageAt(uint32_t index) {
   return ChangeStatusAt(index, MovedStatus);
 }
 
+bool SetMessageStatus(const MessageRef& ref, uint8_t mask, bool on) {
+  if (!IndexHoldsMessage(ref)) {
+    ReportMailboxChanged();
+    return false;
+  }
+  const uint32_t index = ref.indexPosition;
+  uint8_t status = IndexRecordAt(index)->status;
+  status = on ? uint8_t(status | mask) : uint8_t(status & ~mask);
+  if (!IndexSetStatusAt(index, status)) return false;
+  if (gMailboxListHooks.redrawMarks) gMailboxListHooks.redrawMarks(index);
+  return true;
+}
+
 BoxAnswer RestoreStatus() {
   if (IndexCount() == 0) return BoxAnswer::Cancel;
   MessageBoxRequest req;
