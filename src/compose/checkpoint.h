@@ -43,8 +43,11 @@ enum class CheckpointChoice {
 // Called when the logged-in user starts a composition (Mail > Send or a
 // reply), before the header dialog. When that user has a checkpoint, a box
 // shows its To, Subject and the start of its text and asks whether to bring
-// it back: Yes puts the saved header into gOutgoingHeader (all fields but the
-// title, which the caller has set for this composition) and keeps the text
+// it back: Yes puts the fields of the saved header that the header dialog
+// shows into gOutgoingHeader (From, the X-Mailer line and the title stay as
+// the caller prepared them for this composition; a saved header whose shown
+// fields hold a control character is left out, and the box says so) and
+// keeps the text
 // for the next RunEditor, which starts with it instead of an empty text; No
 // removes the checkpoint; Cancel or Esc keeps it (a new composition would
 // overwrite it) and the caller ends the composition. Without a checkpoint it

@@ -21,6 +21,24 @@ std::string Preview(const std::string& text) {
   return shown;
 }
 
+bool HoldsControlCharacter(const std::string& text) {
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f) return true;
+  }
+  return false;
+}
+
+// A header field holds printable characters only: a checkpoint whose field
+// holds a line feed or another control character was not written by a
+// composition (it would add header lines of its own), and its header is
+// not brought back.
+bool RestorableHeader(const OutgoingHeader& header) {
+  for (std::string OutgoingHeader::*field : HeaderDialogFields())
+    if (HoldsControlCharacter(header.*field)) return false;
+  return true;
+}
+
 size_t LineCount(const std::string& text) {
   size_t n = 0;
   for (char c : text) n += c == '\n';
@@ -39,19 +57,27 @@ CheckpointChoice OfferCheckpoint() {
     ClaimCheckpointSlot();
     return CheckpointChoice::None;
   }
+  const bool restorable = RestorableHeader(saved.header);
   MessageBoxRequest box;
   box.title = " Unfinished Message";
-  box.body = "A message you were writing was not sent or dropped.\n\nTo:      " +
-             Preview(saved.header.to) + "\nSubject: " + Preview(saved.header.subject) +
-             "\nText:    " + std::to_string(LineCount(saved.text)) + " lines, \"" +
-             Preview(saved.text) +
-             "\"\n\nYes brings it back, No deletes it,\nCancel keeps it for later.";
+  box.body = "A message you were writing was not sent or dropped.\n\n";
+  if (restorable)
+    box.body += "To:      " + Preview(saved.header.to) +
+                "\nSubject: " + Preview(saved.header.subject) + "\n";
+  else
+    box.body += "Its header holds characters no header may carry:\nonly its text comes back.\n";
+  box.body += "Text:    " + std::to_string(LineCount(saved.text)) + " lines, \"" +
+              Preview(saved.text) +
+              "\"\n\nYes brings it back, No deletes it,\nCancel keeps it for later.";
   box.buttons = ButtonSet::YesNoCancel;
   switch (AskQuestion(box)) {
     case BoxAnswer::Yes: {
-      std::string title = gOutgoingHeader.title;
-      gOutgoingHeader = saved.header;
-      gOutgoingHeader.title = title;
+      // Only what the header dialog shows comes back, for the user to see
+      // before sending: From and the X-Mailer line are always the ones this
+      // composition prepared, whatever the file says.
+      if (restorable)
+        for (std::string OutgoingHeader::*field : HeaderDialogFields())
+          gOutgoingHeader.*field = saved.header.*field;
       gRestoredText = std::move(saved.text);
       gHaveRestoredText = true;
       return CheckpointChoice::Restored;

@@ -82,6 +82,10 @@ AddressCheck CheckAddress(std::string& field);
 // Runs "SendDlgBox" on OutgoingHeader; returns the item that closed it (617
 // for Okay, after which the block holds the checked fields).
 uint16_t RunHeaderDialog();
+// The fields of OutgoingHeader the dialog shows, so that the user sees and
+// may change them: To, Subject, Cc, Bcc, Return-Receipt-To, Reply-To,
+// Organization, In-Reply-To. From and the X-Mailer line are not among them.
+std::vector<std::string OutgoingHeader::*> HeaderDialogFields();
 // The compose editor's " Edit Header": edits the block in place; Ctrl-Enter
 // rewrites the header file and the header window, Esc leaves it unchanged.
 // True when accepted.

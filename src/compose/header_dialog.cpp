@@ -113,6 +113,12 @@ std::vector<ItemHandlerRes> HeaderDialogHandlers() {
 
 }  // namespace
 
+std::vector<std::string OutgoingHeader::*> HeaderDialogFields() {
+  std::vector<std::string OutgoingHeader::*> fields;
+  for (const FieldItem& f : kFields) fields.push_back(f.field);
+  return fields;
+}
+
 uint16_t RunHeaderDialog() {
   // Titled by the header block while it is open; the resource keeps its own.
   const DialogRes* res = FindDialog(kResSendDlgBox);

@@ -244,7 +244,24 @@ class CheckpointOfferTest : public CheckpointFiles {
     KitStop();
     CheckpointFiles::TearDown();
   }
-  void Save() { ASSERT_TRUE(ReplaceFileSafely(Path(), EncodeCheckpoint(Sample()))); }
+  // A checkpoint as a composition writes it: header fields of printable
+  // characters.
+  static CheckpointData Saved() {
+    CheckpointData d = Sample();
+    d.header.subject = "Lunch on Friday";
+    return d;
+  }
+  void Save(const CheckpointData& d = Saved()) {
+    ASSERT_TRUE(ReplaceFileSafely(Path(), EncodeCheckpoint(d)));
+  }
+  // What the new composition prepared before the offer.
+  static void Prepare() {
+    ClearOutgoingHeader();
+    gOutgoingHeader.title = "Reply to Mail Message";
+    gOutgoingHeader.from = "bob@kovala.example   (Bob Prepared)";
+    gOutgoingHeader.mailerLine = "X-Mailer:  Kovala/uucp Version 1.27";
+    gOutgoingHeader.to = "prepared@wonder.example";
+  }
 };
 
 TEST_F(CheckpointOfferTest, NothingSavedNothingAsked) {
@@ -255,8 +272,7 @@ TEST_F(CheckpointOfferTest, NothingSavedNothingAsked) {
 
 TEST_F(CheckpointOfferTest, YesBringsBackTheHeaderAndTheText) {
   Save();
-  ClearOutgoingHeader();
-  gOutgoingHeader.title = "Reply to Mail Message";
+  Prepare();
   std::string screen;
   BindKey(kKeyF11, [&] { screen = ScreenText(); });
   ScriptKeys("<F11>y");
@@ -264,14 +280,65 @@ TEST_F(CheckpointOfferTest, YesBringsBackTheHeaderAndTheText) {
   EXPECT_NE(screen.find("alice@wonder.example,carol"), std::string::npos) << screen;
   EXPECT_NE(screen.find("Lunch"), std::string::npos);
   EXPECT_NE(screen.find("Dear Alice,"), std::string::npos);
-  OutgoingHeader expected = Sample().header;
-  expected.title = "Reply to Mail Message";  // the new composition's own title stays
+  // The fields the header dialog shows come back; the title, From, the
+  // X-Mailer line and the envelope address stay the new composition's own.
+  OutgoingHeader expected = Saved().header;
+  expected.title = "Reply to Mail Message";
+  expected.from = "bob@kovala.example   (Bob Prepared)";
+  expected.fromLine = "";
   EXPECT_TRUE(SameHeader(gOutgoingHeader, expected));
   std::string text;
   ASSERT_TRUE(TakeRestoredText(text));
   EXPECT_EQ(text, Sample().text);
   EXPECT_FALSE(TakeRestoredText(text));              // taken once
   EXPECT_TRUE(dir.Exists("users/bob/compose.ckp"));  // until sent or dropped
+}
+
+// A planted checkpoint: its From and X-Mailer line are never used (the
+// header dialog does not show them), and a shown field with a line feed
+// would add header lines of its own: the header is left out, the text
+// comes back.
+TEST_F(CheckpointOfferTest, APlantedHeaderNeverReachesTheMessage) {
+  const struct {
+    const char* name;
+    void (*plant)(OutgoingHeader&);
+    bool headerBack;
+  } cases[] = {
+      {"From and the X-Mailer line",
+       [](OutgoingHeader& h) {
+         h.from = "root@kovala.example   (System Administrator)";
+         h.mailerLine = "X-Mailer: x\nX-Injected: yes";
+         h.fromLine = "root@kovala.example";
+       },
+       true},
+      {"a line feed in Subject",
+       [](OutgoingHeader& h) { h.subject = "Hi\nFrom: root@kovala.example"; }, false},
+      {"a carriage return in Reply-To", [](OutgoingHeader& h) { h.replyTo = "a\rb"; }, false},
+      {"an escape in In-Reply-To", [](OutgoingHeader& h) { h.inReplyTo = "<x>\x1b[2J"; }, false},
+      {"a DEL in To", [](OutgoingHeader& h) { h.to = "alice\x7f"; }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CheckpointData planted = Saved();
+    c.plant(planted.header);
+    Save(planted);
+    Prepare();
+    std::string screen;
+    BindKey(kKeyF11, [&] { screen = ScreenText(); });
+    ScriptKeys("<F11>y");
+    EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::Restored);
+    BindKey(kKeyF11, nullptr);
+    EXPECT_EQ(gOutgoingHeader.from, "bob@kovala.example   (Bob Prepared)");
+    EXPECT_EQ(gOutgoingHeader.mailerLine, "X-Mailer:  Kovala/uucp Version 1.27");
+    EXPECT_EQ(gOutgoingHeader.fromLine, "");
+    EXPECT_EQ(gOutgoingHeader.to,
+              c.headerBack ? "alice@wonder.example,carol" : "prepared@wonder.example");
+    EXPECT_EQ(screen.find("only its text comes back") == std::string::npos, c.headerBack) << screen;
+    std::string text;
+    ASSERT_TRUE(TakeRestoredText(text));
+    EXPECT_EQ(text, Saved().text);
+    ReleaseCheckpointSlot();
+  }
 }
 
 TEST_F(CheckpointOfferTest, NoRemovesItCancelKeepsIt) {
