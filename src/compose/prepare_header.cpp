@@ -2,13 +2,14 @@
 #include <cstdio>
 
 #include "compose/compose.h"
+#include "config/full_name.h"
 #include "config/session.h"
 #include "config/settings.h"
 #include "mailbox/outgoing_header.h"
 
 namespace {
 
-constexpr size_t kUserValueBuffer = 128;  // Replyto, Name, Organization: 127 characters
+constexpr size_t kUserValueBuffer = 128;  // Replyto, Organization: 127 characters
 constexpr const char* kDefaultUserSection = "User:dfltuser";
 
 bool IsBlankText(const std::string& text) {
@@ -26,7 +27,7 @@ void PrepareNewMessageHeader() {
   h.replyTo = replyTo.empty() ? address : replyTo;
 
   h.from = address;
-  std::string name = GetSetting(section, "Name", "", kUserValueBuffer);
+  std::string name = UserFullName();
   if (!IsBlankText(name)) h.from += "   (" + name + ")";
 
   // The lookup yields a single blank when the user's section has no value;

@@ -3,6 +3,7 @@
 // site!user form of the From: line for systems whose settings ask for it.
 #include <cctype>
 
+#include "config/full_name.h"
 #include "config/session.h"
 #include "config/settings.h"
 #include "platform/dos_file.h"
@@ -14,8 +15,6 @@
 #include "support/work_files.h"
 
 namespace {
-
-constexpr size_t kUserValueBuffer = 128;
 
 struct PermsNames {
   std::string myName, myDomain;
@@ -115,7 +114,7 @@ std::string RewriteFromLines(const std::string& headerFile, const std::string& s
   while (ReadPiece(in.get(), line)) {
     if (line.compare(0, 4, "From") == 0) {
       if (rfc && line.compare(0, 5, "From:") == 0) {
-        std::string name = GetSetting(gState.userSection, "Name", "", kUserValueBuffer);
+        std::string name = UserFullName();
         bool named = name.find_first_not_of(" \t") != std::string::npos;
         line = "From: " + site + "!" + gState.userName + (named ? " (" + name + ")" : "") + "\n";
       }

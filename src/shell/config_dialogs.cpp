@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/full_name.h"
 #include "config/session.h"
 #include "config/settings.h"
 #include "kit/dialog.h"
@@ -79,6 +80,9 @@ void AcceptMailConfig(int& phase) {
                                           {kItemCfgSavFile, "SavFile"}};
   for (const TextField& f : kKeptWhenBlank) {
     std::string v = DialogText(f.item);
+    // A name is kept without the marks of an address, so that no name
+    // makes a From line read as another sender's.
+    if (f.item == kItemCfgName) v = WithoutAddressMarks(v);
     if (HasVisibleChar(v)) PutSetting(s, f.key, v);
   }
   gState.user.useSig = DialogRadio(kItemCfgUseSigYes);

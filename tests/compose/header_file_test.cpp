@@ -157,6 +157,23 @@ TEST_F(HeaderFileTest, NewMessageHeaderFromTheUsersSettings) {
   EXPECT_EQ(h.organization, "Own Org");
 }
 
+// A name may not make the From line read as another sender's address: the
+// list shows the address a reader finds there.
+TEST_F(HeaderFileTest, ANameKeepsNoMarksOfAnAddress) {
+  for (const char* name :
+       {"Admin <root@kovala.example>", "\"root@kovala.example\"", "<root@kovala.example"}) {
+    SetUser("Name", name);
+    PrepareNewMessageHeader();
+    const std::string& from = gOutgoingHeader.from;
+    EXPECT_EQ(from.find_first_of("<>\""), std::string::npos) << from;
+    EXPECT_EQ(from.find('@'), from.rfind('@')) << from;  // only the user's own address
+    EXPECT_EQ(from.compare(0, 14, "bob@my.dom   ("), 0) << from;
+  }
+  SetUser("Name", "Admin <root@kovala.example>");
+  PrepareNewMessageHeader();
+  EXPECT_EQ(gOutgoingHeader.from, "bob@my.dom   (Admin rootkovala.example)");
+}
+
 TEST_F(HeaderFileTest, OrganizationUnsetEverywhereIsOneBlank) {
   PrepareNewMessageHeader();
   EXPECT_EQ(gOutgoingHeader.organization, " ");

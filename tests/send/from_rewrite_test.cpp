@@ -96,6 +96,11 @@ TEST_F(FromRewriteTest, RfcFlagWritesTheSiteUserFromLine) {
   EXPECT_EQ(text.find("From bob@my.dom Thu"), 0u);  // the envelope line stays
   SetUser("Name", "");
   EXPECT_NE(Read(RewriteFromLines(header, "hub")).find("\nFrom: mysite!bob\n"), std::string::npos);
+  // A name never brings an address of its own into the line.
+  SetUser("Name", "Admin <root@kovala.example>");
+  EXPECT_NE(
+      Read(RewriteFromLines(header, "hub")).find("\nFrom: mysite!bob (Admin rootkovala.example)\n"),
+      std::string::npos);
 }
 
 TEST_F(FromRewriteTest, MissingPermsFileLeavesTheHeader) {

@@ -36,6 +36,13 @@ TEST_F(ShellDialogs, ConfigureKeepsANameClearedToBlankAndStoresTheShownMargin) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / "users/bob"));  // UserMailFile made it
 }
 
+TEST_F(ShellDialogs, ConfigureStoresANameWithoutTheMarksOfAnAddress) {
+  EXPECT_EQ(Run("<A-m>c<End>" + Backspaces(20) + "Admin <root@kovala.example><Tab><Tab><End>" +
+                Backspaces(80) + "<Enter><F10>x"),
+            0);
+  EXPECT_NE(Ini().find("Name=Admin rootkovala.example\r\n"), std::string::npos) << Ini();
+}
+
 TEST_F(ShellDialogs, ConfigureRefusesAMissingSignatureFile) {
   dir.Write("users/bob/sig.txt", "-- Bob\n");
   extraSetup = [] {};
