@@ -44,10 +44,9 @@ enum class BrowserLineKind { System, CommandFile, Request };
 
 struct BrowserLine {
   BrowserLineKind kind = BrowserLineKind::System;
-  std::string text;    // what the row shows ("" once the line is dropped)
+  std::string text;    // what the row shows: a request line as the file holds it
   std::string system;  // the system the line belongs to
   std::string file;    // the command file (its DOS name) of a file or request line
-  bool dropped = false;
 };
 
 struct PendingJobList {
@@ -69,16 +68,18 @@ int BrowserLineColumn(BrowserLineKind kind);
 size_t ListPendingJobs(const std::vector<std::string>& neighbours, bool show, PendingJobList& list,
                        time_t now);
 
-// The Delete command on the line at `selected`: asks its questions, deletes
-// what the user agreed to and drops the lines from the list. True when the
-// list changed so that the command files must be rewritten; a "System:" line
-// or an unknown line changes nothing.
+// The Delete command on the line at `selected`: asks its questions, then
+// changes the one command file the line belongs to, and only while that
+// file, read again at this moment, still holds the lines listed (when it
+// changed since, nothing is deleted and a notice says so). A send line takes
+// with it only the data file RequestDataFile names, when no other command
+// file names it too. True when the spool tree must be listed again (the
+// file was changed, or found changed or gone); a "System:" line, a No or a
+// refusal changes nothing.
 bool DeleteSelectedEntry(PendingJobList& list, size_t selected);
 
-// Rewrites every listed command file from the lines still listed under it
-// (CR LF line ends; a file without lines is deleted), then lists the spool
-// tree again. A rewrite that fails leaves the old file and says so. Returns
-// the number of lines now listed.
+// Lists the spool tree again after a deletion. Returns the number of lines
+// now listed.
 size_t RefreshPendingJobs(PendingJobList& list, const std::vector<std::string>& neighbours,
                           time_t now);
 

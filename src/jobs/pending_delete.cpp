@@ -1,6 +1,15 @@
 // Deleting pending jobs: a whole command file with the spool files its send
-// lines name, or a single request line; then the remaining command files are
-// written again and the tree is listed anew.
+// lines name, or a single request line. Only the command file the deletion
+// changes is written, and only while it still holds what was listed; then
+// the tree is listed anew.
+//
+// Several people share the spool tree, in sessions of their own: a user
+// takes back only what was queued for them, and never another job's files.
+// A send line takes with it only the data file its temporary-name field
+// names when that is a name the mailer's writers make, and only when no
+// other command file names a file of the same hashed name; a source field
+// that merely looks like a spool name (a file send of "d.a/...") deletes
+// nothing.
 #include "config/session.h"
 #include "jobs/jobs.h"
 #include "jobs/request_fields.h"
@@ -38,108 +47,135 @@ bool MayDelete(const std::string& line) {
   return false;
 }
 
-bool MayDeleteFile(const PendingJobList& list, size_t selected) {
-  for (size_t i = selected + 1; i < list.lines.size(); ++i) {
-    const BrowserLine& line = list.lines[i];
-    if (line.kind != BrowserLineKind::Request) break;
-    if (!line.dropped && !MayDelete(line.text)) return false;
-  }
-  return true;
+// The row of the command file a row belongs to (itself for a "C. File:" row).
+size_t FileRowOf(const PendingJobList& list, size_t row) {
+  while (row > 0 && list.lines[row].kind == BrowserLineKind::Request) --row;
+  return row;
 }
 
-void Drop(BrowserLine& line) {
-  line.dropped = true;
-  line.text.clear();
-}
-
-// One request line. Returns true when the line was dropped.
-bool DeleteRequestLine(BrowserLine& line) {
-  std::string text = line.text;
-  size_t start = text.find_first_not_of(' ');
-  text = start == std::string::npos ? "" : text.substr(start);
-  if (text.empty()) return false;
-  if (text[0] == 'R') {
-    Drop(line);
-    return true;
-  }
-  if (text[0] != 'S') return false;
-  // The first field runs from the third character to the next blank.
-  std::string first = text.size() > 2 ? text.substr(2, text.find(' ', 2) - 2) : "";
-  if (!IsSpoolName(first)) {
-    // A local file of a file send or remote execution: not touched.
-    Drop(line);
-    return true;
-  }
-  if (!AskYesNo(kDeleteTitle, Centred("Delete Spool File?"), false)) return false;
-  DeleteSpoolDataFile(first, line.system);
-  Drop(line);
-  return true;
-}
-
-void DeleteWholeFile(PendingJobList& list, size_t selected) {
-  BrowserLine& fileLine = list.lines[selected];
-  for (size_t i = selected + 1; i < list.lines.size(); ++i) {
-    BrowserLine& line = list.lines[i];
-    if (line.kind != BrowserLineKind::Request) break;
-    if (line.dropped) continue;
-    size_t start = line.text.find_first_not_of(' ');
-    char first = start == std::string::npos ? '\0' : line.text[start];
-    if (first == 'R') break;  // a receive request names no spool file
-    if (first == 'S') DeleteRequestLine(line);
-  }
-  DeleteCommandFile(fileLine.system, fileLine.file);
-  // Nothing of the file is written again by the refresh.
-  Drop(fileLine);
-  for (size_t i = selected + 1; i < list.lines.size(); ++i) {
+// The request rows listed under the command file at fileRow.
+std::vector<size_t> RequestRows(const PendingJobList& list, size_t fileRow) {
+  std::vector<size_t> rows;
+  for (size_t i = fileRow + 1; i < list.lines.size(); ++i) {
     if (list.lines[i].kind != BrowserLineKind::Request) break;
-    Drop(list.lines[i]);
+    rows.push_back(i);
   }
+  return rows;
+}
+
+bool MayDeleteFile(const PendingJobList& list, size_t fileRow) {
+  for (size_t row : RequestRows(list, fileRow))
+    if (!MayDelete(list.lines[row].text)) return false;
+  return true;
+}
+
+std::string TrimmedStart(const std::string& text) {
+  size_t start = text.find_first_not_of(' ');
+  return start == std::string::npos ? "" : text.substr(start);
+}
+
+// What one deletion does, decided before anything is touched.
+struct DeletionPlan {
+  std::vector<size_t> droppedRows;     // request rows that go
+  std::vector<std::string> dataFiles;  // spool names of data files that go with them
+};
+
+enum class LineDecision { Drop, Keep };
+
+// Decides about one request line: a receive line goes without a question, a
+// send line of a job the mailer wrote asks whether its data file goes too
+// (No keeps the line as well), any other send line goes alone, anything
+// else stays.
+LineDecision DecideRequestLine(const BrowserLine& line, DeletionPlan& plan) {
+  std::string text = TrimmedStart(line.text);
+  if (text.empty()) return LineDecision::Keep;
+  if (text[0] == 'R') return LineDecision::Drop;
+  if (text[0] != 'S') return LineDecision::Keep;
+  std::string data = RequestDataFile(text, line.system);
+  // A file sent from where it lies, or a line no writer of the mailer made:
+  // the line goes, no file is touched.
+  if (data.empty()) return LineDecision::Drop;
+  if (SpoolFileNamedByOtherJob(line.system, line.file, data)) {
+    ProgramNote(Centred("The spool file of this line is named\nby another job too: it is kept."));
+    return LineDecision::Drop;
+  }
+  if (!AskYesNo(kDeleteTitle, Centred("Delete Spool File?"), false)) return LineDecision::Keep;
+  plan.dataFiles.push_back(data);
+  return LineDecision::Drop;
+}
+
+// Carries out a plan on the command file at fileRow: the file, read again
+// now, must still hold the lines listed; then it is written without the
+// dropped lines (deleted when none is left), and the data files go after
+// it, so that the engine never sees a job whose data file is gone.
+void CarryOut(const PendingJobList& list, size_t fileRow, const DeletionPlan& plan) {
+  const BrowserLine& fileLine = list.lines[fileRow];
+  std::vector<std::string> listed, remaining;
+  for (size_t row : RequestRows(list, fileRow)) {
+    listed.push_back(list.lines[row].text);
+    bool dropped = false;
+    for (size_t d : plan.droppedRows) dropped = dropped || d == row;
+    if (!dropped) remaining.push_back(list.lines[row].text);
+  }
+  switch (RewriteCommandFile(fileLine.system, fileLine.file, listed, remaining)) {
+    case CommandFileRewrite::Written:
+      for (const std::string& data : plan.dataFiles) DeleteSpoolDataFile(data, fileLine.system);
+      break;
+    case CommandFileRewrite::Gone:
+      break;  // the engine finished the job meanwhile: the list shows it gone
+    case CommandFileRewrite::Changed:
+      ErrorNotice(Centred("C. File " + fileLine.file + " of system " + fileLine.system +
+                          "\nchanged since it was listed.\nNothing was deleted; the list is "
+                          "read again."));
+      break;
+    case CommandFileRewrite::Failed:
+      ErrorNotice("Can't rewrite C. File: " + fileLine.file + "\nof system " + fileLine.system +
+                  "\nIt is left as it was.");
+      break;
+  }
+}
+
+bool DeleteWholeFile(PendingJobList& list, size_t fileRow) {
+  if (!MayDeleteFile(list, fileRow)) return false;
+  // The one question of the window with the question symbol: it takes a
+  // whole job.
+  if (!AskYesNo(kDeleteTitle, Centred("\nYou are about to\ndelete the Entire C. File\nContinue?")))
+    return false;
+  DeletionPlan plan;
+  for (size_t row : RequestRows(list, fileRow)) {
+    // A receive line ends the questions: it names no spool file.
+    std::string text = TrimmedStart(list.lines[row].text);
+    if (!text.empty() && text[0] == 'R') break;
+    if (!text.empty() && text[0] == 'S') DecideRequestLine(list.lines[row], plan);
+  }
+  // The whole file goes, whatever was answered for its spool files.
+  plan.droppedRows = RequestRows(list, fileRow);
+  CarryOut(list, fileRow, plan);
+  return true;
 }
 
 }  // namespace
 
 bool DeleteSelectedEntry(PendingJobList& list, size_t selected) {
   if (selected >= list.lines.size()) return false;
-  BrowserLine& line = list.lines[selected];
-  if (line.dropped) return false;
+  const BrowserLine& line = list.lines[selected];
   switch (line.kind) {
     case BrowserLineKind::System:
       return false;  // leaves every file as it is
     case BrowserLineKind::CommandFile:
-      if (!MayDeleteFile(list, selected)) return false;
-      // The one question of the window with the question symbol: it takes a
-      // whole job.
-      if (!AskYesNo(kDeleteTitle,
-                    Centred("\nYou are about to\ndelete the Entire C. File\nContinue?")))
-        return false;
-      DeleteWholeFile(list, selected);
-      return true;
+      return DeleteWholeFile(list, selected);
     case BrowserLineKind::Request:
       break;
   }
   if (!MayDelete(line.text)) return false;
-  return DeleteRequestLine(line);
+  DeletionPlan plan;
+  if (DecideRequestLine(line, plan) == LineDecision::Keep) return false;
+  plan.droppedRows.push_back(selected);
+  CarryOut(list, FileRowOf(list, selected), plan);
+  return true;
 }
 
 size_t RefreshPendingJobs(PendingJobList& list, const std::vector<std::string>& neighbours,
                           time_t now) {
-  // Each listed command file with the lines still listed under it.
-  for (size_t i = 0; i < list.lines.size(); ++i) {
-    const BrowserLine& fileLine = list.lines[i];
-    if (fileLine.kind != BrowserLineKind::CommandFile || fileLine.dropped) continue;
-    std::vector<std::string> lines;
-    for (size_t j = i + 1; j < list.lines.size(); ++j) {
-      const BrowserLine& line = list.lines[j];
-      if (line.kind != BrowserLineKind::Request) break;
-      if (!line.dropped) lines.push_back(line.text);
-    }
-    if (lines.empty()) {
-      DeleteCommandFile(fileLine.system, fileLine.file);
-      continue;
-    }
-    if (RewriteCommandFile(fileLine.system, fileLine.file, lines) == CommandFileRewrite::Failed)
-      ErrorNotice("Can't rewrite C. File: " + fileLine.file + "\nof system " + fileLine.system +
-                  "\nIt is left as it was.");
-  }
   return ListPendingJobs(neighbours, true, list, now);
 }

@@ -1,7 +1,8 @@
 // Rewriting a command file of the pending-job browser.
 //
-// Promise: a command file is never lost and never half-written, and a job
-// that the communications engine finished meanwhile is never made again. The
+// Promise: a command file is never lost and never half-written, a job that
+// the communications engine finished meanwhile is never made again, and a
+// file changed since it was listed is never written from the old list. The
 // new text is written to a temporary file in the system's own spool
 // directory (outside C, so the engine cannot take it for a job), synced, and
 // then exchanged with the old file in one rename; the old text, now under the
@@ -17,6 +18,7 @@
 #include "spool/spool_reading_internal.h"
 
 CommandFileRewrite RewriteCommandFile(const std::string& system, const std::string& fileName,
+                                      const std::vector<std::string>& listed,
                                       const std::vector<std::string>& lines) {
   if (!IsValidSystemName(system) || !IsCommandFileName(fileName)) return CommandFileRewrite::Failed;
   std::string hostSystem = HostPath(SystemSpoolDirectory(system));
@@ -26,6 +28,17 @@ CommandFileRewrite RewriteCommandFile(const std::string& system, const std::stri
   struct stat old;
   if (lstat(hostTarget.c_str(), &old) != 0)
     return errno == ENOENT ? CommandFileRewrite::Gone : CommandFileRewrite::Failed;
+  // Several sessions share the spool tree: only the file as it was listed
+  // may be changed, or a line another session withdrew would come back, or
+  // a line added since would go.
+  std::vector<std::string> now;
+  if (!ReadCommandFile(system, fileName, now))
+    return errno == ENOENT ? CommandFileRewrite::Gone : CommandFileRewrite::Failed;
+  if (now != listed) return CommandFileRewrite::Changed;
+  if (lines.empty())
+    return DeleteCommandFile(system, fileName)
+               ? CommandFileRewrite::Written
+               : (errno == ENOENT ? CommandFileRewrite::Gone : CommandFileRewrite::Failed);
 
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";

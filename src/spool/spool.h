@@ -8,6 +8,7 @@
 //                       SpoolFileLocation, IsValidSystemName
 //   reading the tree    ListCommandFiles, ListDataFiles, ReadCommandFile,
 //                       RewriteCommandFile, DeleteCommandFile,
+//                       RequestDataFile, SpoolFileNamedByOtherJob,
 //                       DeleteSpoolDataFile
 //   job counter         NextSequenceNumber, DrawSequenceNumber,
 //                       TakeSequenceNumber
@@ -255,21 +256,44 @@ bool ReadCommandFile(const std::string& system, const std::string& fileName,
                      std::vector<std::string>& lines);
 
 enum class CommandFileRewrite {
-  Written,  // the file now holds the lines
+  Written,  // the file now holds the lines (with no lines: it is deleted)
   Gone,     // the file was no longer there (the engine finished the job); nothing written
+  Changed,  // the file no longer holds the lines listed; nothing written
   Failed,   // the old file is untouched
 };
 
-// Replaces a command file with the given lines, each ending in CR LF. The new
-// text goes to a temporary file in the system's own spool directory (outside
-// C, where no reader looks for jobs), keeps the old file's time, is synced and
-// then exchanged with the old file in one step, so the file is always either
-// the old or the new text. A file that is gone is not made again.
+// Replaces a command file with the given lines, each ending in CR LF, or
+// deletes it when no line is left; but only while the file still holds
+// exactly the lines `listed` (those the caller read and showed): it is read
+// again at this moment, and a file that another session or the engine
+// changed since is left as it is (Changed). The new text goes to a
+// temporary file in the system's own spool directory (outside C, where no
+// reader looks for jobs), keeps the old file's time, is synced and then
+// exchanged with the old file in one step, so the file is always either the
+// old or the new text. A file that is gone is not made again.
 CommandFileRewrite RewriteCommandFile(const std::string& system, const std::string& fileName,
+                                      const std::vector<std::string>& listed,
                                       const std::vector<std::string>& lines);
 
 // Deletes a command file of a system. False when it could not be deleted.
 bool DeleteCommandFile(const std::string& system, const std::string& fileName);
+
+// The spool data file that deleting a send line may take with it: the file
+// the line's temporary-name field (its sixth field) names, provided that
+// field is a name the mailer's own writers make for this system, D.{sys}{n}
+// or X.{sys}{n} with a job number n as they print it, and the line's source
+// field is the local file of that job (D.{Site}{n} of a mail job, or the
+// field itself for the execute file of a remote execution). Its spool name,
+// or "" for any other line: a file sent from where it lies ("D.0"), a line
+// written by hand, a source that merely looks like a spool name.
+std::string RequestDataFile(const std::string& line, const std::string& system);
+
+// Whether a command file of the system other than fileName names, in the
+// source or temporary-name field of a send line, a file with the same place
+// in the spool tree (the same hashed name) as spoolName: such a file is not
+// one job's to delete.
+bool SpoolFileNamedByOtherJob(const std::string& system, const std::string& fileName,
+                              const std::string& spoolName);
 
 // Deletes the data or execute file a request line names by its spool name
 // ("D.{sys}{num}", or "X." for an execute file) at the path SpoolPath gives

@@ -116,9 +116,9 @@ TEST_F(PendingJobsTest, DeletingAMailJobAsksForTheFileAndEachSpoolFile) {
   EXPECT_FALSE(Exists("spool/bar/D/" + SpoolFileName("D.mysite0002")));
   EXPECT_FALSE(Exists("spool/bar/C/" + SpoolFileName("C.bar0002")));
   EXPECT_EQ(RefreshPendingJobs(list, systems, kNow), 3u);
-  // The command file stays deleted; every other one is written with CR LF.
+  // The command file stays deleted; no other one is written again.
   EXPECT_FALSE(Exists("spool/bar/C/" + SpoolFileName("C.bar0002")));
-  EXPECT_EQ(Spool("foo/C/other"), "R a K:/x bob -   K:/x 666 bob\r\n");
+  EXPECT_EQ(Spool("foo/C/other"), "R a K:/x bob -   K:/x 666 bob\n");
   EXPECT_EQ(list.lines[0].text, "System:  foo");
 }
 
@@ -200,7 +200,6 @@ TEST_F(PendingJobsTest, ALocalSendLineIsDroppedAndItsFileLeftAlone) {
   ListPendingJobs(systems, true, list, kNow);
   EXPECT_TRUE(DeleteSelectedEntry(list, 2));
   EXPECT_TRUE(AllAnswersUsed());
-  EXPECT_EQ(list.lines[2].text, "");  // dropped, shown empty until the refresh
   RefreshPendingJobs(list, systems, kNow);
   EXPECT_EQ(Spool("bar/C/send"), line2 + "\r\n");
   EXPECT_EQ(dir.Read("pub/a.txt"), "keep");
@@ -231,18 +230,103 @@ TEST_F(PendingJobsTest, AJobTheEngineFinishedMeanwhileIsShownGone) {
 TEST_F(PendingJobsTest, ARewriteThatFailsKeepsTheOldFileAndSaysSo) {
   Job("bar", "a", "R x K:/X bob -   K:/X 666 bob\nR y K:/Y bob -   K:/Y 666 bob\n");
   ListPendingJobs(systems, true, list, kNow);
-  EXPECT_TRUE(DeleteSelectedEntry(list, 2));
   WriteFault fault;
   fault.failAtWrite = 1;
   fault.error = ENOSPC;
   ArmWriteFault(fault);
-  RefreshPendingJobs(list, systems, kNow);
+  EXPECT_TRUE(DeleteSelectedEntry(list, 2));
   DisarmWriteFault();
+  RefreshPendingJobs(list, systems, kNow);
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].body.rfind("Can't rewrite C. File: a", 0), 0u) << notices[0].body;
   EXPECT_EQ(Spool("bar/C/a"), "R x K:/X bob -   K:/X 666 bob\nR y K:/Y bob -   K:/Y 666 bob\n");
   EXPECT_EQ(Files("spool/bar"), (std::vector<std::string>{"C"}));
   EXPECT_EQ(list.lines.size(), 4u);  // the list shows the disk as it is
+}
+
+// Deleting one's own send line never takes another user's data file: a
+// source field that merely hashes to it (a file send of "d.a/aaarwjzc8k1"
+// lands on the spool name of alice's D.kovala0041) deletes nothing, and
+// the line goes without a question.
+TEST_F(PendingJobsTest, ASendLineThatLooksLikeASpoolNameDeletesNoDataFile) {
+  gState.config.site = "kovala";
+  ASSERT_EQ(SpoolFileName("d.a/aaarwjzc8k1"), SpoolFileName("D.kovala0041"));  // the trap
+  const std::string alicesData = "spool/bar/D/" + SpoolFileName("D.kovala0041");
+  dir.Write(alicesData, "alice's queued letter");
+  Job("bar", SpoolFileName("C.bar0042"),
+      "S D.kovala0041 D.bar0041 alice - D.bar0041 0666 alice\n"
+      "S D.kovala0042 X.bar0042 alice - X.bar0042 0666 alice\n");
+  Job("bar", "bobs", "S d.a/aaarwjzc8k1 ~ bob - D.0 0666 bob\nS /pub/b ~ bob - D.0 0666 bob\n");
+  ListPendingJobs(systems, true, list, kNow);
+  EXPECT_TRUE(DeleteSelectedEntry(list, Row("S d.a/aaarwjzc8k1")));
+  EXPECT_TRUE(AllAnswersUsed());  // nothing was asked
+  EXPECT_EQ(dir.Read(alicesData), "alice's queued letter");
+  EXPECT_EQ(Spool("bar/C/bobs"), "S /pub/b ~ bob - D.0 0666 bob\r\n");
+  // Nor does a whole-file deletion of bob's job.
+  Job("bar", "bobs", "S d.a/aaarwjzc8k1 ~ bob - D.0 0666 bob\n");
+  ListPendingJobs(systems, true, list, kNow);
+  Answer("y");
+  EXPECT_TRUE(DeleteSelectedEntry(list, Row("C. File:  bobs")));
+  EXPECT_TRUE(AllAnswersUsed());
+  EXPECT_FALSE(Exists("spool/bar/C/bobs"));
+  EXPECT_EQ(dir.Read(alicesData), "alice's queued letter");
+  EXPECT_TRUE(notices.empty());
+}
+
+// A data file another job names too stays, whoever asks.
+TEST_F(PendingJobsTest, ADataFileAnotherJobNamesIsKept) {
+  MailJob();
+  Job("bar", "copy", "S D.mysite0001 D.bar0001 bob - D.bar0001 0666 bob\n");
+  ListPendingJobs(systems, true, list, kNow);
+  notices.clear();
+  EXPECT_TRUE(DeleteSelectedEntry(list, Row("S D.mysite0001")));
+  EXPECT_TRUE(AllAnswersUsed());
+  EXPECT_TRUE(Exists("spool/bar/D/" + SpoolFileName("D.mysite0001")));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].body.find("another job"), std::string::npos) << notices[0].body;
+}
+
+// Two sessions share the spool tree. A deletion writes only the command file
+// it changes: what another session withdrew meanwhile from another file
+// does not come back; and a file changed since it was listed is not written
+// from the old list at all.
+TEST_F(PendingJobsTest, ADeletionWritesOnlyItsOwnCommandFileAsItIsNow) {
+  MailJob();
+  Job("foo", "alices", "R a K:/A alice -   K:/A 666 alice\nR b K:/B alice -   K:/B 666 alice\n");
+  Job("foo", "bobs", "R c K:/C bob -   K:/C 666 bob\nR d K:/D bob -   K:/D 666 bob\n");
+  ListPendingJobs(systems, true, list, kNow);
+  // Alice, in her session, withdraws her first line.
+  dir.Write("spool/foo/C/alices", "R b K:/B alice -   K:/B 666 alice\n");
+  EXPECT_TRUE(DeleteSelectedEntry(list, Row("R c K:/C bob")));
+  EXPECT_EQ(Spool("foo/C/alices"), "R b K:/B alice -   K:/B 666 alice\n");
+  EXPECT_EQ(Spool("foo/C/bobs"), "R d K:/D bob -   K:/D 666 bob\r\n");
+  EXPECT_TRUE(notices.empty());
+
+  // Bob's other session deletes a line of his mail job after this one
+  // listed it: this deletion is refused, nothing is deleted.
+  ListPendingJobs(systems, true, list, kNow);
+  const std::string mailJob = "bar/C/" + SpoolFileName("C.bar0002");
+  dir.Write("spool/" + mailJob, "S D.mysite0001 D.bar0001 bob - D.bar0001 0666 bob\n");
+  Answer("y");
+  EXPECT_TRUE(DeleteSelectedEntry(list, Row("S D.mysite0002")));
+  EXPECT_TRUE(AllAnswersUsed());
+  EXPECT_EQ(Spool(mailJob), "S D.mysite0001 D.bar0001 bob - D.bar0001 0666 bob\n");
+  EXPECT_TRUE(Exists("spool/bar/D/" + SpoolFileName("D.mysite0002")));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].body.find("changed since it was listed"), std::string::npos);
+  // The list read again shows the file as it is.
+  RefreshPendingJobs(list, systems, kNow);
+  EXPECT_EQ(Row("S D.mysite0001"), Row("C. File:  " + SpoolFileName("C.bar0002")) + 1);
+  for (const BrowserLine& l : list.lines)
+    EXPECT_EQ(l.text.find("S D.mysite0002"), std::string::npos);
+
+  // A whole file changed since it was listed stays whole.
+  Answer("y");
+  dir.Write("spool/foo/C/bobs", "R d K:/D bob -   K:/D 666 bob\nR e K:/E bob -   K:/E 666 bob\n");
+  notices.clear();
+  EXPECT_TRUE(DeleteSelectedEntry(list, Row("C. File:  bobs")));
+  EXPECT_TRUE(Exists("spool/foo/C/bobs"));
+  EXPECT_EQ(notices.size(), 1u);
 }
 
 }  // namespace

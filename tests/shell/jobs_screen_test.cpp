@@ -100,19 +100,20 @@ TEST_F(BrowserScreen, DeletingAMailJobAsksForTheFileAndEachSpoolFile) {
   EXPECT_EQ(Row(3, 2).substr(1, 12), "System:  foo");
   EXPECT_EQ(Files("spool/bar/C"), std::vector<std::string>{});
   EXPECT_EQ(Files("spool/bar/D"), std::vector<std::string>{SpoolFileName("D.mysite0001")});
-  EXPECT_EQ(Job("C.foo0003", "foo"), "R /etc/motd K:/PUB/MOTD bob -   K:/PUB/MOTD 666 bob\r\n");
+  // The other system's job is not written again.
+  EXPECT_EQ(Job("C.foo0003", "foo"), "R /etc/motd K:/PUB/MOTD bob -   K:/PUB/MOTD 666 bob\n");
 }
 
 TEST_F(BrowserScreen, ADoubleClickDeletesAsDeleteDoes) {
   // The R line of foo is on screen row 8: no question, the emptied command
-  // file goes, and the other system's file is written with CR LF.
+  // file goes, and the other system's file is left as it was.
   EXPECT_EQ(Run("<A-m>t<Double 8 10><F11><A-c><F10>x"), 0);
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_FALSE(Shot(0, "System:  foo"));
   EXPECT_EQ(Files("spool/foo/C"), std::vector<std::string>{});
   EXPECT_EQ(Job("C.bar0002"),
-            "S D.mysite0001 D.bar0001 bob - D.bar0001 0666 bob\r\n"
-            "S D.mysite0002 X.bar0002 bob - X.bar0002 0666 bob\r\n");
+            "S D.mysite0001 D.bar0001 bob - D.bar0001 0666 bob\n"
+            "S D.mysite0002 X.bar0002 bob - X.bar0002 0666 bob\n");
 }
 
 TEST_F(BrowserScreen, ClicksBelowTheLastLineAndDeleteOnASystemLineChangeNothing) {
