@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@
 #include "mailbox/mailbox.h"
 #include "reader/mailbox_search.h"
 #include "reader/message_layout.h"
-#include "reader/viewer_state.h"
+#include "reader/reader_internal.h"
 #include "resources/commands.h"
 #include "support/notice.h"
 
@@ -145,8 +146,9 @@ void ShowBench(const std::string& dir) {
   o.title = "bench";
   gState = ProgramState{};
   KitStart(o);
-  gViewer.layout = std::move(layout);
-  OpenMessageWindow("bench");
+  auto window = std::make_shared<MessageWindowState>();
+  window->view.layout = std::move(layout);
+  OpenMessageWindow(window, "bench");
   constexpr int kRounds = 2000;
   double page = Seconds([] {
                   for (int i = 0; i < kRounds; ++i) {

@@ -4,8 +4,11 @@
 //   RegisterReaderCommands   binds Read (201), Find (206), Search Reset
 //                            (211) and the message window's commands
 //   ShowMessage              opens the message window on the list selection
-//   the findings of the shown message (digest parts, uuencoded content, PGP)
-//   the searched view and the hit table
+//   message_window.h         the message window's own state: the shown
+//                            message, its header, its layout and findings
+//   message_view.h           the paging and painting of a window of message
+//                            rows, which the windows built on it reuse
+//   the search: Search Reset, Next and the hit table
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -17,6 +20,7 @@
 #include "mailbox/message_ref.h"
 #include "reader/mailbox_search.h"
 #include "reader/message_layout.h"
+#include "reader/message_window.h"
 
 // Binds the command numbers of this folder with RegisterCommand and sets the
 // shell hooks; the shell calls it once at start-up.
@@ -27,19 +31,11 @@ void RegisterReaderCommands();
 // message window is open already.
 void ShowMessage();
 
-// The open message window (0 when none) and its rows.
-WinHandle MessageWindow();
-bool MessageWindowOpen();
-const MessageLayout& ShownMessageLayout();
-// The shown message: its mailbox as indexed, its record (number, offset,
-// flags as shown) and its index position.
-const MessageRef& ShownMessage();
-
-// What the shown message holds, for the digest and decoding commands.
-const std::vector<DigestEntry>& MessageDigestEntries();
-bool EncodedContentFound();
-const std::string& EncodedStartLine();
-bool PgpBlockFound();
+// The message window and its state (reader/message_window.h):
+// MessageWindow(), MessageWindowOpen(), ShownMessageWindow() and
+// MessageWindowStateOf(w) give the shown message's reference, its parsed
+// header and its layout with what it holds (digest parts, uuencoded
+// content, a PGP block) for the commands that act on it.
 
 // Alt-F12: no header line is hidden while on; takes effect the next time a
 // message is shown.

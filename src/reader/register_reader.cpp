@@ -1,7 +1,7 @@
 // The commands of the message window and the search, bound by number.
 #include "kit/event.h"
 #include "reader/reader.h"
-#include "reader/viewer_state.h"
+#include "reader/reader_internal.h"
 #include "resources/commands.h"
 
 void FindCommand();
@@ -21,7 +21,7 @@ void CloseActiveWindow() {
 
 void RegisterReaderCommands() {
   // A fresh start of the program: no message shown, no search remembered.
-  gViewer = ViewerState{};
+  ForgetMessageWindows();
   gSearch = SearchState{};
   gShowAllHeaders = false;
   RegisterCommand(kCmdRead, ShowMessage);

@@ -13,7 +13,7 @@
 #include "platform/dos_file.h"
 #include "platform/speaker.h"
 #include "reader/reader.h"
-#include "reader/viewer_state.h"
+#include "reader/reader_internal.h"
 #include "resources/catalogue.h"
 #include "resources/commands.h"
 #include "resources/help_topics.h"
@@ -53,8 +53,8 @@ void WriteResult(const std::string& text) {
 // The message a one-message search looks at: the shown one, or the list's
 // current message while no message window is open.
 bool MessageToSearch(MessageRef& message) {
-  if (gViewer.open) {
-    message = gViewer.message;
+  if (const MessageWindowState* shown = ShownMessageWindow()) {
+    message = shown->message;
     return true;
   }
   return CurrentMessageRef(message);
@@ -83,7 +83,8 @@ void SearchMailbox(const SearchRequest& request) {
   gSearch.resultScope = request.scope;
   if (oneMessage) {
     if (haveMessage) {
-      bool showAll = gViewer.open ? gViewer.showAllAtShow : gShowAllHeaders;
+      const MessageWindowState* shown = ShownMessageWindow();
+      bool showAll = shown ? shown->showAllAtShow : gShowAllHeaders;
       uint32_t hits =
           SearchMessageLines(opened.file.fd, opened.start, opened.end, message.record.number,
                              request, CurrentLineRules(showAll), gSearch.result);
@@ -115,13 +116,13 @@ void FillFindDialog() {
   const SearchRequest& last = gSearch.last;
   SetDialogRadio(last.caseSensitive ? kItemFindCaseYes : kItemFindCaseNo);
   SetDialogRadio(last.searchHeader ? kItemFindHeaderYes : kItemFindHeaderNo);
-  bool message = (gSearch.haveLast && last.scope == SearchScope::Message) || gViewer.open;
+  bool message = (gSearch.haveLast && last.scope == SearchScope::Message) || MessageWindowOpen();
   SetDialogRadio(message ? kItemFindScopeMessage : kItemFindScopeMailbox);
   SetDialogText(kItemFindText, last.text);
   gSearch.result = SearchResult{};
   gSearch.messagesFound = 0;
   EnableDialogItem(kItemFindShow, false);
-  if (gViewer.open) MarkSearchStartedInMessageWindow();
+  if (MessageWindowOpen()) MarkSearchStartedInMessageWindow();
 }
 
 void SearchButton(int& phase) {
@@ -154,12 +155,12 @@ void ShowButton(int& phase) {
   gSearch.visited = 0;
   // Search Reset ends the view; a one-message search shown from the main
   // menu needs it too, or Find would stay off for good.
-  if (gSearch.resultScope == SearchScope::Mailbox || !gViewer.open)
+  if (gSearch.resultScope == SearchScope::Mailbox || !MessageWindowOpen())
     EnableCommand(kCmdSearchReset, true);
   // A search of the whole mailbox narrows the list to what it found.
   StartSearchedView(gSearch.resultScope == SearchScope::Mailbox);
   EnableCommand(kCmdFind, false);
-  if (gViewer.open) {
+  if (MessageWindowOpen()) {
     EnableCommand(kCmdNextHit, true);
     EnableCommand(kCmdMsgSearch, false);
   }
@@ -205,14 +206,16 @@ void SearchReset() {
 }
 
 void ShowNextHit() {
-  if (!SearchedViewActive() || !gViewer.open) return;
-  gViewer.marks.clear();
-  uint32_t shown = gSearch.resultScope == SearchScope::Mailbox ? gViewer.message.indexPosition
-                                                               : gViewer.message.record.number;
+  MessageWindowState* shown = OpenMessageWindowState();
+  if (!SearchedViewActive() || !shown) return;
+  MessageView& view = shown->view;
+  view.marks.clear();
+  uint32_t message = gSearch.resultScope == SearchScope::Mailbox ? shown->message.indexPosition
+                                                                 : shown->message.record.number;
   const HitRecord* next = nullptr;
   uint32_t seen = 0;
   for (const HitRecord& h : gSearch.result.hits) {
-    if (h.message != shown) continue;
+    if (h.message != message) continue;
     if (seen++ == gSearch.visited) {
       next = &h;
       break;
@@ -225,7 +228,7 @@ void ShowNextHit() {
     return;
   }
   ++gSearch.visited;
-  const MessageLayout& l = gViewer.layout;
+  const MessageLayout& l = view.layout;
   size_t row = 0, column = 0;
   if (l.Locate(next->line, next->column, row, column)) {
     // The match in columns of its unbroken line; a match that the margin
@@ -236,9 +239,9 @@ void ShowNextHit() {
     for (size_t r = l.lineRows[next->line]; r < lastRow; ++r) {
       size_t a = l.rows[r].sourceColumn, b = a + l.rows[r].length;
       size_t lo = std::max(a, from), hi = std::min(b, to);
-      if (lo < hi) gViewer.marks.push_back({r, lo - a, hi - lo});
+      if (lo < hi) view.marks.push_back({r, lo - a, hi - lo});
     }
-    ScrollRowIntoView(row);
+    ScrollRowIntoView(view, row);
   }
   RefreshScreen();
 }

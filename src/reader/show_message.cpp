@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "config/session.h"
 #include "config/settings.h"
@@ -13,7 +14,7 @@
 #include "mailbox/message_ref.h"
 #include "reader/content_detect.h"
 #include "reader/reader.h"
-#include "reader/viewer_state.h"
+#include "reader/reader_internal.h"
 #include "resources/catalogue.h"
 #include "resources/commands.h"
 #include "resources/help_topics.h"
@@ -60,12 +61,12 @@ SearchLineRules CurrentLineRules(bool showAll) {
 }
 
 void ShowMessage() {
-  if (gViewer.open) return;
+  if (MessageWindowOpen()) return;
   EnableCommand(kCmdMsgUudecode, false);
   EnableCommand(kCmdDigestUudecode, false);
-  gViewer.layout = MessageLayout{};
 
-  MessageRef message;
+  auto state = std::make_shared<MessageWindowState>();
+  MessageRef& message = state->message;
   if (!CurrentMessageRef(message)) return;
   OpenedMessage opened = OpenMessage(message);
   if (opened.refusal == OpenRefusal::Unopenable)
@@ -73,14 +74,14 @@ void ShowMessage() {
   if (!opened) return;
   const uint32_t index = message.indexPosition;
   gCurrentRecord = message.record;
-  gViewer.message = message;
 
   for (uint16_t c : kOffWhileShown) EnableCommand(c, false);
 
   ViewerSettings settings = CurrentViewerSettings();
-  gViewer.showAllAtShow = settings.filter.showAll;
+  state->showAllAtShow = settings.filter.showAll;
+  MessageLayout& layout = state->view.layout;
   // A read error is said at once; the window shows the part that was read.
-  if (!LayOutMessageFile(opened.file.fd, opened.start, settings, gViewer.layout, &gViewer.header,
+  if (!LayOutMessageFile(opened.file.fd, opened.start, settings, layout, &state->header,
                          opened.end))
     ErrorNotice(Centred("Cannot read the whole message:\n" + gState.mailboxPath + "\n" +
                         std::strerror(errno)));
@@ -89,14 +90,14 @@ void ShowMessage() {
   bool secondFile = gState.secondFileSwitch;
   EnableCommand(kCmdMove, !secondFile);
   EnableCommand(kCmdMoveBar, !secondFile);
-  EnableCommand(kCmdDigest, !gViewer.layout.findings.digests.empty());
+  EnableCommand(kCmdDigest, !layout.findings.digests.empty());
   EnableCommand(kCmdNextHit, SearchedViewActive());
   EnableCommand(kCmdMsgSearch, !SearchedViewActive());
 
   char title[600];
   snprintf(title, sizeof title, "Mailbox: %s, Msg: %.2d/%.2d", gState.mailboxPath.c_str(),
            int(gCurrentRecord.number), int(gState.messageCount));
-  OpenMessageWindow(title);
+  OpenMessageWindow(state, title);
 
   if (SearchedViewActive()) {
     gSearch.visited = 0;
@@ -104,16 +105,16 @@ void ShowMessage() {
   }
 
   gCurrentRecord.status |= kStatusRead;
-  gViewer.message.record.status = gCurrentRecord.status;
+  message.record.status = gCurrentRecord.status;
   IndexStoreAt(index, gCurrentRecord);
   if (gMailboxListHooks.redrawMarks) gMailboxListHooks.redrawMarks(index);
 
   PushHelpContext(kHelpMessageWindow);
-  const MessageFindings& found = gViewer.layout.findings;
+  const MessageFindings& found = layout.findings;
   EnableCommand(kCmdMsgUudecode, found.encoded);
   EnableCommand(kCmdDigestUudecode, found.encoded);
   EnableCommand(kCmdDecrypt, found.pgp);
   RefreshScreen();
 
-  RunEventLoop(gViewer.window);
+  RunEventLoop(state->view.window);
 }

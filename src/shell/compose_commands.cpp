@@ -17,8 +17,7 @@ void RegisterComposeCommands() {
   gComposeHooks.newMailCheck = NewMailCheck;
   RegisterCommand(kCmdSend, SendNewMessage);
   RegisterCommand(kCmdAddAlias, [] {
-    if (!MessageWindowOpen()) return;
-    AddAlias(ShownMessage());
+    if (const MessageWindowState* shown = ShownMessageWindow()) AddAlias(shown->message);
   });
 }
 

@@ -308,3 +308,43 @@ TEST_F(ViewerScreen, ForceMargBreaksLongLinesAndAHitOverTheBreakIsColouredOnBoth
   EXPECT_EQ(Attr(0, 7, 1 + 4), 0x71);
   EXPECT_NE(Attr(0, 7, 1 + 5), 0x71);
 }
+
+// The message window keeps what it shows as its own: the reference to the
+// message in the mailbox it was read from, and the header it parsed (the
+// one a reply starts from), whichever message the list moved to meanwhile.
+TEST_F(ViewerScreen, TheMessageWindowOwnsItsMessageAndItsParsedHeader) {
+  Mailbox(Message("alice@x", "One", "first\n", "Reply-To: list@x\nMessage-Id: <1@x>\n") +
+          Message("carol@x", "Two", "second\n"));
+  std::vector<MessageWindowState> seen;
+  std::vector<bool> open;
+  std::vector<uint32_t> listRows;
+  extraSetup = [this, &seen, &open, &listRows, inner = extraSetup] {
+    inner();
+    BindKey(kKeyF7, [&seen, &open, &listRows] {
+      const MessageWindowState* s = ShownMessageWindow();
+      open.push_back(s != nullptr);
+      listRows.push_back(gState.currentMessage);
+      if (!s) return;
+      EXPECT_EQ(MessageWindowStateOf(MessageWindow()), s);
+      EXPECT_EQ(MessageWindowStateOf(DesktopWindow()), nullptr);
+      seen.push_back(*s);
+    });
+  };
+  // F6 goes to the list and Down moves its selection; the window's message
+  // stays the first.
+  EXPECT_EQ(Run("<A-r><F7><F6><Down><F6><F7><Esc><F7><F10>x"), 0);
+  BindKey(kKeyF7, nullptr);
+  EXPECT_EQ(open, (std::vector<bool>{true, true, false}));
+  ASSERT_EQ(listRows.size(), 3u);
+  EXPECT_EQ(listRows[1], 1u);  // the list had moved on
+  ASSERT_EQ(seen.size(), 2u);
+  for (const MessageWindowState& s : seen) {
+    EXPECT_EQ(s.message.record.number, 1u);
+    EXPECT_EQ(s.message.indexPosition, 0u);
+    EXPECT_EQ(s.message.mailbox.path, "K:\\mail\\bob");
+    EXPECT_EQ(s.header.from, "alice@x");
+    EXPECT_EQ(s.header.replyTo, "list@x");
+    EXPECT_EQ(s.header.messageId, "<1@x>");
+    EXPECT_EQ(s.header.subject, "One");
+  }
+}

@@ -1,0 +1,154 @@
+#include "reader/message_view.h"
+
+#include <algorithm>
+
+#include "config/session.h"
+#include "kit/event.h"
+#include "resources/commands.h"
+
+namespace {
+
+constexpr size_t kMinDisplayWidth = 78;
+constexpr size_t kPageMargin = 2;
+constexpr size_t kHitRowsFromTop = 12;
+
+size_t ViewRowsOf(const MessageView& v) {
+  return size_t(std::max(1, ViewRows(v.window)));
+}
+size_t ViewColsOf(const MessageView& v) {
+  return size_t(std::max(1, ViewCols(v.window)));
+}
+
+size_t MaxTop(const MessageView& v) {
+  size_t view = ViewRowsOf(v);
+  return v.pageRows > view ? v.pageRows - view : 0;
+}
+
+size_t MaxLeft(const MessageView& v) {
+  size_t view = ViewColsOf(v);
+  return v.horizontalScroll && v.pageCols > view ? v.pageCols - view : 0;
+}
+
+void WriteSlice(WinHandle w, int r, std::string_view text, size_t from, size_t to, size_t left,
+                size_t cols, uint8_t attr) {
+  from = std::max(from, left);
+  to = std::min({to, text.size(), left + cols});
+  if (from >= to) return;
+  WriteText(w, r, int(from - left), std::string(text.substr(from, to - from)), attr);
+}
+
+void Paint(const MessageView& v) {
+  WinHandle w = v.window;
+  if (!w || !WindowExists(w)) return;
+  const MessageLayout& l = v.layout;
+  int rows = ViewRows(w), cols = ViewCols(w);
+  uint8_t normal = WindowTextAttr(w);
+  bool greyed = normal != NormalTextAttr();  // ModalBracket greyed the window
+  for (int r = 0; r < rows; ++r) {
+    FillRow(w, r, 0, cols, ' ', normal);
+    size_t row = v.top + size_t(r);
+    if (row >= l.rows.size()) continue;
+    std::string_view text = l.RowText(row);
+    WriteSlice(w, r, text, 0, text.size(), v.left, size_t(cols), normal);
+    if (!greyed && l.rows[row].highlight)
+      WriteSlice(w, r, text, 0, l.rows[row].highlight, v.left, size_t(cols), SelectionAttr());
+    for (const HitMark& m : v.marks) {
+      if (!greyed && m.row == row)
+        WriteSlice(w, r, text, m.column, m.column + m.length, v.left, size_t(cols), kHitAttr);
+    }
+  }
+}
+
+void Move(MessageView& v, uint16_t command) {
+  size_t view = ViewRowsOf(v);
+  size_t& top = v.top;
+  size_t& left = v.left;
+  switch (command) {
+    case kCmdLineDown:
+      if (top < MaxTop(v)) ++top;
+      break;
+    case kCmdLineUp:
+      if (top > 0) --top;
+      break;
+    case kCmdPageDown:
+      top = std::min(top + view, MaxTop(v));
+      break;
+    case kCmdPageUp:
+      top = top > view ? top - view : 0;
+      break;
+    case kCmdFirstPage:
+      top = 0;
+      left = 0;
+      break;
+    case kCmdLastPage:
+      top = MaxTop(v);
+      left = 0;
+      break;
+    case kCmdColumnRight:
+      if (left < MaxLeft(v)) ++left;
+      break;
+    case kCmdColumnLeft:
+      if (left > 0) --left;
+      break;
+    default:
+      return;
+  }
+  RefreshScreen();
+}
+
+void SizePage(MessageView& v) {
+  size_t width = std::max(v.layout.width, kMinDisplayWidth);
+  v.horizontalScroll = width > kMinDisplayWidth;
+  v.pageRows = std::max(v.layout.rows.size() + kPageMargin, ViewRowsOf(v));
+  v.pageCols = std::max(width + kPageMargin, ViewColsOf(v));
+  v.top = std::min(v.top, MaxTop(v));
+  v.left = std::min(v.left, MaxLeft(v));
+}
+
+// The window covers the screen whatever its size.
+void FollowScreenSize(MessageView& v) {
+  WinHandle w = v.window;
+  if (!w || !WindowExists(w)) return;
+  MoveWindow(w, kDesktopTop, 0, ScreenRows() - 1, ScreenCols() - 1);
+  SizePage(v);
+}
+
+}  // namespace
+
+uint8_t NormalTextAttr() {
+  return uint8_t(gState.palette.entry[0] | gState.palette.entry[1]);
+}
+uint8_t SelectionAttr() {
+  return gState.palette.entry[47];
+}
+
+WinHandle OpenMessageView(MessageView& view, WindowOptions options, WindowHooks hooks,
+                          std::shared_ptr<void> owner) {
+  options.top = kDesktopTop;
+  options.left = 0;
+  options.bottom = ScreenRows() - 1;
+  options.right = ScreenCols() - 1;
+  WinHandle w = OpenWindow(options);
+  view.window = w;
+  view.top = view.left = 0;
+  view.marks.clear();
+  SizePage(view);
+  MessageView* v = &view;
+  hooks.onPaint = [v, owner] { Paint(*v); };
+  hooks.onResize = [v, owner] { FollowScreenSize(*v); };
+  hooks.onCommand = [v, owner, own = std::move(hooks.onCommand)](uint16_t command) {
+    if (IsMovementCommand(command)) {
+      Move(*v, command);
+      return true;
+    }
+    return own && own(command);
+  };
+  SetWindowHooks(w, hooks);
+  SetWindowCursor(w, 0, 0, false);
+  ActivateWindow(w);
+  return w;
+}
+
+void ScrollRowIntoView(MessageView& view, size_t row) {
+  view.top = std::min(row > kHitRowsFromTop ? row - kHitRowsFromTop : 0, MaxTop(view));
+}
