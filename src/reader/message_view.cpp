@@ -5,6 +5,7 @@
 #include "config/session.h"
 #include "kit/event.h"
 #include "resources/commands.h"
+#include "support/print_job.h"
 
 namespace {
 
@@ -105,6 +106,15 @@ void SizePage(MessageView& v) {
   v.left = std::min(v.left, MaxLeft(v));
 }
 
+// Printed: every row as laid out (hidden header lines are not among them,
+// long lines broken at the margin stay broken), then blank rows to the end
+// of the page.
+void PrintRows(const MessageView& v, const PrintRowSink& row) {
+  const MessageLayout& l = v.layout;
+  for (size_t r = 0; r < l.rows.size(); ++r) row(l.RowText(r));
+  for (size_t r = l.rows.size(); r < v.pageRows; ++r) row("");
+}
+
 // The window covers the screen whatever its size.
 void FollowScreenSize(MessageView& v) {
   WinHandle w = v.window;
@@ -136,9 +146,14 @@ WinHandle OpenMessageView(MessageView& view, WindowOptions options, WindowHooks 
   MessageView* v = &view;
   hooks.onPaint = [v, owner] { Paint(*v); };
   hooks.onResize = [v, owner] { FollowScreenSize(*v); };
+  hooks.printRows = [v, owner](const PrintRowSink& row) { PrintRows(*v, row); };
   hooks.onCommand = [v, owner, own = std::move(hooks.onCommand)](uint16_t command) {
     if (IsMovementCommand(command)) {
       Move(*v, command);
+      return true;
+    }
+    if (command == kCmdPrint) {
+      PrintWindow(v->window);
       return true;
     }
     return own && own(command);

@@ -6,7 +6,8 @@
 // movement routine of the list and message windows, and keeps it the size of
 // the screen. Its page is (rows + 2) by (width + 2) cells, never smaller
 // than the window; it scrolls sideways only when the text is wider than 78
-// columns.
+// columns. File > Print (and Ctrl-F12) prints the page as it is laid out:
+// every row, those out of view too.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -41,10 +42,10 @@ constexpr uint8_t kHitAttr = 0x71;  // blue on light grey
 // Opens a window over the whole screen below the menu row for the laid-out
 // view, with the frame, colours and title given in `options`, and makes it
 // the active one. The view's own hooks (painting, following the screen
-// size, the movement commands) come first; `hooks` adds the window's close
-// routine and its other commands (onCommand is asked about every command
-// that is not a movement). `owner` is the window's state that holds the
-// view: the window keeps it alive until it has closed.
+// size, printing, the movement commands and Print) come first; `hooks` adds
+// the window's close routine and its other commands (onCommand is asked
+// about every command that is neither a movement nor Print). `owner` is the window's state that
+// holds the view: the window keeps it alive until it has closed.
 WinHandle OpenMessageView(MessageView& view, WindowOptions options, WindowHooks hooks,
                           std::shared_ptr<void> owner);
 // Scrolls so that row `row` stands 12 rows below the top (within the page).

@@ -265,3 +265,34 @@ TEST_F(EditorPrintScreen, PrintMessageTellsOffLineAndCantPrintInItsCornerWindow)
             "Press a key...        \xBA")
       << shots[0];
 }
+
+// The message window prints the message as it shows it: hidden header lines
+// left out, lines broken at the margin as they are shown, the rows out of
+// view too, then blank rows to the end of its page (the rows and two more,
+// at least the window's height). Ctrl-F12 and File > Print do the same.
+TEST_F(PrintScreen, TheMessageWindowPrintsItsRowsAsShown) {
+  std::string body;
+  for (int i = 1; i <= 40; ++i) body += "Line " + std::to_string(i) + "\n";
+  dir.Write("mail/bob",
+            "\x01\x01\x01\nReceived: from a\n  by b\nFrom: alice@x\nTo: bob\nSubject: Wide\n\n"
+            "one two three four five six seven\n" +
+                body);
+  WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\nPrinterPort=K:/print.out\r\n",
+           "\r\n[User:bob]\r\nHideLines=Received:;\r\nForceMarg=1\r\nRightMarg=20\r\n");
+  std::string expected = "From: alice@x\r\nTo: bob\r\nSubject: Wide\r\n\r\n";
+  expected += "one two three four\r\nfive six seven\r\n";
+  for (int i = 1; i <= 40; ++i) expected += "Line " + std::to_string(i) + "\r\n";
+  expected += "\r\n\r\n";  // the page's two more rows
+  for (const char* keys : {"<A-r><C-F12><Esc><F10>x", "<A-r><F10>p<Esc><F10>x"}) {
+    dir.Write("print.out", "old");
+    EXPECT_EQ(Run(keys), 0);
+    EXPECT_EQ(dir.Read("print.out"), expected) << keys;
+  }
+
+  // A short message fills the window's height with blank rows.
+  dir.Write("mail/bob", "\x01\x01\x01\nFrom: alice@x\nSubject: Short\n\nHi.\n");
+  EXPECT_EQ(Run("<A-r><C-F12><Esc><F10>x"), 0);
+  std::vector<std::string> lines = PrintedLines(dir.Read("print.out"));
+  EXPECT_EQ(lines.size(), 22u);  // the rows inside the window
+  EXPECT_EQ(lines[3], "Hi.");
+}
