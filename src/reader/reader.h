@@ -22,8 +22,8 @@
 #include "reader/message_layout.h"
 #include "reader/message_window.h"
 
-// Binds the command numbers of this folder with RegisterCommand and sets the
-// shell hooks; the shell calls it once at start-up.
+// Binds the command numbers of this folder with RegisterCommand; the shell
+// calls it once at start-up (a fresh start: no message window, no search).
 void RegisterReaderCommands();
 
 // Read (command 201): shows the message at the list selection in the message
