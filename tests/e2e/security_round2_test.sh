@@ -6,9 +6,16 @@
 # three Ctrl-A followed by From: and Subject: lines of root's and sends it to
 # alice. Her mailbox gets one message (the Ctrl-A of that line written as a
 # blank), and her list shows bob's message alone, no message from root.
+#
+# A file named as a mail list: bob sends to himself and, as mail lists, to
+# the password file and to alice's mailbox. Both are refused by name; no
+# line of either ever shows on the screen, alice's mailbox is unchanged and
+# bob gets his copy.
 source "$(dirname "$0")/e2e_lib.sh"
 install_fixture e2e_security
 echo 'alice|wonderland|101|101|Alice Example|K:/users/alice|' >>"$INST/kovala/password"
+# The neighbours' UUCP logins, as the installation keeps them.
+echo 'Unordhub|nordhub-uucp-secret|200|200|UUCP login of nordhub|K:/spool|uucico' >>"$INST/kovala/password"
 mkdir -p "$INST/users/bob" "$INST/users/alice"
 printf '\x10\x00' >"$INST/kovala/sequence"
 : >"$INST/kovala/alias"
@@ -67,4 +74,76 @@ wait_for "Exit"
 keys x
 status=$(wait_exit)
 [ "$status" = "EXIT=0" ] || fail "exit status: $status"
+
+# --- the mail lists ---------------------------------------------------------
+cp "$INST/mail/alice" "$E2E_ROOT/alice.before"
+cp "$INST/kovala/password" "$E2E_ROOT/password.before"
+rm -f "$E2E_ROOT/exit"
+E2E_SESSION="${E2E_SESSION}_lists"
+
+# no_secret SCREEN: the screen shows nothing of the password file or of
+# alice's mailbox.
+no_secret() {
+  local text
+  for text in nordhub-uucp-secret wonderland bob123 '|0|0|' 'carol@test.example' 'Earlier note' \
+    'Mail me your password'; do
+    grep -qF -- "$text" <<<"$1" && fail "the screen shows \"$text\": $1"
+  done
+  return 0
+}
+is_notice() { grep -qE 'Error Notice|Program Note' <<<"$1"; }
+screen_differs() { [ "$(tmux capture-pane -p -t "$E2E_SESSION")" != "$1" ]; }
+notice_or_sent() {
+  local screen
+  screen=$(screen_text)
+  is_notice "$screen" || grep -qF "Lists" <<<"$screen"
+}
+
+start_mailer 80 25
+wait_for "Login Prompt"
+keys bob Tab bob123 Enter
+wait_for "Harmless note"
+keys M-m
+wait_for "Toggle Mbox"
+keys s
+wait_for "Send Mail Header"
+keys 'bob@test.example,K:\kovala\password,K:\mail\alice' Tab Lists
+wait_for "Lists"
+keys Enter
+wait_for "Ln    1/   1"
+keys "Two lists."
+wait_for "Two lists."
+keys M-f
+wait_for "Exit (Saves)"
+keys x
+# Every notice of the send is read before it is dismissed; the send is over
+# when the list shows bob's own copy.
+refused=0
+for ((n = 0; ; n++)); do
+  [ "$n" -lt 10 ] || fail "notices without end"
+  wait_until "a notice, or the list with the message sent" notice_or_sent
+  screen=$(screen_text)
+  no_secret "$screen"
+  is_notice "$screen" || break
+  if grep -qF "Refused:" <<<"$screen"; then
+    refused=$((refused + 1))
+    grep -qE 'K:.KOVALA.PASSWORD|K:.kovala.password|K:.mail.alice' <<<"$screen" ||
+      fail "the notice does not name the list: $screen"
+  fi
+  keys Enter
+  wait_until "the notice dismissed" screen_differs "$screen"
+done
+[ "$refused" = 2 ] || fail "$refused refusals, expected 2"
+no_secret "$(screen_text)"
+
+cmp -s "$INST/mail/alice" "$E2E_ROOT/alice.before" || fail "alice's mailbox changed"
+cmp -s "$INST/kovala/password" "$E2E_ROOT/password.before" || fail "the password file changed"
+grep -qF "Two lists." "$INST/mail/bob" || fail "bob got no copy"
+grep -rqaF "nordhub-uucp-secret" "$INST/mail" "$INST/spool" "$INST/users" &&
+  fail "a line of the password file went out"
+keys F10
+wait_for "Exit"
+keys x
+status=$(wait_exit)
+[ "$status" = "EXIT=0" ] || fail "exit status after the lists: $status"
 echo "security round 2 e2e passed"
