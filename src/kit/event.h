@@ -90,6 +90,13 @@ void SetMouseWaiting(bool waiting);
 // Child programs: suspend the kit (terminal modes restored) and resume it.
 void KitSuspend();
 void KitResume();
+// Between the two, on the terminal: writes prompt on a line of its own below
+// what a child program left on the terminal and waits for one key, so that
+// the program's output can be read before the kit's screen comes back. A
+// terminal that hangs up or a termination signal ends the wait (and the
+// program, as every wait of the kit does). Nothing on the memory backend,
+// which never gives its screen away.
+void KitSuspendedKeyWait(const std::string& prompt);
 
 // Start-up and shutdown of the kit with the screen backend and the window
 // title; opens the desktop (main) window and returns it, or 0 when the screen

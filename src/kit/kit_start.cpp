@@ -80,6 +80,10 @@ void KitSuspend() {
   ScreenSuspend();
 }
 
+void KitSuspendedKeyWait(const std::string& prompt) {
+  ScreenSuspendedKeyWait(prompt);
+}
+
 void KitResume() {
   ScreenResume();
   ScreenInvalidate();

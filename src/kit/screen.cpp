@@ -158,6 +158,10 @@ void ScreenResume() {
   if (gScreen.started && gScreen.kind == BackendKind::Terminal) TerminalResume();
 }
 
+void ScreenSuspendedKeyWait(const std::string& prompt) {
+  if (gScreen.started && gScreen.kind == BackendKind::Terminal) TerminalSuspendedKeyWait(prompt);
+}
+
 uint32_t ScreenNow() {
   return gScreen.started && gScreen.kind == BackendKind::Terminal ? TerminalNow() : MemoryNow();
 }

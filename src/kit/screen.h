@@ -49,6 +49,9 @@ void ScreenBeep();
 // Around child programs: give the terminal back, then take it again and redraw.
 void ScreenSuspend();
 void ScreenResume();
+// While suspended: the prompt on the terminal below what is there, and a
+// wait for one key (see KitSuspendedKeyWait).
+void ScreenSuspendedKeyWait(const std::string& prompt);
 
 // ---- memory backend, for tests ----
 // Appends scripted events; a key script string uses these forms:

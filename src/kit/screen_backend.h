@@ -2,6 +2,7 @@
 // the two backends. Only the kit's own files include this.
 #pragma once
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "kit/screen.h"
@@ -46,4 +47,5 @@ bool TerminalReadEvent(Event& ev, int timeoutMs);
 void TerminalBeep();
 void TerminalSuspend();
 void TerminalResume();
+void TerminalSuspendedKeyWait(const std::string& prompt);
 uint32_t TerminalNow();

@@ -5,12 +5,15 @@
 // terminal is updated once per flush, so nothing flickers.
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -416,6 +419,55 @@ void TerminalResume() {
   // The size may have changed while the child ran: report it like a resize.
   ScreenState& screen = TheScreen();
   if (LINES != screen.rows || COLS != screen.cols) HandleCursesCode(KEY_RESIZE);
+}
+
+void TerminalSuspendedKeyWait(const std::string& prompt) {
+  if (gTerminal == nullptr) return;
+  std::fputs("\r\n", stdout);
+  std::fputs(prompt.c_str(), stdout);
+  std::fflush(stdout);
+  // The key is read as it comes, without echo, and Ctrl-C is a key like any
+  // other here; keys typed while the program ran are not the answer.
+  struct termios saved {};
+  bool haveModes = tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (haveModes) {
+    struct termios keys = saved;
+    keys.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG);
+    keys.c_cc[VMIN] = 1;
+    keys.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+    tcflush(STDIN_FILENO, TCIFLUSH);
+  }
+  for (;;) {
+    EndIfTerminationRequested();
+    if (TerminationRequested()) break;
+    struct pollfd in {
+      STDIN_FILENO, POLLIN, 0
+    };
+    int ready = poll(&in, 1, kTerminationPollMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      NoteLostTerminal();
+      continue;
+    }
+    char bytes[64];
+    ssize_t got = ready > 0 ? read(STDIN_FILENO, bytes, sizeof bytes) : -1;
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got <= 0) {
+      // End of file or an error: the terminal is gone, nobody will answer.
+      NoteLostTerminal();
+      EndIfTerminationRequested();
+      break;
+    }
+    // The rest of the key's escape sequence belongs to the same key.
+    struct pollfd more {
+      STDIN_FILENO, POLLIN, 0
+    };
+    while (poll(&more, 1, kEscDelayMs) > 0 && read(STDIN_FILENO, bytes, sizeof bytes) > 0) {
+    }
+    break;
+  }
+  if (haveModes) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
 uint32_t TerminalNow() {

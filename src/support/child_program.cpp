@@ -16,6 +16,7 @@
 namespace {
 
 constexpr uint8_t kChildScreenAttr = 0x0B;  // light cyan on black
+constexpr const char* kPressAKey = "Press a key...";
 
 WinHandle OpenFullScreen() {
   if (!ScreenStarted()) return 0;
@@ -97,9 +98,10 @@ std::vector<std::string> ChildFailureReport(int error, const std::string& progra
 namespace {
 
 // The screen work around one run: the full-screen window, the kit
-// suspended while spawn runs, and the failure report naming program.
+// suspended while spawn runs, the failure report naming program, and the
+// key wait after a run the user wants to see the end of.
 ChildResult RunWithScreen(const std::function<ChildResult()>& spawn, const std::string& program,
-                          ChildScreen mode) {
+                          ChildScreen mode, AfterRun after = AfterRun::Return) {
   WinHandle w = 0;
   if (mode != ChildScreen::NoScreen) {
     w = OpenFullScreen();
@@ -123,9 +125,23 @@ ChildResult RunWithScreen(const std::function<ChildResult()>& spawn, const std::
     fflush(stdout);
   }
   ChildResult r = spawn();
+  bool started = r.ran && r.startError == 0;
+  bool waitForKey = started && after == AfterRun::WaitForKey;
+  // On the terminal the program's output is still there to be read, below
+  // it the prompt; the kit's screen comes back only after the key.
+  if (waitForKey && terminal) KitSuspendedKeyWait(kPressAKey);
   KitResume();
 
-  if (!r.ran || r.startError != 0) {
+  if (waitForKey && !terminal && ScreenStarted()) {
+    WinHandle pw = w ? w : OpenFullScreen();
+    if (pw) {
+      WriteText(pw, 0, 0, kPressAKey);
+      RedrawScreen();
+      WaitForAnyKey();
+      if (pw != w) CloseWindow(pw);
+    }
+  }
+  if (!started) {
     std::vector<std::string> report =
         ChildFailureReport(r.startError ? r.startError : ENOENT, program);
     WinHandle rw = w ? w : OpenFullScreen();
@@ -153,8 +169,9 @@ ChildResult RunChild(const std::vector<std::string>& argv, ChildScreen mode,
 }
 
 ChildResult RunUserCommand(const std::string& commandLine, ChildScreen mode,
-                           const ChildRedirect& redirect) {
-  return RunWithScreen([&] { return SpawnCommandLine(commandLine, redirect); }, commandLine, mode);
+                           const ChildRedirect& redirect, AfterRun after) {
+  return RunWithScreen([&] { return SpawnCommandLine(commandLine, redirect); }, commandLine, mode,
+                       after);
 }
 
 ChildResult RunProgramDirect(const std::string& programPath, const std::vector<std::string>& args,

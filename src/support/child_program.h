@@ -25,11 +25,17 @@ enum class ChildScreen {
 ChildResult RunChild(const std::vector<std::string>& argv, ChildScreen mode,
                      const ChildRedirect& redirect = {});
 
+// What happens when a program has run: the mailer's screen comes back at
+// once, or "Press a key..." waits for a key first, so that what the program
+// wrote can be read (a program that could not be started has its failure
+// report and that report's own key wait instead).
+enum class AfterRun { Return, WaitForKey };
+
 // Runs a command line the user typed (the program a message is piped into)
 // through the command interpreter, as RunChild runs a program. Only text
 // the user typed for this purpose may be passed here.
 ChildResult RunUserCommand(const std::string& commandLine, ChildScreen mode,
-                           const ChildRedirect& redirect = {});
+                           const ChildRedirect& redirect = {}, AfterRun after = AfterRun::Return);
 
 // Runs a program by its path, without resolution or interpreter, with each
 // argument as it stands. The kit is suspended for the run; nothing is
