@@ -5,18 +5,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/dir_tree.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_lock.h"
+#include "support/notice.h"
 
-bool AppendToMailFile(const std::string& dosPath, const std::string& bytes, int waitMs) {
+bool AppendToMailFile(const std::string& dosPath, const std::string& bytes,
+                      const MailAppendOptions& options) {
   MakeParentDirectory(dosPath);
   // The lock comes first and refuses a symlink or a second name; the file
   // is opened for appending only then, and must still be the file locked.
   MailLock lock;
-  if (!LockMailFile(dosPath, lock, true, waitMs)) return false;
+  if (!LockMailFile(dosPath, lock, true, options.waitMs)) return false;
   FdHolder fd(DosOpenFd(dosPath, O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
   if (fd.fd < 0) return false;
   struct stat st, locked;
@@ -25,17 +28,43 @@ bool AppendToMailFile(const std::string& dosPath, const std::string& bytes, int 
     errno = EMLINK;
     return false;
   }
+  uint64_t size = static_cast<uint64_t>(st.st_size);
+  uint64_t start = size;
+  std::string padding;  // cut off the end, put back on failure
+  if (options.cutEndPadding) {
+    start = LengthWithoutEndPadding(fd.fd, size);
+    padding.resize(static_cast<size_t>(size - start));
+    if (start < size && (DosPread(fd.fd, padding.data(), padding.size(), off_t(start)) !=
+                             static_cast<ssize_t>(padding.size()) ||
+                         ftruncate(fd.fd, off_t(start)) != 0)) {
+      start = size;  // the old end stays; the new text follows it all the same
+      padding.clear();
+    }
+  }
   // A file whose last line has no line end gets one first: the separator
   // of the new message must start a line, or readers take the message for
   // the tail of the one before.
   bool ended = true;
   char last = '\n';
-  if (st.st_size > 0) ended = DosPread(fd.fd, &last, 1, st.st_size - 1) == 1 && last == '\n';
-  if ((ended || DosWriteAll(fd.fd, "\n", 1)) && DosWriteAll(fd.fd, bytes.data(), bytes.size()) &&
-      DosSync(fd.fd))
+  if (start > 0) ended = DosPread(fd.fd, &last, 1, off_t(start - 1)) == 1 && last == '\n';
+  if ((ended || DosWriteAll(fd.fd, options.lineEnd, strlen(options.lineEnd))) &&
+      DosWriteAll(fd.fd, bytes.data(), bytes.size()) && DosSync(fd.fd))
     return true;
   int error = errno;
-  if (ftruncate(fd.fd, st.st_size) == 0) fsync(fd.fd);
+  if (ftruncate(fd.fd, off_t(start)) == 0) {
+    // The padding goes back as it was: freed by the cut, its space is there.
+    if (!padding.empty() &&
+        write(fd.fd, padding.data(), padding.size()) != static_cast<ssize_t>(padding.size())) {
+      // The old text is whole all the same; only the DOS end mark is gone.
+    }
+    fsync(fd.fd);
+  }
   errno = error;
   return false;
+}
+
+bool AppendToMailFile(const std::string& dosPath, const std::string& bytes, int waitMs) {
+  MailAppendOptions options;
+  options.waitMs = waitMs;
+  return AppendToMailFile(dosPath, bytes, options);
 }

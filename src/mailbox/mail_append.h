@@ -1,15 +1,30 @@
 // Appending to the mail files that other programs share: a mailbox (local
-// delivery), the read file, the second file and the out file.
+// delivery), the read file, the second file, the out file and a file a
+// message is saved to.
 #pragma once
 #include <string>
+
+struct MailAppendOptions {
+  int waitMs = 10000;  // how long a busy lock is waited for
+  // An end-of-file mark (Ctrl-Z) or NUL padding that a DOS program left at
+  // the very end (LengthWithoutEndPadding's rule) is cut off first, so that
+  // the new text follows the old text directly; it is put back when the
+  // append fails.
+  bool cutEndPadding = false;
+  // Put in front of the new text when the file's last line has no line end.
+  const char* lineEnd = "\n";
+};
 
 // Appends bytes to the file under its mail locks (dotlock and fcntl lock),
 // after remembering its length: the write is checked and synced, and on any
 // failure the file is cut back to that length, so that no reader ever finds
-// half a message in it. A file whose last line has no line end gets a line
-// feed first, so that the new message starts a line. Creates the file (mode 0660) and any missing
-// directories. A symlink or a file with a second name is not written
-// (errno ELOOP or EMLINK). Waits up to waitMs for a busy lock. Returns false with errno
-// set (EWOULDBLOCK: the lock stayed busy) and reports nothing; the caller
-// words the notice.
+// half a message in it. A file whose last line has no line end gets one
+// first, so that the new message starts a line. Creates the file (mode 0660)
+// and any missing directories. A symlink or a file with a second name is
+// not written (errno ELOOP or EMLINK), nor is anything but a regular file
+// (EMLINK). Waits up to options.waitMs for a busy lock. Returns false with
+// errno set (EWOULDBLOCK: the lock stayed busy) and reports nothing; the
+// caller words the notice.
+bool AppendToMailFile(const std::string& dosPath, const std::string& bytes,
+                      const MailAppendOptions& options);
 bool AppendToMailFile(const std::string& dosPath, const std::string& bytes, int waitMs = 10000);

@@ -5,6 +5,7 @@
 // place, so the record format and its guard stand in one place.
 #pragma once
 #include <string>
+#include <string_view>
 
 // The text of one message as a record holds it; named fields, so that the
 // header and the body cannot change places unnoticed.
@@ -19,6 +20,13 @@ struct MessageText {
 // never stand as a separator line and forge a message of its own in the
 // recipient's list.
 std::string MessageRecordBytes(const MessageText& message);
+
+// The same guard for text that goes into a record as it stands (a message
+// saved in mailbox format, copied after its separator line): appends text
+// to record with a blank in place of every Ctrl-A that would begin a line
+// or a 254-byte piece of one. column is where text starts in its line; it
+// is carried on, so that text may come in consecutive pieces.
+void AppendGuardedRecordText(std::string& record, std::string_view text, size_t& column);
 
 // Appends MessageRecordBytes to the mail file through AppendToMailFile (its
 // locks; cut back to its old length on any failure). False with errno set;
