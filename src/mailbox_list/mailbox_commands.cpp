@@ -123,7 +123,14 @@ void NewMailAccept(int& phase) {
   if (!NormalizePath(text)) {
     std::string dir = gState.paths.uDir;
     if (dir.empty() || dir.back() != '\\') dir += '\\';
-    text = dir + text;
+    // A bare name (or pattern) is looked for in the user's own folder
+    // first, where File > Save puts a bare name; then in the u_dir
+    // directory itself.
+    std::string own = dir + gState.userName + '\\' + text;
+    NormalizePath(own);
+    bool inOwn =
+        !gState.userName.empty() && (HasWildcard(text) ? !FindFiles(own).empty() : DosExists(own));
+    text = inOwn ? own : dir + text;
   }
   SetDialogText(kItemNewMailbox, text);
   if (HasWildcard(text)) {

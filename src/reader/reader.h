@@ -2,12 +2,15 @@
 // offers the rest of the mailer:
 //
 //   RegisterReaderCommands   binds Read (201), Find (206), Search Reset
-//                            (211) and the message window's commands
+//                            (211), File > Save and PipeItem of the list
+//                            and the message window (106, 107, 523, 534)
+//                            and the message window's commands
 //   ShowMessage              opens the message window on the list selection
 //   message_window.h         the message window's own state: the shown
 //                            message, its header, its layout and findings
 //   message_view.h           the paging and painting of a window of message
 //                            rows, which the windows built on it reuse
+//   message_output.h         File > Save and PipeItem of a MessageRef
 //   the search: Search Reset, Next and the hit table
 #pragma once
 #include <cstdint>

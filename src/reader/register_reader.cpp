@@ -1,5 +1,7 @@
 // The commands of the message window and the search, bound by number.
 #include "kit/event.h"
+#include "mailbox/listed_view.h"
+#include "reader/message_output.h"
 #include "reader/reader.h"
 #include "reader/reader_internal.h"
 #include "resources/commands.h"
@@ -17,6 +19,20 @@ void CloseActiveWindow() {
   if (w && w != DesktopWindow()) CloseWindow(w);
 }
 
+// File > Save and File > PipeItem of the main menu act on the list's
+// selection, those of the message window on the message it shows.
+void OnListSelection(void (*command)(const MessageRef&)) {
+  MessageRef message;
+  if (CurrentMessageRef(message)) command(message);
+}
+
+void OnShownMessage(void (*command)(const MessageRef&)) {
+  const MessageWindowState* shown = ShownMessageWindow();
+  if (!shown) return;
+  MessageRef message = shown->message;
+  command(message);
+}
+
 }  // namespace
 
 void RegisterReaderCommands() {
@@ -24,6 +40,7 @@ void RegisterReaderCommands() {
   ForgetMessageWindows();
   gSearch = SearchState{};
   gShowAllHeaders = false;
+  ForgetLastSaveName();
   RegisterCommand(kCmdRead, ShowMessage);
   RegisterCommand(kCmdFind, FindCommand);
   RegisterCommand(kCmdSearchReset, SearchReset);
@@ -31,5 +48,9 @@ void RegisterReaderCommands() {
   RegisterCommand(kCmdNextHit, ShowNextHit);
   RegisterCommand(kCmdMessageClose, CloseMessageWindow);
   RegisterCommand(kCmdCloseWindow, CloseActiveWindow);
+  RegisterCommand(kCmdFileSave, [] { OnListSelection(SaveMessage); });
+  RegisterCommand(kCmdFilePipe, [] { OnListSelection(PipeMessage); });
+  RegisterCommand(kCmdMsgSave, [] { OnShownMessage(SaveMessage); });
+  RegisterCommand(kCmdMsgPipe, [] { OnShownMessage(PipeMessage); });
   RegisterSearchDialog();
 }

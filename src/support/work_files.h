@@ -18,6 +18,9 @@ constexpr const char* kBodyWorkFile = "$$$$.$$$";
 constexpr const char* kReplyWorkFile = "$$TMP$$.MSG";
 constexpr const char* kImportWorkFile = "$$TMP$$.EDT";
 constexpr const char* kFromRewriteWorkFile = "$$$.$_$";
+// The copy of a message piped into a program: a name of its own, so that a
+// pipe never touches the header file of a composition that is open.
+constexpr const char* kPipeWorkFile = "$$PIPE$$.$$$";
 
 // The path of a work file in this process's work directory (made on first
 // use). "" when the directory cannot be made: the file then goes nowhere

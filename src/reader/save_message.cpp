@@ -1,0 +1,233 @@
+// File > Save: a message (or a part of a digest) appended to a file the
+// user names, as a mailbox record or as text with CR LF line ends.
+//
+// The file is the user's own: its path passes CheckOwnFilePath whenever it
+// is used, and only a plain file is ever opened. The append goes through
+// AppendToMailFile, under the file's locks and synced, so a save that fails
+// is reported and leaves the file exactly as it was.
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "config/installation.h"
+#include "config/session.h"
+#include "kit/dialog.h"
+#include "mailbox/mailbox.h"
+#include "reader/message_output.h"
+#include "resources/catalogue.h"
+#include "resources/commands.h"
+#include "resources/help_topics.h"
+#include "resources/resource_numbers.h"
+#include "support/help_context.h"
+#include "support/modal_bracket.h"
+#include "support/notice.h"
+#include "support/own_file_path.h"
+#include "support/question.h"
+
+namespace {
+
+constexpr unsigned kNewFileQuestion = 3081;  // catalogue: create a mailbox file?
+constexpr unsigned kNewFileTitle = 3082;
+
+// The last save of the run, kept with the user who made it: another user
+// who logs in is offered the saved-mail file of their own, not a path into
+// the first user's folder.
+struct LastSave {
+  std::string user;
+  std::string path;
+};
+LastSave gLastSave;
+
+enum class SaveFormat { Mailbox, Text };
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// No file name begins or ends with a blank: those typed around it go.
+std::string WithoutOuterBlanks(const std::string& s) {
+  size_t from = s.find_first_not_of(" \t");
+  if (from == std::string::npos) return "";
+  return s.substr(from, s.find_last_not_of(" \t") - from + 1);
+}
+
+// A path that is not a plain file (or a link, which the append never
+// writes through) is refused before anything opens it. True when the kind
+// may be saved to.
+bool RefuseKind(const std::string& path, SaveFileKind kind) {
+  const char* what = nullptr;
+  switch (kind) {
+    case SaveFileKind::Missing:
+    case SaveFileKind::MailboxFile:
+    case SaveFileKind::TextFile:
+      return false;
+    case SaveFileKind::Inaccessible:
+      FileErrorNotice(path);
+      return true;
+    case SaveFileKind::Directory:
+      what = "is a directory";
+      break;
+    case SaveFileKind::Pipe:
+      what = "is a named pipe";
+      break;
+    case SaveFileKind::Device:
+      what = "is a device";
+      break;
+    case SaveFileKind::Link:
+      what = "is a symbolic link";
+      break;
+    case SaveFileKind::OtherKind:
+      what = "is not a plain file";
+      break;
+  }
+  ErrorNotice("File: " + path + "\n " + what + ".\nA message is saved only to a plain file.");
+  return true;
+}
+
+// Asks whether a new file becomes a mailbox file; false for Cancel (and
+// Esc): the dialog stays open for another name.
+bool AskNewFileFormat(SaveFormat& format) {
+  MessageBoxRequest q;
+  q.title = MessageCatalogue(kNewFileTitle);
+  q.body = MessageCatalogue(kNewFileQuestion);
+  q.buttons = ButtonSet::YesNoCancel;
+  q.defaultButton = 0;
+  q.beep = true;
+  switch (AskQuestion(q)) {
+    case BoxAnswer::Yes:
+      format = SaveFormat::Mailbox;
+      return true;
+    case BoxAnswer::No:
+      format = SaveFormat::Text;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The copy of the message as the file's format wants it: a mailbox record
+// (the separator line, then the lines as they are, none of them able to
+// stand as a separator of its own), or text with CR LF line ends and
+// "From" lines escaped. False after the notice when it cannot be had.
+bool CopyForSave(const MessageRef& message, SaveFormat format, std::string& bytes) {
+  bytes.clear();
+  CopyOutcome outcome;
+  if (format == SaveFormat::Mailbox) {
+    bool separator = true;  // the copy's own separator line comes first
+    size_t column = 0;
+    outcome = CopyMessageText(message, CopyStyle::Mailbox, [&](std::string_view piece) {
+      if (separator) {
+        size_t nl = piece.find('\n');
+        size_t take = nl == std::string_view::npos ? piece.size() : nl + 1;
+        bytes.append(piece.substr(0, take));
+        piece.remove_prefix(take);
+        separator = nl == std::string_view::npos;
+      }
+      AppendGuardedRecordText(bytes, piece, column);
+      return true;
+    });
+  } else {
+    outcome = CopyMessageText(message, CopyStyle::Plain, [&](std::string_view piece) {
+      bytes.append(piece);
+      return true;
+    });
+  }
+  switch (outcome) {
+    case CopyOutcome::Copied:
+      return true;
+    case CopyOutcome::Changed:  // its notice has been shown
+      return false;
+    case CopyOutcome::Unopenable:
+    case CopyOutcome::ReadFailed:
+    case CopyOutcome::WriteFailed:
+      break;
+  }
+  ErrorNotice("Can't open: " + message.mailbox.path + " as mailbox");
+  return false;
+}
+
+void SaveFailedNotice(const std::string& path, int error) {
+  std::string why;
+  switch (error) {
+    case EWOULDBLOCK:
+      why = "Another program holds its lock.";
+      break;
+    case ELOOP:
+      why = "It is a symbolic link.";
+      break;
+    case EMLINK:
+      why = "It is not a plain file with one name.";
+      break;
+    default:
+      why = strerror(error);
+      break;
+  }
+  ErrorNotice("The message was not saved to\n" + path + "\n" + why + "\nThe file is as it was.");
+}
+
+// "Save": the dialog closes when the message has been saved or when the
+// entry is empty; every refusal and failure keeps it open.
+void SaveAccept(const MessageRef& message, int& phase) {
+  std::string typed = WithoutOuterBlanks(DialogText(kItemSaveAs));
+  if (typed.empty()) {
+    phase = kPhaseClose;
+    return;
+  }
+  std::string path = SavePathFor(typed);
+  if (!CheckOwnFilePath(path)) return;
+  SaveFileKind kind = ExamineSaveFile(path);
+  if (RefuseKind(path, kind)) return;
+  SaveFormat format = kind == SaveFileKind::MailboxFile ? SaveFormat::Mailbox : SaveFormat::Text;
+  if (kind == SaveFileKind::Missing) {
+    if (!AskNewFileFormat(format)) return;
+    if (format == SaveFormat::Mailbox) path = WithMailboxExtension(path);
+  }
+  gLastSave = {gState.userName, path};
+
+  std::string bytes;
+  // The path is used now: checked again, and looked at again, since the
+  // question gave time for a link or a FIFO to take its place (and the
+  // ".ML" name may be a file already, whose own first byte decides).
+  if (!CheckOwnFilePath(path)) return;
+  kind = ExamineSaveFile(path);
+  if (RefuseKind(path, kind)) return;
+  if (kind != SaveFileKind::Missing)
+    format = kind == SaveFileKind::MailboxFile ? SaveFormat::Mailbox : SaveFormat::Text;
+  if (!CopyForSave(message, format, bytes)) return;
+  MailAppendOptions append;
+  append.cutEndPadding = true;
+  append.lineEnd = format == SaveFormat::Mailbox ? "\n" : "\r\n";
+  if (!AppendToMailFile(path, bytes, append)) {
+    SaveFailedNotice(path, errno);
+    return;
+  }
+  SetMessageStatus(message, kStatusSaved, true);
+  phase = kPhaseClose;
+}
+
+}  // namespace
+
+std::string LastSaveName() {
+  return gLastSave.user == gState.userName ? gLastSave.path : std::string();
+}
+
+void ForgetLastSaveName() {
+  gLastSave = LastSave{};
+}
+
+void SaveMessage(const MessageRef& message) {
+  const DialogRes* dialog = FindDialog(kResMailSveDlg);
+  if (!dialog) return;
+  ModalBracket bracket;
+  HelpContextScope help(kHelpSaveMessage);
+  RunDialogFrom(*dialog, {{kItemAccept, [&message](int& phase) {
+                             if (phase == kPhaseFill) {
+                               std::string last = LastSaveName();
+                               SetDialogText(kItemSaveAs,
+                                             last.empty() ? Upper(UserMailFile("savfile")) : last);
+                             } else if (phase == kPhaseAccept) {
+                               SaveAccept(message, phase);
+                             }
+                           }}});
+}
