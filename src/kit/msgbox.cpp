@@ -19,7 +19,7 @@ constexpr int kButtonGap = 2;
 constexpr int kMarginCols = 1;
 
 struct BoxButton {
-  const char* text;
+  std::string text;
   BoxAnswer answer;
 };
 
@@ -65,7 +65,7 @@ struct Box {
   int defaultButton = 0;
   WinHandle win = 0;
   bool done = false;
-  BoxAnswer answer = BoxAnswer::Ok;
+  int chosen = -1;  // the button that ended the box, -1 for Esc
 };
 
 int ButtonWidth(const HotText& t) {
@@ -73,10 +73,10 @@ int ButtonWidth(const HotText& t) {
 }
 
 // Esc gives Cancel where the set has it, else the default button's answer.
-BoxAnswer EscapeAnswer(const Box& b) {
-  for (const BoxButton& button : b.buttons)
+BoxAnswer EscapeAnswer(const std::vector<BoxButton>& buttons, int defaultButton) {
+  for (const BoxButton& button : buttons)
     if (button.answer == BoxAnswer::Cancel) return BoxAnswer::Cancel;
-  return b.buttons[b.defaultButton].answer;
+  return buttons[size_t(defaultButton)].answer;
 }
 
 void PaintButtons(const Box& b) {
@@ -96,8 +96,8 @@ void PaintButtons(const Box& b) {
   RefreshScreen();
 }
 
-void Answer(Box& b, BoxAnswer answer) {
-  b.answer = answer;
+void Answer(Box& b, int chosen) {
+  b.chosen = chosen;
   b.done = true;
 }
 
@@ -108,10 +108,10 @@ bool OnKey(Box& b, uint16_t key, uint16_t shift) {
   switch (key) {
     case kKeyEnter:
     case kKeySpace:
-      Answer(b, b.buttons[b.focus].answer);
+      Answer(b, b.focus);
       return true;
     case kKeyEsc:
-      Answer(b, EscapeAnswer(b));
+      Answer(b, -1);
       return true;
     case kKeyTab:
     case kKeyRight:
@@ -128,7 +128,7 @@ bool OnKey(Box& b, uint16_t key, uint16_t shift) {
       if (!letter) letter = KeyLetter(key, false);
       for (int i = 0; letter && i < n; ++i)
         if (HotLetter(b.labels[i]) == letter) {
-          Answer(b, b.buttons[i].answer);
+          Answer(b, i);
           return true;
         }
       if (IsPassedOn(key)) return false;
@@ -142,17 +142,17 @@ bool OnMouse(Box& b, const Event& ev, int row, int col) {
   if (row != b.buttonRow) return true;
   for (size_t i = 0; i < b.buttons.size(); ++i)
     if (col >= b.buttonCol[i] && col < b.buttonCol[i] + ButtonWidth(b.labels[i])) {
-      Answer(b, b.buttons[i].answer);
+      Answer(b, int(i));
       break;
     }
   return true;
 }
 
-}  // namespace
-
-BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
+// Shows the box with these buttons; the index of the one chosen, -1 for Esc
+// (also when no box can be shown).
+int RunBox(const MessageBoxRequest& request, std::vector<BoxButton> buttons) {
   Box b;
-  b.buttons = ButtonsOf(request.buttons);
+  b.buttons = std::move(buttons);
   int n = static_cast<int>(b.buttons.size());
   b.defaultButton = std::clamp(request.defaultButton, 0, n - 1);
   b.focus = b.defaultButton;
@@ -161,7 +161,7 @@ BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
     b.labels.push_back(ParseHotText(button.text));
     buttonsWidth += ButtonWidth(b.labels.back()) + kButtonGap;
   }
-  if (!ScreenStarted()) return EscapeAnswer(b);
+  if (!ScreenStarted()) return -1;
 
   int symbolCols = request.symbol ? kSymbolColumns : 0;
   int maxText = ScreenCols() - 2 - 2 * kMarginCols - symbolCols;
@@ -172,6 +172,11 @@ BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
   int inside =
       std::max({textWidth + symbolCols, buttonsWidth, static_cast<int>(request.title.size()) + 2}) +
       2 * kMarginCols;
+  // A box of a given width wraps its text to fit.
+  if (request.width > 0) {
+    inside = std::max(request.width - 2, buttonsWidth + 2 * kMarginCols);
+    lines = LayoutBoxText(request.body, textAttr, inside - 2 * kMarginCols - symbolCols);
+  }
   inside = std::min(inside, ScreenCols() - 2);
   // A blank row above and below the text, then the buttons.
   int textRows = static_cast<int>(lines.size());
@@ -182,7 +187,7 @@ BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
   WindowOptions o = CentredBoxOptions(height, width, KitColour(kPalBoxFrame), textAttr);
   o.title = request.title;
   b.win = OpenWindow(o);
-  if (!b.win) return EscapeAnswer(b);
+  if (!b.win) return -1;
   ClearWindow(b.win);
 
   if (request.symbol) {
@@ -212,7 +217,23 @@ BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
   KeepBoxPlacedOnResize(b.win);
   PaintButtons(b);
   if (request.beep) ScreenBeep();
-  if (!RunModalLoop(b.win, b.done)) b.answer = EscapeAnswer(b);
+  if (!RunModalLoop(b.win, b.done)) b.chosen = -1;
   CloseModalWindow(b.win);
-  return b.answer;
+  return b.chosen;
+}
+
+}  // namespace
+
+BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
+  std::vector<BoxButton> buttons = ButtonsOf(request.buttons);
+  int defaultButton = std::clamp(request.defaultButton, 0, int(buttons.size()) - 1);
+  int chosen = RunBox(request, buttons);
+  return chosen < 0 ? EscapeAnswer(buttons, defaultButton) : buttons[size_t(chosen)].answer;
+}
+
+int ShowChoiceBox(const MessageBoxRequest& request, const std::vector<std::string>& texts) {
+  std::vector<BoxButton> buttons;
+  for (const std::string& t : texts) buttons.push_back({t, BoxAnswer::Ok});
+  if (buttons.empty()) return -1;
+  return RunBox(request, std::move(buttons));
 }

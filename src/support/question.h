@@ -2,6 +2,8 @@
 // logic asks through it and tests answer instead of a box on the screen.
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "kit/msgbox.h"
 
@@ -12,7 +14,14 @@ BoxAnswer AskQuestion(const MessageBoxRequest& request);
 // for Yes.
 bool AskYesNo(const std::string& title, const std::string& text, bool withSymbol = true);
 
-// Test seam: when set, every question goes to the answerer instead of the
-// screen.
+// A question with buttons of its own (texts with '&' before the hot
+// letter): the index of the button chosen, -1 for Esc.
+int AskChoice(const MessageBoxRequest& request, const std::vector<std::string>& buttons);
+
+// Test seams: when set, every question (every choice) goes to the answerer
+// instead of the screen.
 using QuestionAnswerer = std::function<BoxAnswer(const MessageBoxRequest&)>;
 void SetQuestionAnswerer(QuestionAnswerer answerer);
+using ChoiceAnswerer =
+    std::function<int(const MessageBoxRequest&, const std::vector<std::string>& buttons)>;
+void SetChoiceAnswerer(ChoiceAnswerer answerer);
