@@ -1,11 +1,13 @@
 // Composing mail: what this folder offers the others.
 //
-//   header        PrepareNewMessageHeader, WriteHeaderFile, the header
+//   header        PrepareOutgoingHeader, WriteHeaderFile, the header
 //                 dialog (RunHeaderDialog) and the header edit window
 //                 (RunHeaderEdit)
 //   addresses     CheckAddress, CommaSeparate
 //   composition   ComposeMessage, SendNewMessage (Mail > Send); the message
 //                 goes to the send path (send/send.h) as an OutgoingMessage
+//   replies       StartReply (Reply, Reply-All, Reply-From), ForwardMessage,
+//                 ImportMessage (the editor's Import Cur Msg / Oth Msg)
 //   aliases       AddAlias, the alias picker (RunAliasPicker)
 //
 // Messages read from a mailbox reach this folder as a MessageRef (mailbox/
@@ -36,12 +38,25 @@ void ClearOutgoingHeader();
 constexpr int kMailerVersionMajor = 1;
 constexpr int kMailerVersionMinor = 27;
 
-// Fills OutgoingHeader for a new message: From from the user name, the
-// domain and the user's Name; Reply-To from the user's Replyto or
-// user@domain; Organization from the user's section or User:dfltuser; the
-// X-Mailer line; the title "Send Mail Header"; To, Cc, Bcc,
-// Return-Receipt-To, In-Reply-To and Subject empty.
-void PrepareNewMessageHeader();
+// What an outgoing header is prepared for.
+enum class OutgoingKind { NewMessage, Reply, ReplyAll, ReplyFrom, Forward };
+
+// Fills OutgoingHeader, the whole block anew, for the kind:
+//   every kind: From from the user name, the domain and the user's Name;
+//     Reply-To from the user's Replyto or user@domain; Organization from the
+//     user's section or User:dfltuser (a single blank when neither has one);
+//     the X-Mailer line; the title of the header dialog.
+//   new message: To, Cc, Bcc, Return-Receipt-To, In-Reply-To, Subject empty.
+//   the replies and the forward start from `source`, the header of the
+//     message the command was started from: its Subject, Bcc and
+//     Return-Receipt-To, and its Message-Id as In-Reply-To.
+//   replies: "Re:" in front of the subject unless it begins with it in any
+//     case; To the message's Reply-To, or its sender when it has none or for
+//     reply-from; Cc empty, or for reply-all the message's To and Cc
+//     recipients as bare addresses.
+//   forward: "Forward:" in front of the subject unless it begins with it in
+//     any case; To, Cc and Bcc empty.
+void PrepareOutgoingHeader(OutgoingKind kind, const ParsedHeader& source = ParsedHeader{});
 
 // Writes the header file (WorkFilePath(kHeaderWorkFile)) from OutgoingHeader
 // with WriteOutgoingHeaderFile, normalising To, Cc and Bcc in the block
@@ -136,6 +151,42 @@ extern ComposeHooks gComposeHooks;
 bool ComposeMessage();
 // Mail > Send: a new message.
 void SendNewMessage();
+
+// ---------------------------------------------------------------------------
+// Replies, forwards and imported messages.
+//
+// Each takes the message the command was started from (a message of the
+// list or of the message window, or a part of a digest: a MessageRef with a
+// part range) and its header (for a digest part, the part's author and
+// subject), never whatever the list has selected meanwhile.
+
+enum class ReplyKind { Reply, ReplyAll, ReplyFrom };
+
+// Reply, Reply-All, Reply-From: the header prepared from `header`, then
+// ComposeMessage in reply mode, whose reference window shows `answered`.
+// When the message was sent (Exit (Saves)), the replied mark goes on
+// answered's record and its list row is redrawn (refused with the "changed
+// on disk" notice when the index no longer holds it). True when sent.
+bool StartReply(ReplyKind kind, const MessageRef& answered, const ParsedHeader& header);
+
+// Forward: the header prepared from `header` and the header dialog (help
+// 202); after Okay the message is copied in the forward style into the body
+// file, the header file written silently and the message sent without a
+// signature; then the forwarded mark goes on message's record. Failures:
+// "Can't open mailbox!", the body file (catalogue 3079), a mailbox that
+// changed since it was read (its own notice); nothing is sent then and
+// nothing marked. True when sent.
+bool ForwardMessage(const MessageRef& message, const ParsedHeader& header);
+
+// The editor's Import Cur Msg (number 0) and Import Oth Msg: asks how to
+// bring the message in (quoted with its header, quoted text only, or as it
+// is) and writes it into the import work file "$$TMP$$.EDT"; returns that
+// file's path, or "" when the user cancelled or nothing could be written.
+// Number 0 is the composition's current message (the one answered, in a
+// new message the list's current message); another number names a message
+// of the mailbox by its number; one past the last is refused with a
+// notice. No current message changes.
+std::string ImportMessage(uint32_t number);
 
 // ---------------------------------------------------------------------------
 // The personal alias file.

@@ -7,10 +7,10 @@
 #include "compose/compose_internal.h"
 #include "compose/editor.h"
 #include "compose/editor_internal.h"
-#include "compose/message_source.h"
 #include "config/session.h"
 #include "kit/screen.h"
 #include "kit/window.h"
+#include "mailbox/copy_message_text.h"
 #include "mailbox/outgoing_header.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -60,15 +60,16 @@ WinHandle OpenHeaderWindow() {
   return w;
 }
 
-// Reply mode: the answered message for the reference window.
+// Reply mode: the answered message (or digest part) for the reference
+// window, its lines as read.
 void CopyAnsweredMessage() {
   FilePtr out(CreateWorkFile(WorkFilePath(kReplyWorkFile)));
   if (!out) {
     ErrorNotice("Cannot open Temp File");
     return;
   }
-  OpenRefusal why = OpenRefusal::None;
-  if (!CopyMessageToFile(gComposeState.answered, out.get(), &why) && why != OpenRefusal::Changed)
+  if (CopyMessageText(gComposeState.answered, CopyStyle::AsRead, out.get()) ==
+      CopyOutcome::Unopenable)
     ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
 }
 
@@ -154,7 +155,7 @@ bool ComposeMessage() {
 void SendNewMessage() {
   gComposeState = ComposeState{};
   gComposeState.mode = ComposeMode::NewMessage;
-  PrepareNewMessageHeader();
+  PrepareOutgoingHeader(OutgoingKind::NewMessage);
   ComposeMessage();
 }
 
@@ -162,4 +163,5 @@ void RegisterComposeDialogs() {
   RegisterHeaderDialog();
   RegisterAliasPicker();
   gEditorHooks.editHeader = [] { RunHeaderEdit(); };
+  gEditorHooks.importMessage = ImportMessage;
 }

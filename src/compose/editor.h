@@ -19,6 +19,7 @@
 // session closes the editor's windows (they are session windows: a change
 // of user or the end of the session closes them); then nothing is sent.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -54,7 +55,7 @@ struct ComposeEditorHooks {
   // header file and HeaderWindow are rewritten by the hook itself.
   std::function<void()> editHeader;
   // File > Import Cur Msg (number 0) and Import Oth Msg (the number typed).
-  std::function<std::string(int messageNumber)> importMessage;
+  std::function<std::string(uint32_t messageNumber)> importMessage;
   // File > Import File for a file that is not plain text (uuencode or PGP
   // enclosure); gets the full name, returns the file to insert or "".
   std::function<std::string(const std::string& binaryFile)> importBinaryFile;

@@ -1,6 +1,7 @@
 // " Import File" and the hook that decides what the edit control inserts.
 #include "compose/import_file.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "compose/editor.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr size_t kBinaryTestBytes = 128;
-constexpr int kMessageNumberDigits = 3;
 
 bool IsTextByte(unsigned char c) {
   return c == 9 || c == 10 || c == 13 || c == 26 || (c >= 32 && c <= 125);
@@ -30,6 +30,19 @@ std::string DirectoryPart(const std::string& path) {
 }
 
 bool gInsertSourceRunning = false;
+
+// The number typed for Import Oth Msg: its leading digits (blanks before
+// them skipped); a number too large for any mailbox stays the largest, which
+// no mailbox reaches. False when no digit was typed.
+bool ReadMessageNumber(const std::string& typed, uint32_t& number) {
+  size_t at = typed.find_first_not_of(' ');
+  if (at == std::string::npos || !isdigit(static_cast<unsigned char>(typed[at]))) return false;
+  uint64_t n = 0;
+  for (; at < typed.size() && isdigit(static_cast<unsigned char>(typed[at])); ++at)
+    n = std::min<uint64_t>(n * 10 + uint64_t(typed[at] - '0'), UINT32_MAX);
+  number = uint32_t(n);
+  return true;
+}
 
 // What a user may insert into a message is what the user may read: a file
 // of the user's own (CheckOwnFilePath names the path and the reason when it
@@ -133,16 +146,12 @@ void ChooseInsertSource(EditHandle h) {
       nameBuffer = gEditorHooks.importMessage ? gEditorHooks.importMessage(0) : "";
       break;
     case kCmdEdImportOthMsg: {
-      std::string number;
+      std::string typed;
       nameBuffer.clear();
-      if (RunPromptBox(kResMessageNumberDlg, number) && gEditorHooks.importMessage) {
-        int n = 0;
-        for (char c : number.substr(0, kMessageNumberDigits)) {
-          if (c < '0' || c > '9') break;
-          n = n * 10 + (c - '0');
-        }
-        if (n > 0) nameBuffer = gEditorHooks.importMessage(n);
-      }
+      uint32_t number = 0;
+      if (RunPromptBox(kResMessageNumberDlg, typed) && ReadMessageNumber(typed, number) &&
+          gEditorHooks.importMessage)
+        nameBuffer = gEditorHooks.importMessage(number);
       break;
     }
     default:

@@ -63,7 +63,8 @@ class Copier {
     }
     const bool quoted = style_ == CopyStyle::Quoted || style_ == CopyStyle::Attributed;
     std::string_view prefix = quoted ? std::string_view(prefix_) : std::string_view();
-    if (style_ != CopyStyle::Mailbox && CombinedBeginsWithFrom(prefix, line)) out_ += '>';
+    const bool escaped = style_ != CopyStyle::Mailbox && style_ != CopyStyle::AsRead;
+    if (escaped && CombinedBeginsWithFrom(prefix, line)) out_ += '>';
     out_ += prefix;
     if (style_ == CopyStyle::Plain && !line.empty() && line.back() == '\n' &&
         (line.size() < 2 || line[line.size() - 2] != '\r')) {
@@ -82,7 +83,10 @@ class Copier {
 
   // The two line ends that close every copy, and what is still buffered.
   bool Finish() {
-    out_ += style_ == CopyStyle::Plain ? "\r\n\r\n" : "\n\n";
+    if (style_ == CopyStyle::Plain)
+      out_ += "\r\n\r\n";
+    else if (style_ != CopyStyle::AsRead)
+      out_ += "\n\n";
     return Flush();
   }
 

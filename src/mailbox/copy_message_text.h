@@ -17,6 +17,7 @@ enum class CopyStyle {
   Attributed,  // "<sender> said:", then the quoted text without the header
   Forward,     // header and text as read, "From" lines escaped
   Mailbox,     // a mailbox record: the separator line, then the lines as read
+  AsRead,      // the lines as read and nothing else (the reply's reference copy)
 };
 
 // The longest quote prefix a copy uses.
@@ -40,9 +41,10 @@ using CopySink = std::function<bool(std::string_view bytes)>;
 // Copies the message source names in the given style: from its first header
 // line (a part: from the part's first line) up to the next separator line,
 // the end of the file or, for a part, its end or the next digest separator
-// line, whichever comes first, and ends the copy with two line ends.
+// line, whichever comes first, and (all styles but AsRead) ends the copy
+// with two line ends.
 //   Quoted and Attributed put QuotePrefix() in front of every line.
-//   All styles but Mailbox put ">" in front of a line that then begins with
+//   All styles but Mailbox and AsRead put ">" in front of a line that then begins with
 //   "From", so that no line of the copy can be taken for a mailbox's
 //   "From " line.
 //   Plain ends every line with CR LF (a line that already ends so keeps its

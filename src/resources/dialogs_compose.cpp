@@ -161,7 +161,8 @@ DialogRes FileChoiceDlg() {
 }  // namespace
 
 std::vector<DialogRes> ComposeDialogs() {
-  constexpr int kMessageNumberDigits = 3;
+  // Every message number of a mailbox, however long it is.
+  constexpr int kMessageNumberDigits = 7;
   return {
       SendDlgBox(),
       PromptBox(kResImportFileDlg, "ImportFileDlg", " Import a File", "FileName:", kPromptLength),

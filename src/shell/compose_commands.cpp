@@ -16,6 +16,7 @@ void RegisterComposeCommands() {
   RegisterComposeDialogs();
   gComposeHooks.newMailCheck = NewMailCheck;
   RegisterCommand(kCmdSend, SendNewMessage);
+  RegisterReplyCommands();
   RegisterCommand(kCmdAddAlias, [] {
     if (const MessageWindowState* shown = ShownMessageWindow()) AddAlias(shown->message);
   });

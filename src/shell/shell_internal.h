@@ -30,6 +30,9 @@ bool SaveCurrentMailbox();
 void ToggleHeaderHiding();
 // Mail > Send, Add Alias and the compose dialogs.
 void RegisterComposeCommands();
+// Mail > Reply and Forward, the message window's Reply, RepFrom, RepAll and
+// Forward.
+void RegisterReplyCommands();
 // The private directory of the compose and send work files: made at
 // start-up (after removing those of processes that are gone), removed at
 // the end of the program.

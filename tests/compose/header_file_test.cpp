@@ -138,7 +138,7 @@ TEST_F(HeaderFileTest, NewMessageHeaderFromTheUsersSettings) {
   Set("User:dfltuser", "Organization", "Site Org");
   gOutgoingHeader.to = "left over";
   gOutgoingHeader.subject = "left over";
-  PrepareNewMessageHeader();
+  PrepareOutgoingHeader(OutgoingKind::NewMessage);
   const OutgoingHeader& h = gOutgoingHeader;
   EXPECT_EQ(h.from, "bob@my.dom   (Bob Tester)");
   EXPECT_EQ(h.replyTo, "bob@elsewhere");
@@ -151,7 +151,7 @@ TEST_F(HeaderFileTest, NewMessageHeaderFromTheUsersSettings) {
   SetUser("Organization", "Own Org");
   SetUser("Replyto", "");
   SetUser("Name", "");
-  PrepareNewMessageHeader();
+  PrepareOutgoingHeader(OutgoingKind::NewMessage);
   EXPECT_EQ(h.from, "bob@my.dom");
   EXPECT_EQ(h.replyTo, "bob@my.dom");
   EXPECT_EQ(h.organization, "Own Org");
@@ -175,7 +175,7 @@ TEST_F(HeaderFileTest, ANameKeepsNoMarksOfAnAddress) {
 }
 
 TEST_F(HeaderFileTest, OrganizationUnsetEverywhereIsOneBlank) {
-  PrepareNewMessageHeader();
+  PrepareOutgoingHeader(OutgoingKind::NewMessage);
   EXPECT_EQ(gOutgoingHeader.organization, " ");
 }
 

@@ -59,6 +59,7 @@ TEST_F(CopyMessageTextTest, EachStyleWritesTheMessageAsItsCommandsNeedIt) {
        "To: bob\r\nSubject: Hi\r\n\r\n>From the start,\r\n> quoted\r\nbye\r\n\r\n\r\n"},
       // Nothing escaped: the record as the mailbox holds it.
       {CopyStyle::Mailbox, "\x01\x01\x01\n" + whole + "\n\n"},
+      {CopyStyle::AsRead, whole},
   };
   for (const Case& c : cases) EXPECT_EQ(Copy(0, c.style), c.want) << int(c.style);
   EXPECT_EQ(Copy(1, CopyStyle::Forward), ">From: next@x\nSubject: two\n\nsecond\n\n\n");

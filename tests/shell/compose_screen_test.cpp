@@ -274,7 +274,7 @@ TEST_F(ComposeScreen, ReplyModeCopiesTheAnsweredMessageForTheReferenceWindow) {
       gComposeState.mode = ComposeMode::Reply;
       ASSERT_TRUE(ListedMessageRef(0, gComposeState.answered));
       ASSERT_EQ(gComposeState.answered.record.offset, 4u);  // after the separator line
-      PrepareNewMessageHeader();
+      PrepareOutgoingHeader(OutgoingKind::NewMessage);
       gOutgoingHeader.to = "root";
       gOutgoingHeader.subject = "Re: Hello Bob";
       ComposeMessage();

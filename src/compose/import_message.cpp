@@ -1,0 +1,95 @@
+// The editor's Import Cur Msg and Import Oth Msg: a message of the mailbox
+// brought into the text, quoted or as it is, through the import work file.
+#include <string>
+#include <vector>
+
+#include "compose/compose.h"
+#include "config/session.h"
+#include "mailbox/mailbox.h"
+#include "platform/dos_file.h"
+#include "platform/dos_path.h"
+#include "resources/catalogue.h"
+#include "support/notice.h"
+#include "support/question.h"
+#include "support/work_files.h"
+
+namespace {
+
+constexpr int kImportBoxWidth = 40;
+
+// The message a number names: 0 the composition's current message (the one
+// answered; in a new message the list's current one), another the message
+// of that number in the mailbox. False after a notice when there is none.
+bool MessageToImport(uint32_t number, MessageRef& ref) {
+  if (number == 0) {
+    if (gComposeState.mode == ComposeMode::Reply) {
+      ref = gComposeState.answered;
+      return true;
+    }
+    if (CurrentMessageRef(ref)) return true;
+    ErrorNotice("There is no current message to import.");
+    return false;
+  }
+  if (MessageRefAt(number - 1, ref)) return true;
+  ErrorNotice(Centred("There is no message " + std::to_string(number) + ":\nthe mailbox holds " +
+                      std::to_string(IndexCount()) + "."));
+  return false;
+}
+
+// How the user wants the message: quoted with its header, quoted without
+// it, or as it is; false when cancelled.
+bool ChooseImportStyle(CopyStyle& style) {
+  MessageBoxRequest request;
+  request.body = MessageCatalogue(kMsgImportQuestion);
+  request.width = kImportBoxWidth;
+  const std::vector<std::string> buttons = {MessageCatalogue(kMsgButtonYes), "&MsgOnly",
+                                            MessageCatalogue(kMsgButtonNo),
+                                            MessageCatalogue(kMsgButtonCancel)};
+  switch (AskChoice(request, buttons)) {
+    case 0:
+      style = CopyStyle::Quoted;
+      return true;
+    case 1:
+      style = CopyStyle::Attributed;
+      return true;
+    case 2:
+      style = CopyStyle::Plain;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string ImportMessage(uint32_t number) {
+  MessageRef ref;
+  if (!MessageToImport(number, ref)) return "";
+  CopyStyle style;
+  if (!ChooseImportStyle(style)) return "";
+  const std::string path = WorkFilePath(kImportWorkFile);
+  FilePtr out(CreateWorkFile(path));
+  if (!out) {
+    ErrorNotice("Can't open output file!");
+    return "";
+  }
+  CopyOutcome outcome = CopyMessageText(ref, style, out.get());
+  out = nullptr;
+  switch (outcome) {
+    case CopyOutcome::Copied:
+      return path;
+    case CopyOutcome::Unopenable:
+      ErrorNotice("Can't open mailbox!");
+      break;
+    case CopyOutcome::Changed:
+      break;  // said already
+    case CopyOutcome::ReadFailed:
+      ErrorNotice(Centred("Cannot read the whole message:\n" + ref.mailbox.path));
+      break;
+    case CopyOutcome::WriteFailed:
+      ErrorNotice("Can't open output file!");
+      break;
+  }
+  DosRemove(path);
+  return "";
+}

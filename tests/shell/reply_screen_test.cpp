@@ -1,0 +1,218 @@
+// Replies and forwards through the whole mailer on the memory screen, with
+// the real editor: Alt-E and Alt-F in the list, Reply, RepFrom, RepAll and
+// Forward in the message window, the editor's Import Cur Msg and Import
+// Oth Msg; the delivered mailboxes, the spool files and the status marks
+// out.
+#include <filesystem>
+
+#include "config/session.h"
+#include "kit/keys.h"
+#include "mailbox/mailbox.h"
+#include "shell/mailer_run.h"
+
+namespace {
+
+constexpr uint16_t kEditorShotKey = kKeyAltF12;  // no editor window uses it
+
+constexpr const char* kAnswered =
+    "\x01\x01\x01\nFrom alice Mon Dec 21 10:00:00 2026\nFrom: Alice <alice@wonder.example>\n"
+    "To: bob, root\nCc: carol@far.dom\nReply-To: list@wonder.example\nSubject: Hello Bob\n"
+    "Message-Id: <1@wonder.example>\nDate: Mon, 21 Dec 2026 10:00:00 +0000\n\n"
+    "Hi Bob.\nFrom now on, plans.\n";
+constexpr const char* kSecond =
+    "\x01\x01\x01\nFrom: root@my.dom\nTo: bob\nSubject: Second\n\nSecond text.\n";
+
+class ReplyScreen : public MailerRun {
+ protected:
+  void SetUp() override {
+    MailerRun::SetUp();
+    UserSettings("");
+    dir.Write("mail/bob", std::string(kAnswered) + kSecond);
+    dir.Write("kovala/sequence", std::string("\x10\x00", 2));
+    dir.Write("kovala/systems", "hub Any\n");
+    dir.Write("kovala/domain", "* hub\n");
+    dir.Write("kovala/perms", "");
+    dir.Write("kovala/alias", "");
+    extraSetup = [this] { BindKey(kEditorShotKey, [this] { shots.push_back(ScreenText()); }); };
+  }
+  void TearDown() override {
+    BindKey(kEditorShotKey, nullptr);
+    MailerRun::TearDown();
+  }
+  // KOVALA.INI with more settings in bob's section.
+  void UserSettings(const std::string& more) {
+    WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\nSite=mysite\r\nDomain=my.dom\r\n",
+             "\r\n[User:bob]\r\nName=Bob Tester\r\n" + more);
+  }
+
+  // The spool files queued for the hub (data, execute and command files),
+  // each as a whole, that hold `text`.
+  std::vector<std::string> Queued(const std::string& text) const {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir / "spool/hub", ec)) {
+      if (!e.is_regular_file()) continue;
+      std::string bytes = ScratchDir::ReadFile(e.path());
+      if (bytes.find(text) != std::string::npos) files.push_back(bytes);
+    }
+    return files;
+  }
+  // The body of the last record of a mailbox file: after its header's
+  // blank line.
+  std::string LastBody(const std::string& mailbox) const {
+    std::string bytes = dir.Read(mailbox);
+    size_t record = bytes.rfind("\x01\x01\x01\n");
+    size_t body = bytes.find("\n\n", record);
+    return record == std::string::npos || body == std::string::npos ? "<none>"
+                                                                    : bytes.substr(body + 2);
+  }
+  // The status marks of list row `row` of a screen shot (the list's first
+  // entry is on screen row 2).
+  std::string Marks(size_t shot, int entry) const {
+    std::string row = Row(shot, 2 + 2 * entry);
+    return row.size() >= 7 ? row.substr(row.size() - 7, 5) : "<no row>";
+  }
+};
+
+const std::string kBullets = "\xF9\xF9\xF9\xF9";
+
+// Alt-E in the list, Import Cur Msg with its header, Exit (Saves): the
+// reply goes to the Reply-To address through the spool, with the quoted
+// text, In-Reply-To and the user's From; the answered message gets its
+// "r" mark.
+TEST_F(ReplyScreen, AltEQuotesTheMessageQueuesTheReplyAndMarksIt) {
+  EXPECT_EQ(Run("<A-e><F11><Enter><A-F12><A-f>i<A-F12>y<A-F12><A-f>x<F11><F10>x<Enter>"), 0);
+  ASSERT_EQ(shots.size(), 5u);
+  EXPECT_TRUE(Shot(0, "Reply to Mail Message")) << shots[0];
+  EXPECT_TRUE(Shot(0, "list@wonder.example"));
+  EXPECT_TRUE(Shot(0, "Re:Hello Bob"));
+  EXPECT_TRUE(Shot(0, "<1@wonder.example>"));
+  // The reference window shows the message answered.
+  EXPECT_TRUE(Shot(1, "Hi Bob.")) << shots[1];
+  EXPECT_TRUE(Shot(2, "MsgOnly")) << shots[2];
+  EXPECT_TRUE(Shot(3, ">Hi Bob.")) << shots[3];
+
+  std::vector<std::string> data = Queued("\nSubject: ");
+  ASSERT_EQ(data.size(), 1u);
+  const std::string& job = data[0];
+  EXPECT_NE(job.find("\nTo: list@wonder.example\n"), std::string::npos) << job;
+  EXPECT_NE(job.find("\nSubject: Re:Hello Bob\n"), std::string::npos);
+  EXPECT_NE(job.find("\nFrom: bob@my.dom   (Bob Tester)\n"), std::string::npos);
+  EXPECT_NE(job.find("\nIn-Reply-To: <1@wonder.example>\n"), std::string::npos);
+  EXPECT_NE(job.find("\n\n>From alice Mon Dec 21 10:00:00 2026\n>From: Alice "
+                     "<alice@wonder.example>\n>To: bob, root\n"),
+            std::string::npos);
+  EXPECT_NE(job.find("\n>\n>Hi Bob.\n>From now on, plans.\n"), std::string::npos);
+  EXPECT_EQ(Queued("C rmail list@wonder.example").size(), 1u);
+  EXPECT_NE(dir.Read("users/bob/OUTFILE.ML").find(">Hi Bob."), std::string::npos);
+  EXPECT_EQ(Marks(4, 0), "U\xF9\xF9r\xF9") << shots[4];
+  EXPECT_EQ(Marks(4, 1), "U" + kBullets);
+}
+
+// RepAll in the message window with the prefix ">>" and the attributed
+// import: the message's To and Cc recipients get copies (bob and root at
+// once, carol through the spool), the text under the attribution.
+TEST_F(ReplyScreen, RepAllFromTheMessageWindowDeliversTheAttributedTextToEveryone) {
+  UserSettings("Quote=>>\r\n");
+  EXPECT_EQ(Run("<A-r><A-a><F11><Enter><A-f>im<A-f>x<Enter><Esc><F11><F10>x<Enter>"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "Reply-All to Mail Message")) << shots[0];
+  const std::string said =
+      "Alice <alice@wonder.example> said:\n\n>>Hi Bob.\n>>From now on, plans.\n";
+  std::string root = dir.Read("mail/root");
+  EXPECT_NE(root.find("\nTo: list@wonder.example\n"), std::string::npos) << root;
+  EXPECT_NE(root.find("\nCc: bob,root,carol@far.dom\n"), std::string::npos) << root;
+  EXPECT_EQ(LastBody("mail/root").substr(0, said.size()), said) << LastBody("mail/root");
+  EXPECT_EQ(LastBody("mail/bob").substr(0, said.size()), said);
+  EXPECT_EQ(Queued("C rmail carol@far.dom").size(), 1u);
+  // Read in the window, then replied.
+  EXPECT_EQ(Marks(1, 0), "R\xF9\xF9r\xF9") << shots[1];
+}
+
+// RepFrom answers the sender, not the Reply-To; a reply left without Exit
+// (Saves) sends nothing and leaves the message unmarked.
+TEST_F(ReplyScreen, RepFromGoesToTheSenderAndAnAbandonedReplyMarksNothing) {
+  EXPECT_EQ(Run("<A-r><A-p><F11><Enter>Typed<A-x><Esc><F11><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "Reply-From to Mail Message")) << shots[0];
+  EXPECT_TRUE(Shot(0, "alice@wonder.example"));
+  EXPECT_FALSE(Shot(0, "list@wonder.example"));
+  EXPECT_TRUE(Queued("").empty());
+  EXPECT_FALSE(dir.Exists("users/bob/OUTFILE.ML"));
+  EXPECT_EQ(Marks(1, 0), "R" + kBullets) << shots[1];
+}
+
+// Alt-F: the message goes on with its "From" lines escaped, without the
+// signature the user's replies carry, and gets its "F" mark.
+TEST_F(ReplyScreen, AltFForwardsTheMessageUnsignedWithItsFromLinesEscaped) {
+  UserSettings("UseSig=1\r\nSigFile=K:\\users\\bob\\sig\r\nSigSize=0\r\n");
+  dir.Write("users/bob/sig", "SIGNATURE\r\n");
+  EXPECT_EQ(Run("<A-f><F11>root<Enter><F11><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "Forward Mail Message")) << shots[0];
+  EXPECT_TRUE(Shot(0, "Forward:Hello Bob"));
+  std::string root = dir.Read("mail/root");
+  EXPECT_NE(root.find("\nTo: root\n"), std::string::npos) << root;
+  EXPECT_NE(root.find("\nSubject: Forward:Hello Bob\n"), std::string::npos);
+  EXPECT_NE(root.find("\nIn-Reply-To: <1@wonder.example>\n"), std::string::npos);
+  EXPECT_EQ(LastBody("mail/root"),
+            ">From alice Mon Dec 21 10:00:00 2026\n>From: Alice <alice@wonder.example>\n"
+            "To: bob, root\nCc: carol@far.dom\nReply-To: list@wonder.example\n"
+            "Subject: Hello Bob\nMessage-Id: <1@wonder.example>\n"
+            "Date: Mon, 21 Dec 2026 10:00:00 +0000\n\nHi Bob.\n>From now on, plans.\n\n\n");
+  EXPECT_EQ(root.find("SIGNATURE"), std::string::npos);
+  EXPECT_EQ(Marks(1, 0),
+            "U\xF9\xF9\xF9"
+            "F")
+      << shots[1];
+}
+
+// Forward in the message window forwards the shown message; a forward
+// whose header dialog is cancelled sends and marks nothing.
+TEST_F(ReplyScreen, ForwardFromTheMessageWindowAndACancelledForward) {
+  EXPECT_EQ(Run("<Down><A-r><A-o><Esc><A-o>root<Enter><Esc><F11><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(dir.Read("mail/root").find("Hello Bob"), std::string::npos);
+  EXPECT_NE(dir.Read("mail/root").find("\nSubject: Forward:Second\n"), std::string::npos);
+  EXPECT_EQ(Marks(0, 1),
+            "R\xF9\xF9\xF9"
+            "F")
+      << shots[0];
+  EXPECT_EQ(Marks(0, 0), "U" + kBullets);
+}
+
+// Import Oth Msg takes any number of the mailbox: 0 is the current
+// message, a number past the last is refused; the list's current message
+// stays where it was.
+TEST_F(ReplyScreen, ImportOtherMessageByNumberLeavesTheCurrentMessage) {
+  EXPECT_EQ(Run("<A-m>sroot<Tab>Both<Enter>"
+                "<A-f>m3<Enter><A-F12><Enter>"
+                "<A-f>m2<Enter>n"
+                "<A-f>m0<Enter>y"
+                "<A-f>x<F11><F10>x"),
+            0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "There is no message 3")) << shots[0];
+  // Message 2 as it is ("From" escaped), and 0, the current message, the
+  // first, quoted: importing message 2 did not make it current.
+  const std::string body = LastBody("mail/root");
+  EXPECT_NE(body.find(">From: root@my.dom\nTo: bob\nSubject: Second\n\nSecond text.\n"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find(">Date: Mon, 21 Dec 2026 10:00:00 +0000\n>\n>Hi Bob.\n"), std::string::npos)
+      << body;
+  EXPECT_EQ(gState.currentMessage, 0u);
+}
+
+TEST_F(ReplyScreen, ImportOtherMessageReachesPastMessage999) {
+  std::string mailbox;
+  for (int i = 1; i <= 1001; ++i)
+    mailbox += "\x01\x01\x01\nFrom: a@x\nSubject: n" + std::to_string(i) + "\n\ntext " +
+               std::to_string(i) + "\n";
+  dir.Write("mail/bob", mailbox);
+  EXPECT_EQ(Run("<A-m>sroot<Tab>Far<Enter><A-f>m1001<Enter>n<A-f>x<F10>x"), 0);
+  EXPECT_NE(LastBody("mail/root").find("Subject: n1001\n\ntext 1001\n"), std::string::npos)
+      << LastBody("mail/root");
+}
+
+}  // namespace
