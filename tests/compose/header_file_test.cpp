@@ -163,14 +163,14 @@ TEST_F(HeaderFileTest, ANameKeepsNoMarksOfAnAddress) {
   for (const char* name :
        {"Admin <root@kovala.example>", "\"root@kovala.example\"", "<root@kovala.example"}) {
     SetUser("Name", name);
-    PrepareNewMessageHeader();
+    PrepareOutgoingHeader(OutgoingKind::NewMessage);
     const std::string& from = gOutgoingHeader.from;
     EXPECT_EQ(from.find_first_of("<>\""), std::string::npos) << from;
     EXPECT_EQ(from.find('@'), from.rfind('@')) << from;  // only the user's own address
     EXPECT_EQ(from.compare(0, 14, "bob@my.dom   ("), 0) << from;
   }
   SetUser("Name", "Admin <root@kovala.example>");
-  PrepareNewMessageHeader();
+  PrepareOutgoingHeader(OutgoingKind::NewMessage);
   EXPECT_EQ(gOutgoingHeader.from, "bob@my.dom   (Admin rootkovala.example)");
 }
 
