@@ -41,6 +41,14 @@ TEST_F(RecordAppendTest, NoPieceOfHeaderOrBodyBeginsWithCtrlA) {
     EXPECT_EQ(MessageRecordBytes({.header = c.text, .body = ""}),
               "\x01\x01\x01\n" + c.guarded + "\n")
         << c.what;
+    // Text handed over in pieces (as a copy comes) is guarded the same.
+    for (size_t size : {1, 3, 253, 254, 255}) {
+      std::string out;
+      size_t column = 0;
+      for (size_t at = 0; at < c.text.size(); at += size)
+        AppendGuardedRecordText(out, std::string_view(c.text).substr(at, size), column);
+      EXPECT_EQ(out, c.guarded) << c.what << " in pieces of " << size;
+    }
   }
 }
 
