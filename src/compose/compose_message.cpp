@@ -7,6 +7,8 @@
 #include "compose/compose_internal.h"
 #include "compose/editor.h"
 #include "compose/editor_internal.h"
+#include "compose/enclosure_parts.h"
+#include "compose/enclosures.h"
 #include "config/session.h"
 #include "kit/screen.h"
 #include "kit/window.h"
@@ -136,8 +138,13 @@ bool ComposeMessage() {
     // for the checkpoint to rescue.
     RemoveCheckpoint();
   }
-  // The enclosure's part files go with the composition, sent or not.
+  // The enclosure's part files go with the composition, sent or not, and
+  // with them anything else its encoder left (a part past a gap).
   for (const std::string& part : gComposeState.enclosure.files) DosRemove(part);
+  if (!WorkDirectory().empty()) {
+    DeletePartFiles(WorkFilePath(kUuencodeBase));
+    DeletePrefixedFiles(WorkDirectory(), kPgpEnclosureBase);
+  }
 
   DosRemove(header);
   DosRemove(body);
@@ -164,4 +171,5 @@ void RegisterComposeDialogs() {
   RegisterAliasPicker();
   gEditorHooks.editHeader = [] { RunHeaderEdit(); };
   gEditorHooks.importMessage = ImportMessage;
+  RegisterEnclosures();
 }

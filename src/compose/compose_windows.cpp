@@ -74,6 +74,18 @@ ComposeWindow* ComposeWindowOf(EditHandle h) {
   return it == gWindows.end() ? nullptr : &it->second;
 }
 
+void KeepLinesVerbatim(EditHandle h, const std::string& text) {
+  ComposeWindow* cw = ComposeWindowOf(h);
+  if (!cw) return;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t nl = text.find('\n', from);
+    if (nl == std::string::npos) nl = text.size();
+    if (nl > from) cw->verbatimLines.insert(text.substr(from, nl - from));
+    from = nl + 1;
+  }
+}
+
 void CloseComposeWindow(EditHandle h) {
   auto it = gWindows.find(h);
   if (it != gWindows.end()) {

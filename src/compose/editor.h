@@ -46,6 +46,16 @@ void StartEditorComposition(bool reply);
 // it starts and Windows > Show Header shows and hides; 0 for none.
 void SetEditorHeaderWindow(WinHandle w);
 
+// What an import puts at the cursor.
+struct InsertedFile {
+  std::string name;  // "" for nothing
+  // An enclosure's part: its lines go into the text as they are and are
+  // written out as they are (no tab expansion, no line breaking at the
+  // right margin, no tabs given back), so a decoder gets every line whole
+  // whatever RightMarg and Tabs are.
+  bool verbatim = false;
+};
+
 // Commands that later parts of the composition carry out. An empty hook
 // leaves its menu item doing nothing. The import hooks run inside the edit
 // control's insert-file operation and return the name of the file to insert
@@ -57,12 +67,13 @@ struct ComposeEditorHooks {
   // File > Import Cur Msg (number 0) and Import Oth Msg (the number typed).
   std::function<std::string(uint32_t messageNumber)> importMessage;
   // File > Import File for a file that is not plain text (uuencode or PGP
-  // enclosure); gets the full name, returns the file to insert or "".
-  std::function<std::string(const std::string& binaryFile)> importBinaryFile;
+  // enclosure); gets the full name, returns the file to insert (or none).
+  std::function<InsertedFile(const std::string& binaryFile)> importBinaryFile;
   // File > Encrypt Message (and Exit (Saves) with gAutoEncryptKey): gets the
   // recipient ("" to ask) and the text as it stands (the marked block, or
-  // the whole text when nothing is marked); returns the text to put in its
-  // place, or false to leave the text as it is.
+  // the whole text when nothing is marked); returns the armour to put in
+  // its place, or false to leave the text as it is (cancelled, or the
+  // encryption failed and the hook said so).
   std::function<bool(const std::string& recipient, const std::string& plain, std::string& armoured)>
       encryptText;
 };

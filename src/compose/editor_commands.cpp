@@ -13,6 +13,7 @@
 #include "kit/menu.h"
 #include "kit/screen.h"
 #include "resources/commands.h"
+#include "support/notice.h"
 
 uint16_t gCommandInProgress = 0;
 
@@ -145,10 +146,11 @@ void EditHeader() {
   NoteTextChanged();  // the header is part of the checkpoint
 }
 
-// Encrypt Message: the marked block, or the whole text, is replaced by what
-// the encryption gives back; on failure the text stays as it was.
-void EncryptMessage(EditHandle h, const std::string& recipient) {
-  if (!gEditorHooks.encryptText) return;
+// Encrypt Message: the marked block, or the whole text, is replaced by the
+// armour the encryption gives back; when it is cancelled or fails, the text
+// stays as it was, where it was. True when the text was encrypted.
+bool EncryptMessage(EditHandle h, const std::string& recipient) {
+  if (!gEditorHooks.encryptText) return false;
   TextBuffer& t = EditBufferOf(h);
   if (!BlockMarked(t)) MarkBlock(t, TextPos{}, EndOfText(t));
   std::string plain;
@@ -163,12 +165,24 @@ void EncryptMessage(EditHandle h, const std::string& recipient) {
     if (line != b.end.line) plain += '\n';
   }
   std::string armoured;
-  if (!gEditorHooks.encryptText(recipient, plain, armoured)) return;
+  if (!gEditorHooks.encryptText(recipient, plain, armoured)) return false;
+  // The armour stands on lines of its own, so that a reader finds its
+  // first line at the start of a line: a block that starts or ends inside
+  // a line gets a line break there, and one that took the line end with it
+  // gives it back.
+  while (!armoured.empty() && armoured.back() == '\n') armoured.pop_back();
+  const bool textAfter =
+      b.end.line < LineCount(t) && b.end.col < int(LineText(t, b.end.line).size());
+  const bool tookLineEnd = b.end.col == 0 && b.end.line > b.start.line;
+  std::string replacement = (b.start.col > 0 ? "\n" : "") + armoured;
+  if (textAfter || tookLineEnd) replacement += '\n';
   BeginTextStep(t);
   DeleteBlock(t);
-  InsertAtCursor(t, armoured);
+  InsertAtCursor(t, replacement);
   EndTextStep(t);
+  KeepLinesVerbatim(h, armoured);
   RedisplayEdit(h);
+  return true;
 }
 
 }  // namespace
@@ -189,17 +203,28 @@ void ResetWindowsMenuTexts() {
 }
 
 void EditorExitHook(EditHandle h) {
-  RequestEditDone(h);
   TextBuffer& t = EditBufferOf(h);
   if (gCommandInProgress == kCmdEdExitSaves) {
-    if (!gAutoEncryptKey.empty()) {
+    // Mail to an alias that carries an encryption id goes out encrypted.
+    // An untouched text is not sent at all, so it is not encrypted either
+    // (its armour would make it a message). When the encryption fails the
+    // message is not sent in the clear: the editor stays, with the id, so
+    // that the user decides (Exit (Saves) tries again, Quit abandons).
+    if (!gAutoEncryptKey.empty() && TextChanged(t)) {
       std::string savedName = EditNameBuffer(h);
-      EncryptMessage(h, gAutoEncryptKey);
+      bool encrypted = EncryptMessage(h, gAutoEncryptKey);
       EditNameBuffer(h) = savedName;
+      if (!encrypted) {
+        ErrorNotice("The message was not sent:\nit could not be encrypted for\n" + gAutoEncryptKey);
+        gEditorState.sendFlag = false;
+        return;
+      }
     }
+    RequestEditDone(h);
     // The control writes a changed text back to the body file after this.
     gEditorState.sendFlag = true;
   } else {
+    RequestEditDone(h);
     SetTextChanged(t, false);  // nothing is written
     gEditorState.sendFlag = false;
   }
@@ -278,6 +303,7 @@ bool ComposeCommand(EditHandle h, uint16_t command) {
     case kCmdEdImportCurMsg:
     case kCmdEdImportOthMsg:
       if (cw->role != ComposeRole::Reference) InsertEditFile(h);
+      if (ComposeWindow* after = ComposeWindowOf(h)) after->insertingVerbatim = false;
       return true;
     case kCmdEdWriteBlock:
       WriteEditBlock(h);

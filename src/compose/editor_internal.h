@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "kit/edit_window.h"
 #include "kit/window.h"
@@ -26,6 +27,11 @@ struct ComposeWindow {
   // windows follow a resize of the terminal.
   bool firstRowFixed = false;
   int firstRow = 0, bottomFromEnd = 0, rightFromEnd = 0;
+  // The file being inserted goes in as it is (an enclosure); and the lines
+  // that went in so (enclosure parts, armour), which are written out
+  // unchanged too.
+  bool insertingVerbatim = false;
+  std::unordered_set<std::string> verbatimLines;
 };
 
 // Holds the frame (first row, left, bottom, right) against the present
@@ -37,6 +43,9 @@ void EditorFrameNow(const ComposeWindow& cw, int& firstRow, int& left, int& bott
 // window's kit commands are routed to ComposeCommand.
 ComposeWindow& AddComposeWindow(EditHandle h, ComposeRole role);
 ComposeWindow* ComposeWindowOf(EditHandle h);
+// The lines of text ('\n' between them) came from an enclosure or PGP:
+// the window writes them out as they are.
+void KeepLinesVerbatim(EditHandle h, const std::string& text);
 // Closes the edit window (and its status row) and forgets it.
 void CloseComposeWindow(EditHandle h);
 // The editor windows of the running composition (0 when there is none).

@@ -117,30 +117,32 @@ std::string ChooseFileFromPattern(const std::string& pattern) {
   return chosen.empty() ? "" : DirectoryPart(pattern) + chosen;
 }
 
-std::string ImportFile() {
+InsertedFile ImportFile(bool enclosures) {
   std::string name;
-  if (!RunPromptBox(kResImportFileDlg, name) || name.empty()) return "";
+  if (!RunPromptBox(kResImportFileDlg, name) || name.empty()) return {};
   if (name.find('*') != std::string::npos) {
     name = ChooseFileFromPattern(name);
-    if (name.empty()) return "";
+    if (name.empty()) return {};
   }
   name = MakeFullPath(name);
-  if (!MayImport(name)) return "";
+  if (!MayImport(name)) return {};
   if (IsBinaryFile(name)) {
-    if (!gEditorHooks.importBinaryFile) {
-      // Enclosures (uuencode, PGP) are not there yet: nothing is inserted.
+    if (!enclosures || !gEditorHooks.importBinaryFile) {
+      // No composition to send an enclosure with: nothing is inserted.
       NotImplementedChirp();
-      return "";
+      return {};
     }
     return gEditorHooks.importBinaryFile(name);
   }
-  return name;  // a missing file is reported by the control
+  return {name};  // a missing file is reported by the control
 }
 
 void ChooseInsertSource(EditHandle h) {
   if (gInsertSourceRunning) return;
   gInsertSourceRunning = true;
   std::string& nameBuffer = EditNameBuffer(h);
+  ComposeWindow* cw = ComposeWindowOf(h);
+  if (cw) cw->insertingVerbatim = false;
   switch (gCommandInProgress) {
     case kCmdEdImportCurMsg:
       nameBuffer = gEditorHooks.importMessage ? gEditorHooks.importMessage(0) : "";
@@ -154,11 +156,15 @@ void ChooseInsertSource(EditHandle h) {
         nameBuffer = gEditorHooks.importMessage(number);
       break;
     }
-    default:
+    default: {
       // Import File, and Alt-I (the control's own insert key) with no
-      // import item running, which offers the same prompt.
-      nameBuffer = ImportFile();
+      // import item running, which offers the same prompt. Enclosures go
+      // only into a composition's text, which is sent with their parts.
+      InsertedFile file = ImportFile(cw && cw->role == ComposeRole::Editing);
+      nameBuffer = file.name;
+      if (cw) cw->insertingVerbatim = file.verbatim;
       break;
+    }
   }
   gInsertSourceRunning = false;
 }

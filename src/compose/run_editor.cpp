@@ -75,6 +75,28 @@ EditHandle OpenReferenceWindow() {
   return h;
 }
 
+// Lines entering the text: tabs expanded and long lines broken at the
+// margin, except an enclosure's, which a decoder must get as they are (a
+// uuencoded line is 61 columns, an armour line 64: any RightMarg below
+// that would cut them).
+void EditingLineIn(EditHandle e, std::string& line) {
+  ComposeWindow* cw = ComposeWindowOf(e);
+  if (cw && cw->insertingVerbatim) {
+    if (!line.empty()) cw->verbatimLines.insert(line);
+    return;
+  }
+  const EditOptions& eo = EditOptionsOf(e);
+  line = ExpandAndBreakLine(line, eo.tabWidth, eo.rightMargin);
+}
+
+// Lines leaving the text: tabs given back for runs of blanks, except in the
+// lines an enclosure or PGP put in (a traditional uuencoder writes blanks).
+void EditingLineOut(EditHandle e, std::string& line) {
+  ComposeWindow* cw = ComposeWindowOf(e);
+  if (cw && cw->verbatimLines.count(line)) return;
+  line = RetabLine(line, EditOptionsOf(e).tabWidth);
+}
+
 // The editing window closes under a running composition (normally the
 // keeper has ended before RunEditor closes it, and this does nothing).
 void KeepCheckpointOnClose(EditHandle h) {
@@ -102,13 +124,8 @@ EditHandle OpenEditingWindow(const std::string& body, int top, int left, int bot
   hooks.status = WriteEditorStatus;
   hooks.searchPrompt = SearchDialog;
   hooks.beforeInsert = ChooseInsertSource;
-  hooks.lineIn = [](EditHandle e, std::string& line) {
-    const EditOptions& eo = EditOptionsOf(e);
-    line = ExpandAndBreakLine(line, eo.tabWidth, eo.rightMargin);
-  };
-  hooks.lineOut = [](EditHandle e, std::string& line) {
-    line = RetabLine(line, EditOptionsOf(e).tabWidth);
-  };
+  hooks.lineIn = EditingLineIn;
+  hooks.lineOut = EditingLineOut;
   hooks.exit = EditorExitHook;
   hooks.key = EditorKeyHook;
   // Closed under a running composition (a change of user, Exit or Log&out

@@ -233,6 +233,7 @@ ChildResult RunProgram(const std::string& execPath, std::vector<std::string> arg
     if (t.err >= 0 && dup2(t.err, 2) < 0) FailStart(status[1], errno);
     if (errToOut && dup2(1, 2) < 0) FailStart(status[1], errno);
     CloseOthersAtExec(r.keepFds);
+    if (r.privateFiles) umask(077);
     if (!workDir.empty() && chdir(workDir.c_str()) != 0) FailStart(status[1], errno);
     execve(execPath.c_str(), argp.data(), envp.data());
     FailStart(status[1], errno);

@@ -43,6 +43,9 @@ struct ChildRedirect {
   std::vector<std::pair<std::string, std::string>> env;  // extra variables
   std::vector<int> keepFds;  // descriptors the child keeps open (e.g. PGPPASSFD)
   std::string workDir;       // DOS path of the child's working directory; empty: ours
+  // The files the child makes are its caller's alone (umask 077): for the
+  // work files an encoder or PGP writes from a user's composition.
+  bool privateFiles = false;
 };
 
 // What became of a run. A program that is not there (found false) is told

@@ -35,8 +35,10 @@ struct RecipientLists {
 enum class SignatureChoice { AsUseSigSays, Never };
 
 // An enclosure made while the text was edited: its parts as work files, in
-// order, part 1 first. Uuencoded: the edited text holds part 1, the files of
-// the later parts follow it. PGP: only the files are sent, the text is not.
+// order, part 1 first. The edited text holds part 1 (inserted where the
+// user put it, with the text written around it) and goes out in its place;
+// the files of the later parts follow it. The kind says what the saved
+// copy notes of each part.
 struct EnclosureParts {
   enum class Kind { None, Uuencoded, Pgp } kind = Kind::None;
   std::vector<std::string> files;

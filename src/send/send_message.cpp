@@ -215,8 +215,9 @@ SendReport SendMessage(const OutgoingMessage& message) {
   for (size_t k = 1; k <= enclosure.files.size(); ++k) {
     header.subject = PartSubject(message.header.subject, k, enclosure.files.size());
     WriteOutgoingHeaderFile(header, message.files.header);
-    // The edited text holds the first part of a uuencoded enclosure.
-    const std::string& body = uuencoded && k == 1 ? message.files.body : enclosure.files[k - 1];
+    // The edited text holds the first part, with what the user wrote
+    // around it; the later parts go out as their files are.
+    const std::string& body = k == 1 ? message.files.body : enclosure.files[k - 1];
     SendReport report = SendOne(message, body, static_cast<int>(k), saved);
     all.recipients.insert(all.recipients.end(), report.recipients.begin(), report.recipients.end());
     if (report.stopped) {

@@ -186,6 +186,16 @@ ChildResult RunProgramDirect(const std::string& programPath, const std::vector<s
   return r;
 }
 
+PlainChildScreen::PlainChildScreen() {
+  window_ = OpenFullScreen();
+  if (window_) RedrawScreen();
+}
+
+PlainChildScreen::~PlainChildScreen() {
+  if (window_ && WindowExists(window_)) CloseWindow(window_);
+  if (ScreenStarted()) RedrawScreen();
+}
+
 void DosShell() {
   const char* comspec = getenv("COMSPEC");
   if (!comspec || !*comspec) comspec = getenv("SHELL");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/window.h"
 #include "platform/child_process.h"
 
 enum class ChildScreen {
@@ -42,6 +43,20 @@ ChildResult RunUserCommand(const std::string& commandLine, ChildScreen mode,
 // reported on the screen: the caller says what the result means.
 ChildResult RunProgramDirect(const std::string& programPath, const std::vector<std::string>& args,
                              const std::string& swapFile, const ChildRedirect& redirect = {});
+
+// The cleared full-screen window of a PlainScreen run, open while the
+// object lives: for a caller that runs a program by its path
+// (RunProgramDirect) and wants the screen the uuencoder gets.
+class PlainChildScreen {
+ public:
+  PlainChildScreen();
+  ~PlainChildScreen();
+  PlainChildScreen(const PlainChildScreen&) = delete;
+  PlainChildScreen& operator=(const PlainChildScreen&) = delete;
+
+ private:
+  WinHandle window_ = 0;
+};
 
 // File > Dos Shell: the command interpreter (COMSPEC, else SHELL).
 void DosShell();

@@ -41,6 +41,7 @@ ChildResult RunPgpEncrypt(const PgpEncryptRun& run) {
   r.stdinPath = run.inputPath;
   r.stdoutPath = run.outputPath;
   r.workDir = run.programDir;
+  r.privateFiles = true;  // the armour of a user's text or file
   return RunProgramDirect(
       run.program, EncryptArguments(run.optionTemplate, run.recipient, run.outputBase), "", r);
 }

@@ -604,7 +604,7 @@ TEST_F(EditorScreen, ABinaryFileIsNotInsertedWithoutTheEnclosureHook) {
   std::string handed;
   gEditorHooks.importBinaryFile = [&](const std::string& name) {
     handed = name;
-    return std::string();
+    return InsertedFile{};
   };
   Run("<A-f>f" + dir.path + "/bin.dat<Enter><A-x>");
   EXPECT_EQ(handed, "C:" + dir.path + "/bin.dat");

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "scratch_dir.h"
@@ -296,4 +297,20 @@ TEST_F(ChildFixture, StandardOutputToADescriptor) {
   ASSERT_EQ(pread(out, buf, sizeof buf - 1, 0), 9);
   EXPECT_STREQ(buf, "captured\n");
   close(out);
+}
+
+// The files a child makes for a user's composition are the user's alone;
+// without the switch the caller's umask holds.
+TEST_F(ChildFixture, PrivateFilesAreMadeForTheCallerAlone) {
+  mode_t old = umask(022);
+  ChildRedirect r;
+  r.privateFiles = true;
+  EXPECT_TRUE(SpawnChild({"/bin/sh", "-c", "echo x > '" + dir.At("private") + "'"}, r).Succeeded());
+  EXPECT_TRUE(SpawnChild({"/bin/sh", "-c", "echo x > '" + dir.At("plain") + "'"}).Succeeded());
+  umask(old);
+  struct stat st;
+  ASSERT_EQ(stat(dir.At("private").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat(dir.At("plain").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }

@@ -299,8 +299,9 @@ TEST_F(SendMessageTest, ABodyCanNeverForgeAMessageInTheRecipientsList) {
 }
 
 // An enclosure goes out as one message per part, each with a header of its
-// own; a uuencoded one sends the edited text as part 1, a PGP one only its
-// files. The header block handed over keeps its subject.
+// own; the edited text, which holds part 1 and what the user wrote around
+// it, goes out as part 1 of either kind. The header block handed over keeps
+// its subject.
 TEST_F(SendMessageTest, AnEnclosureGoesOutAsOneMessagePerPart) {
   for (auto kind : {EnclosureParts::Kind::Uuencoded, EnclosureParts::Kind::Pgp}) {
     std::filesystem::remove(Path("mail/bob"));
@@ -331,8 +332,8 @@ TEST_F(SendMessageTest, AnEnclosureGoesOutAsOneMessagePerPart) {
     for (int k = 1; k <= 3; ++k)
       EXPECT_NE(box.find("\nSubject: Plans (Part " + std::to_string(k) + " of 3)\n"),
                 std::string::npos);
-    EXPECT_EQ(box.find(kBody) != std::string::npos, uu) << box;
-    EXPECT_EQ(box.find("M part one") != std::string::npos, !uu) << box;
+    EXPECT_NE(box.find(kBody), std::string::npos) << box;
+    EXPECT_EQ(box.find("M part one"), std::string::npos) << box;
     EXPECT_NE(box.find("M part two"), std::string::npos);
     const std::string saved = Read(Path("users/bob/OUTFILE.ML"));
     EXPECT_NE(saved.find(uu ? "[partial uuencoded file saved]" : "[partial pgp'ed file saved]"),
