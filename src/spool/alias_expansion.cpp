@@ -70,6 +70,34 @@ std::string ShownRecipient(const std::string& element, const RecipientSource& so
   return "line " + std::to_string(source.line) + " of mail list " + Printable(source.list);
 }
 
+namespace {
+
+// The name and the expansion of one line of an alias file; false for a line
+// without the gap.
+bool SplitAliasLine(const std::string& line, std::string& name, std::string& expansion) {
+  size_t gap = line.find(kAliasGap);
+  if (gap == std::string::npos) return false;
+  size_t start = gap + kAliasExpansionOffset;
+  name = line.substr(0, gap);
+  expansion = start < line.size() ? line.substr(start) : std::string();
+  DropLineFeed(expansion);
+  return true;
+}
+
+// The alias of the system alias file whose expansion is exactly this mail
+// list (the first such line), or "" when the file names no such list.
+std::string SystemListAlias(const std::string& list) {
+  CachedFile& file = CachedFileAt(gState.paths.aliasFile);
+  if (!file.opened) return "";
+  std::string name, expansion;
+  for (const std::string& line : file.lines)
+    if (SplitAliasLine(line, name, expansion) && EqualsNoCase(TrimAround(expansion), list))
+      return name;
+  return "";
+}
+
+}  // namespace
+
 void LookupAlias(std::string& name) {
   const std::string& path = gState.paths.aliasFile;
   CachedFile& file = CachedFileAt(path);
@@ -80,14 +108,9 @@ void LookupAlias(std::string& name) {
   // The names of the file's lines, first line of a name winning, as a scan
   // from the top would find them.
   if (!file.aliasesBuilt) {
-    for (const std::string& line : file.lines) {
-      size_t gap = line.find(kAliasGap);
-      if (gap == std::string::npos) continue;
-      size_t start = gap + kAliasExpansionOffset;
-      std::string expansion = start < line.size() ? line.substr(start) : std::string();
-      DropLineFeed(expansion);
-      file.aliases.emplace(LowerAscii(line.substr(0, gap)), expansion);
-    }
+    std::string key, expansion;
+    for (const std::string& line : file.lines)
+      if (SplitAliasLine(line, key, expansion)) file.aliases.emplace(LowerAscii(key), expansion);
     file.aliasesBuilt = true;
   }
   auto found = file.aliases.find(LowerAscii(name));
@@ -137,19 +160,26 @@ void ExpandAliases(const std::string& list) {
   for (size_t i = 0; i < elements.size(); ++i) {
     // Elements are kept whole: a cut address would be somebody else's.
     std::string element = TrimAround(elements[i]);
-    const std::string typed = element;
+    std::string listName = element;
     LookupAlias(element);
-    const bool systemAlias = element != typed;
+    bool systemList = element != listName;
     if (element.find_first_of(kMailListMarks) != std::string::npos) {
+      // The header dialog puts an alias's expansion into the field, so a list
+      // of the system alias file mostly arrives here by its path.
+      if (!systemList) {
+        std::string alias = SystemListAlias(element);
+        systemList = !alias.empty();
+        if (systemList) listName = alias;
+      }
       // A list the user names must be the user's own file; a refused one
       // adds nothing, not even its name (the notice has named it).
-      if (!systemAlias && !CheckOwnFilePath(element)) {
+      if (!systemList && !CheckOwnFilePath(element)) {
         if (i + 1 < elements.size() && !gExpanded.text.empty()) gExpanded.text += ',';
         continue;
       }
       // The system alias file may live where the user cannot read: its
-      // list is named by the alias the user typed.
-      ReadMailList(element, typed);
+      // list is named by its alias.
+      ReadMailList(element, listName);
     } else {
       gExpanded.text += element;
     }

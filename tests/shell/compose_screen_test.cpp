@@ -102,6 +102,19 @@ TEST_F(ComposeScreen, SendStopsWhenTheWorkDirectoryIsNotItsOwn) {
   EXPECT_FALSE(dir.Exists("mail/root"));
 }
 
+// The dialog puts the system alias's expansion, the list's path in the
+// configuration directory, into the field: the send must still take it for
+// the system's list (open to everyone) and not for a file the user named.
+TEST_F(ComposeScreen, ASystemMailListTypedByItsAliasReachesEveryoneOnIt) {
+  dir.Write("kovala/alias", "friends    K:\\kovala\\friends.lst\n");
+  dir.Write("kovala/friends.lst", "root\nx@far.dom\n");
+  EXPECT_EQ(Run("<A-m>sfriends<Tab>Plans<Enter><F11><Esc><F10>x<Enter>"), 0);
+  EXPECT_EQ(editorRuns, 1);
+  EXPECT_FALSE(Shot(0, "Refused")) << shots[0];
+  EXPECT_NE(dir.Read("mail/root").find("Hello root."), std::string::npos);
+  EXPECT_EQ(dir.Files("spool/hub/C").size(), 1u);
+}
+
 TEST_F(ComposeScreen, TheCheckpointOfASentMessageGoesOnlyAfterTheHandOver) {
   // The editor hands over a message and leaves its checkpoint for the send
   // path; a message that is not sent keeps it for the next composition.

@@ -330,6 +330,13 @@ TEST_F(ResolveTest, ARefusedListLineIsShownByItsNumberNeverItsText) {
           "Address refused: line 7 of mail list friends\nnot a local user name",
           "Address refused: line 7 of mail list friends\nnot a local user name",
           "Address refused: line 8 of mail list friends\nnot a local user name"}));
+  // The header dialog hands the alias over expanded, as the list's path: it
+  // is the same list, named by its alias.
+  notices.clear();
+  Resolve(KovalaDir() + "/FRIENDS.LST");
+  EXPECT_EQ(Queued(), (Queue{{"bar", "c@bar"}}));
+  ASSERT_EQ(notices.size(), 6u);
+  EXPECT_EQ(notices[0].body, "Address refused: line 2 of mail list friends\nnot a local user name");
   // A list the user typed is named by its path.
   notices.clear();
   std::string mine = WriteFile("lists/mine", "ok@bar\nbad user\n");
