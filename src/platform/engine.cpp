@@ -3,11 +3,12 @@
 #include "platform/engine.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <string>
 
 namespace {
 
@@ -20,9 +21,17 @@ bool NamesEngine(const std::string& name) {
   return name.size() >= n && strncasecmp(name.c_str(), kEnginePrefix, n) == 0;
 }
 
+// The file's bytes up to the first failing read. A process that ends while
+// it is looked at fails the read (ESRCH): what was read is all there is.
 std::string ReadSmallFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::string text;
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fd, buf, sizeof buf)) > 0) text.append(buf, size_t(n));
+  close(fd);
+  return text;
 }
 
 bool IsProcessDir(const char* name) {

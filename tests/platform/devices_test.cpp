@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "platform/engine.h"
 #include "platform/mono_screen.h"
@@ -69,6 +70,19 @@ TEST(Engine, FoundByCommOrArgvZeroIgnoringCase) {
     SetProcRoot(proc.dir.path);
     EXPECT_EQ(EngineProcessRunning(), c.engine) << c.comm;
   }
+}
+
+// A process that ends while it is looked at makes the read of its files fail
+// (ESRCH; a directory in its place fails the same way, with EISDIR): it is
+// not the engine, and the look goes on with the next process.
+TEST(Engine, AFileThatCannotBeReadIsNoEngine) {
+  FakeProc proc;
+  std::filesystem::create_directories(proc.dir.At("1200/comm"));
+  std::filesystem::create_directories(proc.dir.At("1200/cmdline"));
+  SetProcRoot(proc.dir.path);
+  EXPECT_FALSE(EngineProcessRunning());
+  proc.Process("1300", "kovalad", "");
+  EXPECT_TRUE(EngineProcessRunning());
 }
 
 TEST(MonoScreen, CellsRowsAndTraceFile) {
