@@ -28,7 +28,7 @@ constexpr const char* kAgentSettings =
 constexpr const char* kAgentSettingsFile = "gpg-agent.conf";
 // How long the agent may take to answer, and to end after being told to.
 constexpr int kAgentReplySeconds = 2;
-constexpr int kAgentEndWaitMs = 1000;
+constexpr int kAgentEndWaitMs = 5000;
 constexpr int kAgentEndPollMs = 10;
 
 // What of the user's home is linked into the private one: everything but
@@ -122,6 +122,20 @@ void SleepMs(int ms) {
   nanosleep(&ts, nullptr);
 }
 
+// Removes the private home. The agent, once told to end, takes its other
+// sockets away after the one it listens on, so it may still be removing
+// them while the tree is removed here: an entry that vanishes under
+// remove_all makes it give up with the directory left. It is tried again
+// until nothing is left (or the agent's time to end is over).
+void RemoveHomeTree(const std::string& path) {
+  for (int waited = 0;; waited += kAgentEndPollMs) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    if (!Exists(path) || waited >= kAgentEndWaitMs) return;
+    SleepMs(kAgentEndPollMs);
+  }
+}
+
 }  // namespace
 
 std::string UserGnupgHome() {
@@ -186,8 +200,7 @@ PrivateGnupgHome::~PrivateGnupgHome() {
   if (path_.empty()) return;
   EndGnupgAgent(agentSocket_);
   // Not followed: remove_all removes a link, never what it points to.
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
+  RemoveHomeTree(path_);
   // Where the system has a directory for such sockets, GnuPG made one for
   // this home; it is empty once the agent has gone.
   std::string socketDir = agentSocket_.substr(0, agentSocket_.rfind('/'));
