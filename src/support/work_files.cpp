@@ -159,3 +159,7 @@ FILE* CreateWorkFile(const std::string& path) {
   // every write.
   return DosOpen(path, "wb");
 }
+
+void ScopedWorkFile::Remove() const {
+  if (!path_.empty()) DosRemove(path_);
+}

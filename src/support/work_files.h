@@ -54,3 +54,23 @@ bool LiesInOtherWorkDirectory(const std::string& resolvedHostPath);
 // is removed first), never following a symbolic link; binary. nullptr with
 // errno set on failure (ENOENT for the path "" of a missing directory).
 FILE* CreateWorkFile(const std::string& path);
+
+// A work file for the length of one command: its path in the work
+// directory, the file removed when this goes, by whichever way the command
+// ends (a signal or the end of the program removes the whole directory).
+class ScopedWorkFile {
+ public:
+  explicit ScopedWorkFile(const std::string& name) : path_(WorkFilePath(name)) {}
+  ~ScopedWorkFile() { Remove(); }
+  ScopedWorkFile(const ScopedWorkFile&) = delete;
+  ScopedWorkFile& operator=(const ScopedWorkFile&) = delete;
+
+  // "" when the work directory cannot be made.
+  const std::string& Path() const { return path_; }
+  // Created anew as CreateWorkFile does (0600, never through a link).
+  FILE* Create() const { return CreateWorkFile(path_); }
+  void Remove() const;
+
+ private:
+  std::string path_;
+};
