@@ -148,6 +148,10 @@ void PrepareDialogItem(DialogItemState& item) {
     item.fieldCol = r.col + promptCols;
     item.fieldWidth = r.width > 0 ? r.width : r.maxLength > 0 ? r.maxLength : kDefaultEntryWidth;
     item.maxLength = r.maxLength > 0 ? r.maxLength : item.fieldWidth;
+    // Room for the longest text from the start, so that typing a pass
+    // phrase never leaves copies of it in memory given back on the way
+    // (the dialog overwrites the field when it closes).
+    if (r.kind == DialogItemKind::Password) item.text.reserve(size_t(item.maxLength) + 1);
   } else if (IsList(item)) {
     item.fieldCol = r.col;
     item.fieldWidth = r.width > 0 ? r.width : kDefaultListWidth;

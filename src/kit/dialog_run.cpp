@@ -1,4 +1,6 @@
 // Running a dialog: the phase protocol and the nested modal loop.
+#include <string.h>
+
 #include <algorithm>
 
 #include "kit/dialog_state.h"
@@ -288,6 +290,11 @@ uint16_t RunDialogEntry(const DialogEntry& entry) {
   phase = kPhaseClosed;
   CallPhase(run, phase);
   DialogStack().pop_back();
+  // What was typed into a password field (a pass phrase) is overwritten
+  // before its memory is given back.
+  for (DialogItemState& item : run.items)
+    if (item.res.kind == DialogItemKind::Password)
+      explicit_bzero(item.text.data(), item.text.size());
   return run.closedBy;
 }
 
