@@ -204,6 +204,12 @@ void ResetWindowsMenuTexts() {
 
 void EditorExitHook(EditHandle h) {
   TextBuffer& t = EditBufferOf(h);
+  // The view window of decrypted text has no part in a composition: it
+  // leaves the send flag and the encryption key of one alone.
+  if (ComposeWindow* cw = ComposeWindowOf(h); cw && cw->role == ComposeRole::ViewAndSave) {
+    SetTextChanged(t, false);
+    return;
+  }
   if (gCommandInProgress == kCmdEdExitSaves) {
     // Mail to an alias that carries an encryption id goes out encrypted.
     // An untouched text is not sent at all, so it is not encrypted either

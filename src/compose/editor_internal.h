@@ -32,6 +32,10 @@ struct ComposeWindow {
   // unchanged too.
   bool insertingVerbatim = false;
   std::unordered_set<std::string> verbatimLines;
+  // The column the status line is measured from when the window keeps its
+  // own (the view-and-save window, which may stand over a composition);
+  // -1: the composition's gStatusRightCol.
+  int statusRightCol = -1;
 };
 
 // Holds the frame (first row, left, bottom, right) against the present

@@ -45,15 +45,16 @@ void WriteEditorStatus(EditHandle h) {
   WinHandle w = EditWindowOf(h);
   const EditOptions& o = EditOptionsOf(h);
   uint8_t attr = EditorColour(kEdColourStatus);
+  const int rightCol = cw->statusRightCol >= 0 ? cw->statusRightCol : gStatusRightCol;
   switch (cw->role) {
     case ComposeRole::Editing:
     case ComposeRole::ViewAndSave:
-      WriteFrameText(w, FrameEdge::Top, gStatusRightCol - kStatusFromRight - o.left,
+      WriteFrameText(w, FrameEdge::Top, rightCol - kStatusFromRight - o.left,
                      EditingStatusText(line, lines, col, t.insertMode), attr);
       break;
     case ComposeRole::Reference:
       if (cw->statusStrip)
-        WriteText(cw->statusStrip, 0, gStatusRightCol - kStatusFromRight,
+        WriteText(cw->statusStrip, 0, rightCol - kStatusFromRight,
                   ReferenceStatusText(line, lines, col), attr);
       break;
     case ComposeRole::KeyHelp:

@@ -1,8 +1,5 @@
 // ViewAndSaveEditor: the editor in a reduced form for a decrypted text,
 // with File > Save Message (CR LF line ends) and Quit.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "compose/editor.h"
 #include "compose/editor_internal.h"
 #include "compose/line_hooks.h"
@@ -11,11 +8,11 @@
 #include "kit/screen.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/replace_file.h"
 #include "resources/resource_numbers.h"
 #include "support/modal_bracket.h"
 #include "support/notice.h"
-
-void ShowHeaderWindow(bool shown);
+#include "support/own_file_path.h"
 
 namespace {
 
@@ -31,21 +28,21 @@ void SaveMessageCommand(EditHandle h) {
     return;
   }
   if (name.empty()) return;
-  DosRemove(name);
-  FdHolder fd(DosOpenFd(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kSavedFileMode));
-  bool ok = fd.fd >= 0;
-  if (ok) {
-    std::string bytes;
-    const TextBuffer& t = EditBufferOf(h);
-    for (int i = 0; i < LineCount(t); ++i) {
-      bytes += LineText(t, i);
-      bytes += "\r\n";
-    }
-    ok = DosWriteAll(fd.fd, bytes.data(), bytes.size());
-    ok = close(fd.release()) == 0 && ok;
+  // The file is the user's own; the old one stays whole until the new one
+  // is complete, and a link at the name is replaced, never followed.
+  if (!CheckOwnFilePath(name)) return;
+  std::string bytes;
+  const TextBuffer& t = EditBufferOf(h);
+  for (int i = 0; i < LineCount(t); ++i) {
+    bytes += LineText(t, i);
+    bytes += "\r\n";
   }
+  ReplaceOptions o;
+  o.keepMode = false;
+  o.fileMode = kSavedFileMode;
   // A file that could not be written whole is not reported as saved.
-  if (!ok) ErrorNotice("?Can't open/create '" + name + "'");
+  if (!InPlace(ReplaceFile(HostPath(name), bytes, o)))
+    ErrorNotice("?Can't open/create '" + name + "'");
 }
 
 void SaveHelpBox() {
@@ -67,10 +64,9 @@ void SaveHelpBox() {
 }
 
 bool ViewAndSaveEditor(const std::string& file, int firstRow, int left, int bottom, int right) {
-  ShowHeaderWindow(false);
-  gStatusRightCol = right;
-  // A session window: a decrypted text is closed with the session that
-  // decrypted it.
+  // The window keeps its state to itself (its frame and status column in
+  // its ComposeWindow): it touches nothing of a composition. A session
+  // window: a decrypted text is closed with the session that decrypted it.
   EditOptions o = EditorWindowOptions(firstRow - 1, left, bottom, right);
   o.menuBar = kResSaveMenuBar;
   o.insertMode = true;
@@ -78,13 +74,14 @@ bool ViewAndSaveEditor(const std::string& file, int firstRow, int left, int bott
   if (!h) return false;
   ComposeWindow& cw = AddComposeWindow(h, ComposeRole::ViewAndSave);
   HoldEditorFrame(cw, firstRow, left, bottom, right);
+  cw.statusRightCol = right;
   // A resize of the terminal moves the window with the screen's edges.
   WindowHooksOf(EditWindowOf(h)).onResize = [h] {
     ComposeWindow* held = ComposeWindowOf(h);
     if (!held) return;
     int first, from, last, end;
     EditorFrameNow(*held, first, from, last, end);
-    gStatusRightCol = end;
+    held->statusRightCol = end;
     MoveEditWindow(h, first - 1, from, last, end);
     SetEditView(h, EditTopLine(h), EditLeftCol(h));
     ClearFrameText(EditWindowOf(h));
@@ -104,7 +101,6 @@ bool ViewAndSaveEditor(const std::string& file, int firstRow, int left, int bott
   RunEditWindow(h);
   // The exit hook cleared the changed mark: the file was not written back.
   CloseComposeWindow(h);
-  gEditorState.sendFlag = false;
   RedrawScreen();
   return false;
 }
