@@ -1,6 +1,7 @@
 // The commands of the message window and the search, bound by number.
 #include "kit/event.h"
 #include "mailbox/listed_view.h"
+#include "reader/decoding.h"
 #include "reader/message_output.h"
 #include "reader/reader.h"
 #include "reader/reader_internal.h"
@@ -52,5 +53,14 @@ void RegisterReaderCommands() {
   RegisterCommand(kCmdFilePipe, [] { OnListSelection(PipeMessage); });
   RegisterCommand(kCmdMsgSave, [] { OnShownMessage(SaveMessage); });
   RegisterCommand(kCmdMsgPipe, [] { OnShownMessage(PipeMessage); });
+  // Uudecode with the line the window remembered; Decrypt.
+  RegisterCommand(kCmdMsgUudecode, [] {
+    const MessageWindowState* shown = ShownMessageWindow();
+    if (!shown) return;
+    MessageRef message = shown->message;
+    std::string startLine = shown->view.layout.findings.encodedStartLine;
+    Uudecode(message, startLine);
+  });
+  RegisterCommand(kCmdDecrypt, [] { OnShownMessage(Decrypt); });
   RegisterSearchDialog();
 }

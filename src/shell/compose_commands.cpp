@@ -1,10 +1,13 @@
 // Wiring of composing and sending: Mail > Send, the message window's Add
 // Alias (with the message the window shows), the new-mail check after a
-// composition, and the private work directory of this process.
+// composition, the view window of a decrypted text, and the private work
+// directory of this process.
 #include "compose/compose.h"
 #include "compose/editor.h"
 #include "config/session.h"
 #include "kit/event.h"
+#include "kit/screen.h"
+#include "reader/decoding.h"
 #include "reader/reader.h"
 #include "resources/commands.h"
 #include "shell/shell.h"
@@ -20,6 +23,11 @@ void RegisterComposeCommands() {
   RegisterCommand(kCmdAddAlias, [] {
     if (const MessageWindowState* shown = ShownMessageWindow()) AddAlias(shown->message);
   });
+  // Decrypt shows a decrypted text in the editor's view-and-save form, from
+  // row 2 over the full width down to the last row.
+  gDecodingHooks.viewDecryptedText = [](const std::string& textFile) {
+    ViewAndSaveEditor(textFile, 2, 0, ScreenRows() - 1, ScreenCols() - 1);
+  };
 }
 
 void PrepareWorkFiles() {
