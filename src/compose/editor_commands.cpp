@@ -207,6 +207,7 @@ void EditorExitHook(EditHandle h) {
   // The view window of decrypted text has no part in a composition: it
   // leaves the send flag and the encryption key of one alone.
   if (ComposeWindow* cw = ComposeWindowOf(h); cw && cw->role == ComposeRole::ViewAndSave) {
+    RequestEditDone(h);
     SetTextChanged(t, false);
     return;
   }
