@@ -10,7 +10,6 @@
 namespace {
 
 constexpr size_t kMinDisplayWidth = 78;
-constexpr size_t kPageMargin = 2;
 constexpr size_t kHitRowsFromTop = 12;
 
 size_t ViewRowsOf(const MessageView& v) {
@@ -98,10 +97,18 @@ void Move(MessageView& v, uint16_t command) {
 }
 
 void SizePage(MessageView& v) {
+  const PageSizing& s = v.sizing;
   size_t width = std::max(v.layout.width, kMinDisplayWidth);
   v.horizontalScroll = width > kMinDisplayWidth;
-  v.pageRows = std::max(v.layout.rows.size() + kPageMargin, ViewRowsOf(v));
-  v.pageCols = std::max(width + kPageMargin, ViewColsOf(v));
+  v.pageRows = v.layout.rows.size() + s.extraRows;
+  v.pageCols = width + s.extraCols;
+  if (s.fitWindow) {
+    v.pageRows = std::max(v.pageRows, ViewRowsOf(v));
+    v.pageCols = std::max(v.pageCols, ViewColsOf(v));
+  } else {
+    size_t screen = size_t(std::max(0, ScreenRows()));
+    if (screen > s.screenRowsLess) v.pageRows = std::max(v.pageRows, screen - s.screenRowsLess);
+  }
   v.top = std::min(v.top, MaxTop(v));
   v.left = std::min(v.left, MaxLeft(v));
 }

@@ -4,10 +4,11 @@
 // this file draws it a screen at a time (so scrolling to the end of a
 // message of any size costs what one page costs), moves it with the
 // movement routine of the list and message windows, and keeps it the size of
-// the screen. Its page is (rows + 2) by (width + 2) cells, never smaller
-// than the window; it scrolls sideways only when the text is wider than 78
-// columns. File > Print (and Ctrl-F12) prints the page as it is laid out:
-// every row, those out of view too.
+// the screen. Its page is sized around the rows as its PageSizing says (the
+// message window's: (rows + 2) by (width + 2) cells, never smaller than the
+// window); it scrolls sideways only when the text is wider than 78 columns.
+// File > Print (and Ctrl-F12) prints the page as it is laid out: every row,
+// those out of view too.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +26,21 @@ struct HitMark {
   size_t length = 0;
 };
 
+// How a view's page is sized around its rows: (rows + extraRows) by
+// (widest row + extraCols), the width taken as 78 at least. With fitWindow
+// the page is never smaller than the window's inside; otherwise it has at
+// least the screen's height less screenRowsLess rows.
+struct PageSizing {
+  size_t extraRows = 2;
+  size_t extraCols = 2;
+  bool fitWindow = true;
+  size_t screenRowsLess = 0;
+};
+
 struct MessageView {
   WinHandle window = 0;
   MessageLayout layout;
+  PageSizing sizing;
   size_t top = 0, left = 0;  // first row and column in view
   size_t pageRows = 0, pageCols = 0;
   bool horizontalScroll = false;

@@ -19,7 +19,6 @@
 
 SearchState gSearch;
 bool gShowAllHeaders = false;
-ReaderHooks gReaderHooks;
 
 namespace {
 
@@ -41,14 +40,12 @@ void MessageWindowClosing(MessageWindowState& state) {
     for (uint16_t c : kReenabledOnClose) EnableCommand(c, true);
     EnableCommand(kCmdNextHit, false);
     if (SearchedViewActive()) EnableCommand(kCmdSearchReset, true);
-    if (gReaderHooks.digestWindow) {
-      WinHandle digest = gReaderHooks.digestWindow();
-      if (digest && WindowExists(digest)) PostKey(kKeyAltF4, 0, digest);
-    }
     if (SearchStartedInMessageWindow()) SearchReset();
     if (state.moveOnFromShown) SelectListedMessage(state.message.indexPosition);
   }
   WinHandle w = state.view.window;
+  // The part of a digest shown over the window goes first.
+  CloseDigestWindowOf(w);
   // The state itself stays with the window's hooks until the window is gone.
   std::erase_if(gWindows, [w](const auto& s) { return s->view.window == w; });
   PopHelpContext();

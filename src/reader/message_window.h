@@ -17,6 +17,10 @@ struct MessageWindowState {
   ParsedHeader header;           // its header, as the window read it
   bool showAllAtShow = false;    // ShowAllHeaders when it was shown (the search's rules)
   bool moveOnFromShown = false;  // Delete or Move: the list moves on from it
+  // The digest part the "Digest List" offers next (an index into the
+  // layout's digest entries): 0 when the message is shown, then the part
+  // after the one last shown.
+  size_t digestOffer = 0;
 };
 
 // The state of window w when it is the message window; nullptr otherwise.

@@ -11,6 +11,8 @@
 //   message_view.h           the paging and painting of a window of message
 //                            rows, which the windows built on it reuse
 //   message_output.h         File > Save and PipeItem of a MessageRef
+//   digest_window.h          Digest (525), the "Digest List" and the digest
+//                            window over the message window, with its state
 //   the search: Search Reset, Next and the hit table
 #pragma once
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include "kit/window.h"
 #include "mailbox/message_index.h"
 #include "mailbox/message_ref.h"
+#include "reader/digest_window.h"
 #include "reader/mailbox_search.h"
 #include "reader/message_layout.h"
 #include "reader/message_window.h"
@@ -53,10 +56,3 @@ void SearchReset();
 void ShowNextHit();
 // The hits of the last search (at most 99).
 const std::vector<HitRecord>& SearchHits();
-
-// Seams for the Parts that build on the message window: the digest window
-// (closed with the message window).
-struct ReaderHooks {
-  std::function<WinHandle()> digestWindow;
-};
-extern ReaderHooks gReaderHooks;

@@ -37,5 +37,10 @@ MessageWindowState* MessageWindowStateFor(WinHandle w);
 MessageWindowState* OpenMessageWindowState();
 // A fresh start of the program: no message window's state is left.
 void ForgetMessageWindows();
+// Closes the digest window opened over message window w, if one is (its
+// close routine then leaves the list closed); before w itself goes.
+void CloseDigestWindowOf(WinHandle w);
+// A fresh start of the program: no digest window's state is left.
+void ForgetDigestWindows();
 // The line rules of the search as the viewer applies them.
 SearchLineRules CurrentLineRules(bool showAll);

@@ -39,6 +39,7 @@ void OnShownMessage(void (*command)(const MessageRef&)) {
 void RegisterReaderCommands() {
   // A fresh start of the program: no message shown, no search remembered.
   ForgetMessageWindows();
+  ForgetDigestWindows();
   gSearch = SearchState{};
   gShowAllHeaders = false;
   ForgetLastSaveName();
@@ -47,6 +48,7 @@ void RegisterReaderCommands() {
   RegisterCommand(kCmdSearchReset, SearchReset);
   RegisterCommand(kCmdMsgSearch, SearchCommand);
   RegisterCommand(kCmdNextHit, ShowNextHit);
+  RegisterCommand(kCmdDigest, DigestCommand);
   RegisterCommand(kCmdMessageClose, CloseMessageWindow);
   RegisterCommand(kCmdCloseWindow, CloseActiveWindow);
   RegisterCommand(kCmdFileSave, [] { OnListSelection(SaveMessage); });

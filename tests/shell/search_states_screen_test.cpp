@@ -130,37 +130,3 @@ TEST_F(SearchStates, ShowIsOffAtOpeningAfterAnEarlierSearchWithHits) {
   for (const ToneRecord& t : ToneLog()) tones.push_back({t.divisor, t.ticks});
   EXPECT_EQ(tones, (std::vector<std::pair<unsigned, unsigned>>{{1000, 1}}));
 }
-
-// The close routine posts Alt-F4 to an open digest window, so that it closes
-// with the message window.
-TEST_F(SearchStates, ClosingTheMessageWindowClosesTheDigestWindow) {
-  Mailbox(Message("a@x", "One", "text\n"));
-  WinHandle digest = 0;
-  std::vector<uint16_t> digestKeys;
-  extraSetup = [this, inner = extraSetup, &digest, &digestKeys] {
-    inner();
-    gReaderHooks.digestWindow = [&digest] { return digest; };
-    BindKey(kKeyF7, [&digest, &digestKeys] {
-      WinHandle message = MessageWindow();
-      WindowOptions o;
-      o.top = 5, o.left = 5, o.bottom = 10, o.right = 40;
-      digest = OpenWindow(o);
-      WindowHooks hooks;
-      hooks.onKey = [&digest, &digestKeys](uint16_t key, uint16_t) {
-        digestKeys.push_back(key);
-        if (key == kKeyAltF4) {
-          WinHandle w = digest;
-          digest = 0;
-          CloseWindow(w);
-        }
-        return true;
-      };
-      SetWindowHooks(digest, hooks);
-      ActivateWindow(message);
-    });
-  };
-  EXPECT_EQ(Run("<A-r><F7><Esc><F11><F10>x"), 0);
-  gReaderHooks.digestWindow = nullptr;
-  EXPECT_EQ(digestKeys, (std::vector<uint16_t>{kKeyAltF4}));
-  EXPECT_EQ(digest, WinHandle(0));
-}

@@ -1,0 +1,112 @@
+#include "reader/digest_part.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "config/session.h"
+#include "mailbox/line_scanner.h"
+#include "reader/content_detect.h"
+#include "resources/catalogue.h"
+#include "support/notice.h"
+
+namespace {
+
+void AddRow(MessageLayout& out, const std::string& line) {
+  MessageRow row;
+  row.start = out.text.size();
+  row.length = uint16_t(line.size());
+  out.lineRows.push_back(uint32_t(out.rows.size()));
+  out.text.append(line);
+  for (size_t i = row.start; i < out.text.size(); ++i) out.text[i] = VisibleByte(out.text[i]);
+  out.rows.push_back(row);
+  out.width = std::max(out.width, line.size());
+  ++out.findings.lineCount;
+}
+
+// The scanner's pieces end after a line feed; a line longer than a piece
+// goes on in the next one.
+bool EndsLine(const LinePiece& piece) {
+  return piece.data[piece.len - 1] == '\n';
+}
+
+bool StartsWith(std::string_view line, std::string_view word) {
+  return line.substr(0, word.size()) == word;
+}
+
+}  // namespace
+
+bool LayOutDigestPart(int fd, uint64_t start, uint64_t end, std::string_view separator, int tabs,
+                      MessageLayout& out, uint64_t& partEnd) {
+  out = MessageLayout{};
+  LineScanner scan;
+  scan.Start(fd, start, end);
+  LinePiece piece;
+  bool lineStart = true;
+  std::string row;
+  partEnd = start;
+  while (scan.Next(piece)) {
+    std::string_view text(piece.data, piece.len);
+    if (piece.IsSeparator()) break;
+    if (lineStart && StartsDigestSeparator(text, separator)) break;
+    for (size_t at = 0; at < text.size(); at += kDigestLinePiece) {
+      row.assign(text.substr(at, kDigestLinePiece));
+      ExpandTabs(row, tabs);
+      AddRow(out, row);
+    }
+    lineStart = EndsLine(piece);
+    partEnd = piece.offset + piece.len;
+  }
+  if (scan.readError) errno = scan.readErrno;
+  return !scan.readError;
+}
+
+bool DigestAuthor(const MessageRef& part, ParsedHeader& author) {
+  author = ParsedHeader{};
+  OpenedMessage message = OpenMessage(part);
+  if (message.refusal == OpenRefusal::Unopenable) {
+    char text[600];
+    snprintf(text, sizeof text, "Can't open: %s as mailbox", part.mailbox.path.c_str());
+    ErrorNotice(text);
+  }
+  if (!message) return false;
+  const std::string separator = MessageCatalogue(kMsgDigestSeparator);
+  HeaderParse parse;
+  LineScanner scan;
+  scan.Start(message.file.fd, message.start, message.end);
+  LinePiece piece;
+  std::string line;
+  bool inHeader = false, lineStart = true, from = false, subject = false;
+  while (scan.Next(piece) && !piece.IsSeparator()) {
+    std::string_view text(piece.data, piece.len);
+    bool starts = lineStart;
+    lineStart = EndsLine(piece);
+    if (!starts) continue;  // the rest of a long line
+    if (StartsDigestSeparator(text, separator)) break;
+    line.assign(text);
+    // Blanks and control characters only: before the header, the lines
+    // after the separator; after it, the line that ends it.
+    bool blank = ExpandTabs(line) == 0;
+    if (blank && !inHeader) continue;
+    if (blank) break;
+    inHeader = true;
+    size_t field = 0;
+    if (StartsWith(line, "From:")) {
+      from = true;
+      field = 5;
+    } else if (StartsWith(line, "Subject:")) {
+      subject = true;
+      field = 8;
+    }
+    // The parser takes a value after a blank; "Subject:text" has one too.
+    if (field && line.size() > field && static_cast<unsigned char>(line[field]) > ' ')
+      line.insert(field, 1, ' ');
+    ParseHeaderLine(line, parse);
+  }
+  FinishSender(parse);
+  author = std::move(parse.header);
+  author.replyTo.clear();
+  return from && subject;
+}

@@ -1,0 +1,212 @@
+// The digest window on the memory screen, with the whole mailer running:
+// the "Digest List", the part shown in a window of its own, the cycle back
+// to the list with the next part chosen, and the window's commands acting
+// on the part it shows.
+#include <string>
+#include <vector>
+
+#include "kit/dialog.h"
+#include "kit/window.h"
+#include "reader/reader.h"
+#include "resources/commands.h"
+#include "shell/mailer_run.h"
+#include "support/help_context.h"
+
+namespace {
+
+const std::string kSep = "------------------------------";
+
+std::string Message(const std::string& from, const std::string& subject, const std::string& body,
+                    const std::string& eol = "\n") {
+  return "\x01\x01\x01" + eol + "From: " + from + eol + "To: bob" + eol + "Subject: " + subject +
+         eol + eol + body;
+}
+
+// A digest of `n` parts ("Part 1" ... from a1@x ...), each of `lines` text
+// lines, ended as such digests are (or its last part without a separator
+// after it).
+std::string Digest(int n, int lines = 1, const std::string& eol = "\n", bool closed = true) {
+  std::string body = "Contents" + eol;
+  for (int i = 1; i <= n; ++i) {
+    std::string k = std::to_string(i);
+    body += kSep + eol + eol + "From: a" + k + "@x" + eol + "Subject: Part " + k + eol + eol;
+    for (int l = 1; l <= lines; ++l) body += "text " + k + "." + std::to_string(l) + eol;
+    body += eol;
+  }
+  if (closed) body += kSep + eol + eol + "End of Digest" + eol;
+  return Message("list@x", "The Digest", body, eol);
+}
+
+// What F8 saw.
+struct Sample {
+  bool dialog = false;
+  int selected = -1;  // in the Digest List
+  size_t listed = 0;
+  bool digestOn = false;
+  bool partShown = false;
+  bool messageActive = false;  // the message window is the active one
+  std::string title;           // of the digest window
+  std::vector<std::string> rows;
+  size_t pageRows = 0, pageCols = 0;
+  bool sideways = false;
+  uint16_t help = 0;
+  int helpDepth = 0;
+};
+
+class DigestScreen : public MailerRun {
+ protected:
+  std::vector<Sample> samples;
+
+  void SetUp() override {
+    MailerRun::SetUp();
+    extraSetup = [this] {
+      RegisterReaderCommands();
+      BindKey(kKeyF8, [this] {
+        Sample s;
+        s.dialog = DialogActive();
+        if (s.dialog) {
+          s.selected = DialogListSelection(kItemDigestList);
+          s.listed = DialogList(kItemDigestList).size();
+        }
+        s.digestOn = CommandEnabled(kCmdDigest);
+        s.messageActive = MessageWindowOpen() && ActiveWindow() == MessageWindow();
+        if (const DigestWindowState* d = ShownDigestPart()) {
+          s.partShown = true;
+          s.title = WindowOptionsOf(d->view.window).title;
+          for (size_t r = 0; r < d->view.layout.rows.size(); ++r)
+            s.rows.emplace_back(d->view.layout.RowText(r));
+          s.pageRows = d->view.pageRows;
+          s.pageCols = d->view.pageCols;
+          s.sideways = d->view.horizontalScroll;
+        }
+        s.help = TopHelpContext();
+        s.helpDepth = HelpContextDepth();
+        samples.push_back(s);
+      });
+    };
+  }
+
+  void Mailbox(const std::string& bytes) {
+    dir.Write("mail/bob", bytes);
+    WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n", "\r\n[User:bob]\r\n");
+  }
+};
+
+}  // namespace
+
+// Digest, choose, read, close: the list comes back with the next part
+// chosen; after the last part it offers the last part again. Cancel ends
+// the cycle in the message window.
+TEST_F(DigestScreen, TheCycleOffersTheNextPartAndTheLastOneAgain) {
+  Mailbox(Digest(3) + Message("c@x", "After", "later\n"));
+  EXPECT_EQ(Run("<A-r><A-g><F8><F11><Enter><F8><F11>"  // list, first part
+                "<A-F4><F8><Enter><F8>"                // the list again, second part
+                "<A-F4><F8><Enter><F8>"                // third part
+                "<A-F4><F8><Esc><F8><Esc><F10>x"),     // the third offered again
+            0);
+  ASSERT_EQ(samples.size(), 8u);
+  // The list: every part by its subject, the first chosen.
+  EXPECT_TRUE(samples[0].dialog);
+  EXPECT_EQ(samples[0].listed, 3u);
+  EXPECT_EQ(samples[0].selected, 0);
+  EXPECT_EQ(samples[0].help, 230);
+  EXPECT_TRUE(Shot(0, "Digest List"));
+  EXPECT_TRUE(Shot(0, "Select a Message"));
+  EXPECT_TRUE(Shot(0, "Part 3"));
+  // The first part in its window, its title, its menu, help screen 102.
+  const Sample& first = samples[1];
+  ASSERT_TRUE(first.partShown);
+  EXPECT_EQ(first.title, "Digest Mailbox: bob, Msg: 01/02 (01/03 Digest Msgs)");
+  EXPECT_EQ(first.rows,
+            (std::vector<std::string>{"", "From: a1@x", "Subject: Part 1", "", "text 1.1", ""}));
+  EXPECT_EQ(first.help, 102);
+  EXPECT_TRUE(Shot(1, "Digest Mailbox: bob, Msg: 01/02 (01/03 Digest Msgs)"));
+  EXPECT_TRUE(Shot(1, "Reply-Digest"));
+  EXPECT_TRUE(Shot(1, "Reply-Author"));
+  // Closed: the list again with the second part chosen, and so on.
+  EXPECT_TRUE(samples[2].dialog);
+  EXPECT_EQ(samples[2].selected, 1);
+  EXPECT_EQ(samples[3].title, "Digest Mailbox: bob, Msg: 01/02 (02/03 Digest Msgs)");
+  EXPECT_EQ(samples[4].selected, 2);
+  EXPECT_EQ(samples[5].title, "Digest Mailbox: bob, Msg: 01/02 (03/03 Digest Msgs)");
+  EXPECT_EQ(samples[5].rows,
+            (std::vector<std::string>{"", "From: a3@x", "Subject: Part 3", "", "text 3.1", ""}));
+  EXPECT_EQ(samples[6].selected, 2);
+  // Cancelled: the message window, with nothing of the part left over.
+  EXPECT_FALSE(samples[7].dialog);
+  EXPECT_FALSE(samples[7].partShown);
+  EXPECT_TRUE(samples[7].digestOn);
+  EXPECT_EQ(samples[7].help, 101);
+}
+
+// A last part with no separator after it ends where the next message
+// begins; a digest of more than 100 parts lists every one of them.
+TEST_F(DigestScreen, TheLastOfManyPartsEndsAtTheNextMessage) {
+  Mailbox(Digest(120, 2, "\n", false) + Message("c@x", "After", "later\n"));
+  EXPECT_EQ(Run("<A-r><A-g><End><F8><Enter><F8><A-F4><Esc><Esc><F10>x"), 0);
+  ASSERT_EQ(samples.size(), 2u);
+  EXPECT_EQ(samples[0].listed, 120u);
+  EXPECT_EQ(samples[0].selected, 119);
+  EXPECT_EQ(samples[1].title, "Digest Mailbox: bob, Msg: 01/02 (120/120 Digest Msgs)");
+  EXPECT_EQ(samples[1].rows, (std::vector<std::string>{"", "From: a120@x", "Subject: Part 120", "",
+                                                       "text 120.1", "text 120.2", ""}));
+}
+
+// Mail with CR LF line ends: the part's rows end where its text does.
+TEST_F(DigestScreen, CrLfMailShowsNoLineEndGlyphs) {
+  Mailbox(Digest(2, 1, "\r\n"));
+  EXPECT_EQ(Run("<A-r><A-g><Enter><F8><F11><A-F4><Esc><Esc><F10>x"), 0);
+  ASSERT_EQ(samples.size(), 1u);
+  EXPECT_EQ(samples[0].rows,
+            (std::vector<std::string>{"", "From: a1@x", "Subject: Part 1", "", "text 1.1", ""}));
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].find('\r'), std::string::npos);
+  EXPECT_NE(Row(0, 3).find("From: a1@x   "), std::string::npos) << Row(0, 3);
+}
+
+// Digest is off while a part is shown: F6 to the message window and its
+// Digest key opens no second list. Closing the message window closes the
+// part first, and the list does not come back.
+TEST_F(DigestScreen, DigestIsOffWhileAPartIsShownAndGoesWithTheMessageWindow) {
+  Mailbox(Digest(2));
+  EXPECT_EQ(Run("<F8><A-r><A-g><Enter><F8><F6><F6><A-g><F8><Esc><F8><F11><F10>x"), 0);
+  ASSERT_EQ(samples.size(), 4u);
+  EXPECT_TRUE(samples[1].partShown);
+  EXPECT_FALSE(samples[1].digestOn);
+  EXPECT_TRUE(samples[2].messageActive);
+  EXPECT_FALSE(samples[2].dialog);
+  EXPECT_TRUE(samples[2].partShown);
+  // Both windows gone, the list shown, the help screens as at the start.
+  EXPECT_FALSE(samples[3].partShown);
+  EXPECT_FALSE(samples[3].dialog);
+  EXPECT_EQ(samples[3].help, samples[0].help);
+  EXPECT_EQ(samples[3].helpDepth, samples[0].helpDepth);
+  EXPECT_TRUE(Shot(0, "The Digest"));
+  EXPECT_FALSE(Shot(0, "Digest Mailbox"));
+}
+
+// The page: the part's lines and three rows more, at least the screen's
+// height less five rows; the longest line, at least 78 columns, sideways
+// scrolling beyond that.
+TEST_F(DigestScreen, ThePageFollowsThePartsLinesAndWidth) {
+  std::string wide(100, 'w');
+  Mailbox(Digest(2, 30) +
+          Message("d@x", "Wide", kSep + "\n\nFrom: w@x\nSubject: wide\n\n" + wide + "\n"));
+  EXPECT_EQ(Run("<A-r><A-g><Enter><F8><A-F4><Enter><F8><A-F4><Esc><Esc>"
+                "<A-r><A-g><Enter><F8><Right><Right><F11><A-F4><Esc><Esc><F10>x"),
+            0);
+  ASSERT_EQ(samples.size(), 3u);
+  // Part 1: 4 + 30 + 1 lines.
+  EXPECT_EQ(samples[0].rows.size(), 35u);
+  EXPECT_EQ(samples[0].pageRows, 38u);
+  EXPECT_EQ(samples[0].pageCols, 78u);
+  EXPECT_FALSE(samples[0].sideways);
+  EXPECT_EQ(samples[1].rows.size(), 35u);
+  // The wide part: 5 lines, 20 rows (25 - 5), 100 columns.
+  EXPECT_EQ(samples[2].rows.size(), 5u);
+  EXPECT_EQ(samples[2].pageRows, 20u);
+  EXPECT_EQ(samples[2].pageCols, 100u);
+  EXPECT_TRUE(samples[2].sideways);
+  EXPECT_EQ(Row(0, 6).substr(1, 5), "wwwww");
+  EXPECT_EQ(Row(0, 3).substr(1, 6), "om: w@");  // two columns to the right
+}
