@@ -3,7 +3,9 @@
 //
 //   RegisterReaderCommands   binds Read (201), Find (206), Search Reset
 //                            (211), File > Save and PipeItem of the list
-//                            and the message window (106, 107, 523, 534)
+//                            and the message window (106, 107, 523, 534),
+//                            Digest (525) and the digest window's Save
+//                            and PipeItem (530, 535) and Uudecode (537)
 //                            and the message window's commands
 //   ShowMessage              opens the message window on the list selection
 //   message_window.h         the message window's own state: the shown

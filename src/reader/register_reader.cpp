@@ -34,6 +34,34 @@ void OnShownMessage(void (*command)(const MessageRef&)) {
   command(message);
 }
 
+// The digest window's File > Save saves the part it shows; its PipeItem
+// pipes the whole digest.
+void OnShownPart() {
+  const DigestWindowState* shown = ShownDigestPart();
+  if (!shown) return;
+  MessageRef part = shown->part;
+  SaveMessage(part);
+}
+
+void OnShownDigest(void (*command)(const MessageRef&)) {
+  const DigestWindowState* shown = ShownDigestPart();
+  if (!shown) return;
+  MessageRef message = shown->message;
+  command(message);
+}
+
+// Uudecode of the digest window: the whole digest, with the line its
+// message window found.
+void UudecodeShownDigest() {
+  const DigestWindowState* shown = ShownDigestPart();
+  if (!shown) return;
+  const MessageWindowState* under = MessageWindowStateOf(shown->messageWindow);
+  if (!under) return;
+  MessageRef message = shown->message;
+  std::string startLine = under->view.layout.findings.encodedStartLine;
+  Uudecode(message, startLine);
+}
+
 }  // namespace
 
 void RegisterReaderCommands() {
@@ -64,5 +92,8 @@ void RegisterReaderCommands() {
     Uudecode(message, startLine);
   });
   RegisterCommand(kCmdDecrypt, [] { OnShownMessage(Decrypt); });
+  RegisterCommand(kCmdDigestSave, OnShownPart);
+  RegisterCommand(kCmdDigestPipe, [] { OnShownDigest(PipeMessage); });
+  RegisterCommand(kCmdDigestUudecode, UudecodeShownDigest);
   RegisterSearchDialog();
 }

@@ -2,15 +2,18 @@
 // the "Digest List", the part shown in a window of its own, the cycle back
 // to the list with the next part chosen, and the window's commands acting
 // on the part it shows.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "kit/dialog.h"
 #include "kit/window.h"
+#include "platform/dos_file.h"
 #include "reader/reader.h"
 #include "resources/commands.h"
 #include "shell/mailer_run.h"
 #include "support/help_context.h"
+#include "support/work_files.h"
 
 namespace {
 
@@ -209,4 +212,145 @@ TEST_F(DigestScreen, ThePageFollowsThePartsLinesAndWidth) {
   EXPECT_TRUE(samples[2].sideways);
   EXPECT_EQ(Row(0, 6).substr(1, 5), "wwwww");
   EXPECT_EQ(Row(0, 3).substr(1, 6), "om: w@");  // two columns to the right
+}
+
+namespace {
+
+// A digest from a list with a Reply-To, whose parts come from local users,
+// then another message.
+std::string LocalDigest() {
+  std::string body = "Contents\n";
+  const char* authors[] = {"Alice <alice@my.dom>", "Root <root@my.dom>", "Carol <carol@far.dom>"};
+  for (int i = 1; i <= 3; ++i) {
+    std::string k = std::to_string(i);
+    body += kSep + "\n\nDate: d" + k + "\nFrom: " + authors[i - 1] + "\nSubject: Part " + k +
+            "\n\nFrom the text of part " + k + ".\nQuoted From: someone@else\n\n";
+  }
+  return "\x01\x01\x01\nFrom: list@my.dom\nReply-To: digest-list@far.dom\nTo: bob\n"
+         "Subject: The Digest\nMessage-Id: <d@my.dom>\n\n" +
+         body + Message("c@x", "After", "later\n");
+}
+
+class DigestCommands : public DigestScreen {
+ protected:
+  std::vector<std::string> replyCopies;  // Alt-F12: the reply's copy of the answered text
+
+  void SetUp() override {
+    DigestScreen::SetUp();
+    dir.Write("mail/bob", LocalDigest());
+    WriteIni(
+        "User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\nSite=mysite\r\nDomain=my.dom\r\n"
+        "PrinterPort=K:/print.out\r\n",
+        "\r\n[User:bob]\r\nName=Bob Tester\r\n");
+    dir.Write("kovala/sequence", std::string("\x10\x00", 2));
+    dir.Write("kovala/systems", "hub Any\n");
+    dir.Write("kovala/domain", "* hub\n");
+    dir.Write("kovala/perms", "");
+    dir.Write("kovala/alias", "");
+    std::filesystem::create_directories(dir / "users/bob");
+    auto inner = extraSetup;
+    extraSetup = [this, inner] {
+      inner();
+      BindKey(kKeyAltF12, [this] {
+        shots.push_back(ScreenText());
+        replyCopies.push_back(ReadFileOrEmpty());
+      });
+    };
+  }
+  void TearDown() override {
+    BindKey(kKeyAltF12, nullptr);
+    DigestScreen::TearDown();
+  }
+  static std::string ReadFileOrEmpty() {
+    FilePtr f = DosOpenPtr(WorkFilePath(kReplyWorkFile), "rb");
+    std::string bytes;
+    if (!f) return "<none>";
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f.get())) > 0) bytes.append(buf, n);
+    return bytes;
+  }
+  // The body of the last record of a mailbox file.
+  std::string LastRecord(const std::string& mailbox) const {
+    std::string bytes = dir.Read(mailbox);
+    size_t record = bytes.rfind("\x01\x01\x01\n");
+    return record == std::string::npos ? "<none>" : bytes.substr(record);
+  }
+  // The list's second part shown (root's), then `keys`, then back to the
+  // list and out.
+  int OnSecondPart(const std::string& keys) {
+    return Run("<A-r><A-g><Down><Enter>" + keys + "<A-F4><Esc><Esc><F11><F10>x");
+  }
+};
+
+const std::string kSecondPart =
+    "\nDate: d2\nFrom: Root <root@my.dom>\nSubject: Part 2\n\nFrom the text of part 2.\n"
+    "Quoted From: someone@else\n\n";
+
+}  // namespace
+
+// Reply-Author answers the part's author with the part's subject, and the
+// reply's copy of the answered text is the part alone.
+TEST_F(DigestCommands, ReplyAuthorAnswersThePartsAuthorWithThePart) {
+  EXPECT_EQ(OnSecondPart("<A-a><A-F12><Enter><A-F12><A-f>iy<A-f>x"), 0);
+  ASSERT_GE(shots.size(), 1u);
+  EXPECT_TRUE(Shot(0, "Reply to Mail Message")) << shots[0];
+  EXPECT_TRUE(Shot(0, "root@my.dom"));
+  EXPECT_FALSE(Shot(0, "digest-list@far.dom"));
+  EXPECT_TRUE(Shot(0, "Re:Part 2"));
+  ASSERT_EQ(replyCopies.size(), 2u);
+  EXPECT_EQ(replyCopies[1], kSecondPart);
+  std::string reply = LastRecord("mail/root");
+  EXPECT_NE(reply.find("\nTo: root@my.dom\n"), std::string::npos) << reply;
+  EXPECT_NE(reply.find("\nSubject: Re:Part 2\n"), std::string::npos) << reply;
+  EXPECT_NE(
+      reply.find(">From: Root <root@my.dom>\n>Subject: Part 2\n>\n>From the text of part 2.\n"),
+      std::string::npos)
+      << reply;
+  EXPECT_EQ(reply.find("part 1"), std::string::npos);
+  EXPECT_EQ(reply.find("part 3"), std::string::npos);
+  EXPECT_EQ(reply.find("later"), std::string::npos);
+}
+
+// Reply-Digest answers the digest itself: its Reply-To and its subject.
+TEST_F(DigestCommands, ReplyDigestAnswersTheDigest) {
+  EXPECT_EQ(OnSecondPart("<A-r><A-F12><Esc>"), 0);
+  EXPECT_TRUE(Shot(0, "digest-list@far.dom")) << shots[0];
+  EXPECT_TRUE(Shot(0, "Re:The Digest"));
+}
+
+// Forward sends the part alone, its subject behind "Forward:".
+TEST_F(DigestCommands, ForwardSendsThePart) {
+  EXPECT_EQ(OnSecondPart("<A-o><A-F12>root<Enter>"), 0);
+  EXPECT_TRUE(Shot(0, "Forward Mail Message")) << shots[0];
+  EXPECT_TRUE(Shot(0, "Forward:Part 2"));
+  std::string sent = LastRecord("mail/root");
+  EXPECT_NE(sent.find("\nSubject: Forward:Part 2\n"), std::string::npos) << sent;
+  size_t body = sent.find("\n\n");
+  ASSERT_NE(body, std::string::npos);
+  EXPECT_EQ(sent.substr(body + 2),
+            "\nDate: d2\n>From: Root <root@my.dom>\nSubject: Part 2\n\n>From the text of part 2.\n"
+            "Quoted From: someone@else\n\n\n\n");
+}
+
+// File > Save of the digest window appends the part alone; its PipeItem
+// hands the program the whole digest; Print prints the part as shown.
+TEST_F(DigestCommands, SaveWritesThePartPipeTakesTheDigestPrintPrintsThePart) {
+  const std::string piped = dir / "piped.txt";
+  EXPECT_EQ(OnSecondPart("<F10>s<C-y>keep<Enter>y<F10>icat > " + piped + "<Enter>x<F10>p"), 0);
+  EXPECT_EQ(dir.Read("users/bob/keep.ML"), "\x01\x01\x01\n" + kSecondPart + "\n\n");
+  std::string whole = dir.Read("piped.txt");
+  EXPECT_NE(whole.find("Subject: The Digest\n"), std::string::npos) << whole;
+  EXPECT_NE(whole.find("Subject: Part 3\n"), std::string::npos) << whole;
+  std::string printed = dir.Read("print.out");
+  const std::string shown =
+      "\r\nDate: d2\r\nFrom: Root <root@my.dom>\r\nSubject: Part 2\r\n\r\nFrom the text of part "
+      "2.\r\nQuoted From: someone@else\r\n\r\n";
+  EXPECT_EQ(printed.substr(0, shown.size()), shown) << printed;
+  // 8 rows, and blank rows to the screen's height less five.
+  size_t lines = 0;
+  for (size_t at = 0; (at = printed.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  EXPECT_EQ(lines, 20u);
+  // The digest got its saved mark.
+  EXPECT_NE(shots.back().find("RS"), std::string::npos) << shots.back();
 }
