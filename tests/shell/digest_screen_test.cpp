@@ -46,6 +46,7 @@ struct Sample {
   int selected = -1;  // in the Digest List
   size_t listed = 0;
   bool digestOn = false;
+  bool uudecodeOn = false;  // the digest window's Uudecode
   bool partShown = false;
   bool messageActive = false;  // the message window is the active one
   std::string title;           // of the digest window
@@ -72,6 +73,7 @@ class DigestScreen : public MailerRun {
           s.listed = DialogList(kItemDigestList).size();
         }
         s.digestOn = CommandEnabled(kCmdDigest);
+        s.uudecodeOn = CommandEnabled(kCmdDigestUudecode);
         s.messageActive = MessageWindowOpen() && ActiveWindow() == MessageWindow();
         if (const DigestWindowState* d = ShownDigestPart()) {
           s.partShown = true;
@@ -353,4 +355,24 @@ TEST_F(DigestCommands, SaveWritesThePartPipeTakesTheDigestPrintPrintsThePart) {
   EXPECT_EQ(lines, 20u);
   // The digest got its saved mark.
   EXPECT_NE(shots.back().find("RS"), std::string::npos) << shots.back();
+}
+
+// Uudecode of the digest window is on when the digest holds uuencoded
+// content and decodes it into the user's directory.
+TEST_F(DigestScreen, UudecodeTakesTheDigestsEncodedFile) {
+  const char* src = getenv("KV_SOURCE_DIR");
+  std::filesystem::create_directories(dir / "bin");
+  std::filesystem::create_directories(dir / "users/bob");
+  std::filesystem::create_symlink(std::string(src ? src : KV_SOURCE_DIR) + "/demo/bin/uudecode",
+                                  dir / "bin/uudecode");
+  Mailbox(Digest(1) + Message("list@x", "Files",
+                              kSep + "\n\nFrom: a@x\nSubject: A file\n\nbegin 644 hi.txt\n"
+                                     "&:&5L;&\\*\n`\nend\n"));
+  EXPECT_EQ(Run("<A-r><A-g><Enter><F8><A-F4><Esc><Esc><A-r><A-g><Enter><F8><F10>u"
+                "<A-F4><Esc><Esc><F10>x"),
+            0);
+  ASSERT_EQ(samples.size(), 2u);
+  EXPECT_FALSE(samples[0].uudecodeOn);
+  EXPECT_TRUE(samples[1].uudecodeOn);
+  EXPECT_EQ(dir.Read("users/bob/hi.txt"), "hello\n");
 }
