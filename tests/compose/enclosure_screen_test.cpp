@@ -217,6 +217,16 @@ TEST_F(EnclosureScreen, PartsAreListedInOrderAndASecondEnclosureIsRefused) {
   EXPECT_NE(notices[0].find("carries an enclosure already\n(3 parts)"), std::string::npos)
       << notices[0];
   EXPECT_EQ(WorkFiles(), (std::vector<std::string>{"$$$$1.uue", "$$$$2.uue", "$$$$3.uue"}));
+
+  // No table limits the parts: 49 of them, one line each.
+  ScopedEnv oneLine{"KV_UUENCODE_LINES", "1"};
+  dir.Write("long.bin", BinaryBytes(2100));
+  EXPECT_TRUE(Run(Import("long.bin") + "y<A-f>x"));
+  ASSERT_EQ(e.files.size(), 49u);
+  for (size_t k = 0; k < e.files.size(); ++k)
+    EXPECT_EQ(ScratchDir::ReadFile(e.files[k])
+                  .rfind("section " + std::to_string(k + 1) + " of 49 of file long.bin", 0),
+              0u);
 }
 
 // The other answers of the box: the file as it is, nothing (Cancel, Esc);

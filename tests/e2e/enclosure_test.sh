@@ -2,7 +2,8 @@
 # Enclosures end to end in a real terminal: a 300 KB binary file imported
 # into a message, uuencoded by the splitting uuencoder fixture into three
 # parts and sent to a local user as three messages "(Part k of 3)", which
-# decode back to the file; then a text encrypted with File > Encrypt
+# decode back to the file (in the recipient's mailer too, from part 2's
+# message window, the parts shuffled among other mail); then a text encrypted with File > Encrypt
 # Message to a throwaway key, sent, and decrypted by GnuPG. No work file is
 # left in the spool directory or behind the mailer.
 source "$(dirname "$0")/e2e_lib.sh"
@@ -107,6 +108,41 @@ keys x
 status=$(wait_exit)
 [ "$status" = "EXIT=0" ] || fail "exit status: $status"
 ls -d "$E2E_ROOT"/kovala-work.* 2>/dev/null && fail "work directory left behind"
+
+# ann's mailbox shuffled: the parts in the order 3, 1, 2 among other mail;
+# ann decodes the file from part 2's message window into her directory.
+awk -v dir="$E2E_ROOT" '/^\x01\x01\x01$/ { n++ } { print > (dir "/record." n) }' "$INST/mail/ann"
+OTHER=$(cat "$INST/mail/bob")
+{
+  printf '%s\n' "$OTHER"
+  cat "$E2E_ROOT/record.3"
+  printf '%s\n' "$OTHER"
+  cat "$E2E_ROOT/record.1" "$E2E_ROOT/record.4" "$E2E_ROOT/record.2"
+} > "$INST/mail/ann"
+SUBJECTS=$(grep '^Subject:' "$INST/mail/ann" | tr '\n' '|')
+[ "$SUBJECTS" = "Subject: Hello Bob|Subject: Photo (Part 3 of 3)|Subject: Hello Bob|Subject: Photo (Part 1 of 3)|Subject: Secret|Subject: Photo (Part 2 of 3)|" ] ||
+  fail "shuffled: $SUBJECTS"
+sed -i 's/^User=bob\r\?$/User=ann\r/' "$INST/kovala/KOVALA.INI"
+cp "$KV_SOURCE_DIR/demo/bin/uudecode" "$INST/bin/uudecode"
+chmod 755 "$INST/bin/uudecode"
+rm -f "$E2E_ROOT/exit"
+stop_terminal
+start_mailer
+wait_for "Mbox: K:\\mail\\ann"
+wait_for "Photo (Part 2 of 3)"
+keys End M-r
+wait_for "section 2 of 3 of file photo.bin"
+keys M-f
+wait_for "Uudecode"
+keys u
+wait_until "the file decoded into ann's directory" test -s "$INST/users/ann/photo.bin"
+cmp -s "$INST/users/ann/photo.bin" "$INST/users/bob/photo.bin" || fail "decoded file differs"
+keys Escape
+wait_for "Install  News"
+keys F10
+wait_for "Exit"
+keys x
+wait_exit >/dev/null
 spool_files=$(find "$INST/spool" -type f ! -name kill_not ! -name got_mail)
 [ -z "$spool_files" ] || fail "files in the spool: $spool_files"
 echo "enclosure: ok"
