@@ -20,6 +20,7 @@
 #include "kit/event.h"
 #include "kit/screen.h"
 #include "kit/window.h"
+#include "mailbox/mailbox.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "reader/decoded_file.h"
@@ -263,7 +264,7 @@ void Decrypt(const MessageRef& ref) {
       break;
     case DecryptedKind::Binary:
       if (SaveDecryptedBinary(output, errors)) {
-        MarkMessageSaved(ref);
+        SetMessageStatus(ref, kStatusSaved, true);
         used = true;
       }
       break;

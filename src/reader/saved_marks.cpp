@@ -21,16 +21,9 @@ bool MessageRefAtOffset(const MailboxIdentity& mailbox, uint64_t offset, Message
   return SameMailbox(mailbox, ref.mailbox);
 }
 
-void MarkMessageSaved(const MessageRef& ref) {
-  if (!IndexHoldsMessage(ref)) return;
-  const MessageRecord* r = IndexRecordAt(ref.indexPosition);
-  if (!r || !IndexSetStatusAt(ref.indexPosition, uint8_t(r->status | kStatusSaved))) return;
-  if (gMailboxListHooks.redrawMarks) gMailboxListHooks.redrawMarks(ref.indexPosition);
-}
-
 void MarkMessagesSaved(const MailboxIdentity& mailbox, const std::vector<uint64_t>& offsets) {
   for (uint64_t offset : offsets) {
     MessageRef ref;
-    if (MessageRefAtOffset(mailbox, offset, ref)) MarkMessageSaved(ref);
+    if (MessageRefAtOffset(mailbox, offset, ref)) SetMessageStatus(ref, kStatusSaved, true);
   }
 }

@@ -2,7 +2,7 @@
 // messages it used: those whose sections or PGP parts were collected, and a
 // message whose decrypted file was saved. A message is marked only while
 // the index still holds it where the command found it; its list row is
-// redrawn.
+// redrawn (the shown message is marked with SetMessageStatus).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -14,8 +14,7 @@
 // holds no such message.
 bool MessageRefAtOffset(const MailboxIdentity& mailbox, uint64_t offset, MessageRef& ref);
 
-// Sets the saved flag of the message and redraws its row; nothing when the
-// index no longer holds it.
-void MarkMessageSaved(const MessageRef& ref);
-// The same for the messages that start at these offsets of the mailbox.
+// Sets the saved flag (SetMessageStatus) of the messages that start at
+// these offsets of the mailbox and redraws their rows; those the index no
+// longer holds are passed over.
 void MarkMessagesSaved(const MailboxIdentity& mailbox, const std::vector<uint64_t>& offsets);
