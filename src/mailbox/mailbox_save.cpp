@@ -222,12 +222,23 @@ struct SaveWalk {
   // of binary data, or a piece of a long line) is a separator to the reader,
   // but its bytes belong to the mailbox and are kept as they were.
   std::string separator;
+  bool plainSeparator = true;
+
+  // Writes the chunk's separator line. The reader takes a file for a mailbox
+  // only when it begins with a plain separator: a line that only begins with
+  // Ctrl-A and would come first in its file goes after one.
+  void PutSeparator(SaveTarget& t) {
+    if (!plainSeparator && t.startLength == 0 && !t.wroteAny && t.buf.empty())
+      t.Put(kSeparatorLine, kSeparatorLineLength);
+    t.Put(separator.data(), separator.size());
+  }
 
   void StartChunk(uint64_t chunkStart, uint64_t position, const LinePiece* piece = nullptr) {
     inChunk = true;
     pendingBlank.clear();
     gapStarted = false;
-    if (piece && !IsPlainSeparator(*piece))
+    plainSeparator = !piece || IsPlainSeparator(*piece);
+    if (!plainSeparator)
       separator.assign(piece->data, piece->len);
     else
       separator.assign(kSeparatorLine, kSeparatorLineLength);
@@ -237,7 +248,7 @@ struct SaveWalk {
       if (rec->offset == chunkStart) {
         gap = false;
         dest = TargetFor(rec->status);
-        if (dest) dest->Put(separator.data(), separator.size());
+        if (dest) PutSeparator(*dest);
         char text[64];
         std::snprintf(text, sizeof text, "Processing Message #%u", next);
         ProgressBox(Centred(text).c_str(), 0, position);
@@ -248,6 +259,12 @@ struct SaveWalk {
     }
     gap = true;
     dest = mailbox;
+    // Such a line is text of the mailbox, even when nothing but blank
+    // lines or the next separator follows it.
+    if (!plainSeparator) {
+      PutSeparator(*mailbox);
+      gapStarted = true;
+    }
   }
 
   void Piece(const LinePiece& p) {
@@ -265,7 +282,7 @@ struct SaveWalk {
         pendingBlank.append(p.data, p.len);
         return;
       }
-      mailbox->Put(separator.data(), separator.size());
+      PutSeparator(*mailbox);
       mailbox->Put(pendingBlank.data(), pendingBlank.size());
       pendingBlank.clear();
       gapStarted = true;

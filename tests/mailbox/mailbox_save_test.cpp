@@ -109,7 +109,10 @@ TEST_F(SaveTest, TheReadAndSecondFilesGetALineEndBeforeTheNextMessage) {
 TEST_F(SaveTest, LinesThatOnlyBeginWithCtrlAKeepTheirBytes) {
   for (size_t at : {size_t(254), size_t(255), size_t(256)}) {
     std::string longLine = std::string(at, 'x') + "\x01" + std::string(300, 'y') + "\n";
-    std::string old = Msg("From: a@x\nSubject: m1", "text\n\x01ACTION waves\x01\n" + longLine) +
+    std::string old = Msg("From: a@x\nSubject: m1",
+                          "text\n\x01"
+                          "ACTION waves\x01\n" +
+                              longLine) +
                       Msg("From: b@x\nSubject: m2");
     WriteFileBytes(mbox, old);
     ReadMailbox(false);
@@ -118,6 +121,33 @@ TEST_F(SaveTest, LinesThatOnlyBeginWithCtrlAKeepTheirBytes) {
     for (size_t pos = 0; (pos = saved.find("\x01\x01\x01\r\n", pos)) != std::string::npos;)
       saved.erase(pos + 3, 1);
     EXPECT_EQ(saved, old) << at;
+  }
+}
+
+// Such a line as the last line of a message (before the next separator, or
+// at the end of the file) starts no message the index knows: the save keeps
+// it all the same, however its message is marked, and the mailbox it is left
+// in still begins as a mailbox.
+TEST_F(SaveTest, ALineThatOnlyBeginsWithCtrlAKeepsItsBytesWhenNothingFollowsIt) {
+  const std::string ctrlA = "\x01 a line of binary data\n";
+  for (uint8_t mark : {uint8_t(0), kStatusRead, kStatusDeleted}) {
+    std::string old = Msg("From: a@x\nSubject: m1", "text\n" + ctrlA) +
+                      Msg("From: b@x\nSubject: m2", "last\n" + ctrlA);
+    WriteFileBytes(mbox, old);
+    WriteFileBytes(readFile, "");
+    ReadMailbox(false);
+    ASSERT_EQ(IndexCount(), 2u);
+    Mark(0, mark);
+    Mark(1, mark);
+    ASSERT_TRUE(SaveMailbox());
+    std::string kept = ReadFileBytes(mbox);
+    if (!mark) {
+      for (size_t pos = 0; (pos = kept.find(kSep, pos)) != std::string::npos;)
+        kept.erase(pos + 3, 1);
+      EXPECT_EQ(kept, old);
+    } else {
+      EXPECT_EQ(kept, kSep + ctrlA + ctrlA) << int(mark);
+    }
   }
 }
 
