@@ -11,6 +11,7 @@
 // removes the whole directory.
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 
 #include "config/session.h"
@@ -164,9 +165,12 @@ bool SaveDecryptedBinary(const ScopedWorkFile& output, const ScopedWorkFile& err
 }
 
 // The text before the block, the decrypted text and the text after it in
-// one file, shown in the view window. True when it was shown.
+// one file, shown in the view window. The other work files (`done`, the
+// three parts among them) are removed once it is made: while the text is
+// shown, it lies in that one file only. True when it was shown.
 bool ShowDecryptedText(const ScopedWorkFile& before, const ScopedWorkFile& output,
-                       const ScopedWorkFile& after) {
+                       const ScopedWorkFile& after,
+                       std::initializer_list<const ScopedWorkFile*> done) {
   ScopedWorkFile joined(kJoinedFile);
   {
     FilePtr out(joined.Create());
@@ -182,6 +186,8 @@ bool ShowDecryptedText(const ScopedWorkFile& before, const ScopedWorkFile& outpu
       return false;
     }
   }
+  for (const ScopedWorkFile* f : {&before, &output, &after}) f->Remove();
+  for (const ScopedWorkFile* f : done) f->Remove();
   if (!gDecodingHooks.viewDecryptedText) return false;
   gDecodingHooks.viewDecryptedText(joined.Path());
   return true;
@@ -269,7 +275,7 @@ void Decrypt(const MessageRef& ref) {
       }
       break;
     case DecryptedKind::Text:
-      used = ShowDecryptedText(before, output, after);
+      used = ShowDecryptedText(before, output, after, {&copy, &block, &errors});
       break;
   }
   // The parts of a multi-part message are marked once what they carried

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "decoding_fixture.h"
 #include "platform/dos_file.h"
@@ -274,6 +275,42 @@ TEST_F(UudecodeCommand, AMissingDecoderSavesNothing) {
   EXPECT_FALSE(dir.Exists("users/bob/f.zip"));
   EXPECT_EQ(Status(0) & kStatusSaved, 0);
   ExpectNoWorkFiles();
+}
+
+// Each way the command cannot go on has its notice, and nothing is left:
+// the mailbox gone (the shown message alone, the sections), the decoder's
+// input that cannot be made (a directory stands at its name).
+TEST_F(UudecodeCommand, EveryFailureHasItsNoticeAndLeavesNothing) {
+  std::vector<std::string> f = Sections(Encoded(Binary(900, 4), "f.zip"), "f.zip", 2);
+  const std::string sectionLine = "section 1 of 2 of file f.zip    < uuencode >\n";
+  Load(Msg("Subject: f", f[0]) + Msg("Subject: f", f[1]));
+  MessageRef first = Ref(0);
+  struct Case {
+    std::function<void()> fault;
+    std::string line;
+    std::string notice;
+  } cases[] = {
+      {[&] { std::filesystem::rename(mbox, mbox + ".away"); }, "begin 644 f.zip",
+       "Can't open: " + mbox + " as mailbox"},
+      {[&] { std::filesystem::rename(mbox, mbox + ".away"); }, sectionLine,
+       "Unable to open the mailbox file."},
+      {[&] { std::filesystem::create_directories(WorkFilePath("uudecode.in") + "/x"); },
+       "begin 644 f.zip", "Can't open temp for output"},
+      {[&] { std::filesystem::create_directories(WorkFilePath("uudecode.in") + "/x"); },
+       sectionLine, "No temp file open"},
+  };
+  for (const Case& c : cases) {
+    notices.clear();
+    c.fault();
+    Uudecode(first, c.line);
+    EXPECT_EQ(NoticeBodies(), std::vector<std::string>{c.notice}) << c.line;
+    EXPECT_FALSE(dir.Exists("users/bob/f.zip"));
+    EXPECT_EQ(Status(0) & kStatusSaved, 0);
+    std::error_code ec;
+    std::filesystem::rename(mbox + ".away", mbox, ec);
+    std::filesystem::remove_all(WorkFilePath("uudecode.in"));
+    ExpectNoWorkFiles();
+  }
 }
 
 }  // namespace

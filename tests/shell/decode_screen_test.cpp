@@ -110,8 +110,7 @@ TEST_F(DecodeScreen, ATextBlockIsShownWithTheTextAroundIt) {
   EXPECT_TRUE(Shot(1, "Subject: shed"));  // back in the message window
   // While the text is shown only its joined file is there; then nothing.
   ASSERT_EQ(workFiles.size(), 2u);
-  EXPECT_EQ(workFiles[0], (std::vector<std::string>{"crypt.$$$", "crypt.err", "crypt.msg",
-                                                    "crypt.txt", "part1", "part2", "part3"}));
+  EXPECT_EQ(workFiles[0], std::vector<std::string>{"crypt.txt"});
   EXPECT_EQ(workFiles[1], std::vector<std::string>());
   for (const std::string& root : {dir.path, gpg.home})
     EXPECT_EQ(FilesHolding(root, "sesame"), std::vector<std::string>()) << root;
@@ -194,6 +193,32 @@ TEST_F(DecodeScreen, ThePartsOfAMultiPartMessageAreCollected) {
   EXPECT_TRUE(Shot(0, "Line 2 of the long letter: "));
   for (int row : {2, 6, 8}) EXPECT_NE(Row(1, row).find("S"), std::string::npos) << Row(1, row);
   EXPECT_EQ(Row(1, 4).find("RS"), std::string::npos) << Row(1, 4);
+
+  // Without part 1 the message cannot be decrypted: the notice, nothing
+  // run, nothing marked, nothing left.
+  shots.clear();
+  Mailbox(Message("letter 3/3", dir.Read("crypt.as3")) + Message("lunch", "Noon?\n") +
+              Message("letter 2/3", "Middle part.\n" + dir.Read("crypt.as2") + "More soon.\n"),
+          FixturePgp());
+  EXPECT_EQ(
+      Run("<C-PgDn><A-r><A-f>d" + Phrase() + "<Enter><A-F12><Enter><C-F12><Esc><A-F12><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "Hole: 2 != 3")) << shots[0];
+  EXPECT_EQ(workFiles.back(), std::vector<std::string>());
+  for (int row : {2, 4, 6}) EXPECT_EQ(Row(1, row).find("US"), std::string::npos) << Row(1, row);
+}
+
+// A work file that cannot be made (a directory stands at its name) stops the
+// command with its notice before the PGP program runs.
+TEST_F(DecodeScreen, AWorkFileThatCannotBeMadeStopsTheCommand) {
+  Mailbox(Message("s", gpg.Encrypt("secret\n", GnupgFixture::kTesta)));
+  auto fixture = extraSetup;
+  extraSetup = [fixture] {
+    fixture();
+    BindKey(kKeyF7, [] { std::filesystem::create_directories(WorkFilePath("crypt.msg") + "/x"); });
+  };
+  EXPECT_EQ(Run("<F7><A-r><A-f>d" + Phrase() + "<Enter><A-F12><Enter><Esc><F10>x"), 0);
+  EXPECT_TRUE(Shot(0, "Cannot open Temp File")) << shots.at(0);
 }
 
 // The view window's Save Message writes the text with CR LF to a file of the
