@@ -51,8 +51,12 @@ TEST_F(EditUndoTest, RandomScriptsUndoToTheStartTextAndRedoToTheEnd) {
       ASSERT_EQ(t.undoDone + 1, model.size()) << "seed " << seed << " step " << step;
       // The cursor and the block ends always stand inside the text.
       ASSERT_EQ(ClampPos(t, t.cursor), t.cursor) << "seed " << seed << " step " << step;
-      if (t.block.startSet) ASSERT_EQ(ClampPos(t, t.block.start), t.block.start);
-      if (t.block.endSet) ASSERT_EQ(ClampPos(t, t.block.end), t.block.end);
+      if (t.block.startSet) {
+        ASSERT_EQ(ClampPos(t, t.block.start), t.block.start);
+      }
+      if (t.block.endSet) {
+        ASSERT_EQ(ClampPos(t, t.block.end), t.block.end);
+      }
       ASSERT_EQ(WholeText(t), model.back());
     }
     for (size_t k = model.size() - 1; k > 0; --k) {

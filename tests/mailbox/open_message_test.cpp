@@ -98,7 +98,9 @@ TEST_F(OpenMessageTest, AFileThatIsNoLongerTheIndexedOneIsRefused) {
     // in its own words.
     size_t said = c.refusal == OpenRefusal::Changed ? 2 : 0;
     ASSERT_EQ(notices.size(), said);
-    if (said) EXPECT_TRUE(Noticed("The mailbox file has changed since it was read."));
+    if (said) {
+      EXPECT_TRUE(Noticed("The mailbox file has changed since it was read."));
+    }
   }
 }
 

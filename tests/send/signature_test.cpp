@@ -140,7 +140,9 @@ TEST_F(QuoteWindowTest, NoShowsAnotherQuoteNeverTheSameTwiceInARow) {
   for (size_t i = 0; i < gShownQuotes.size(); ++i) {
     ASSERT_GE(gShownQuotes[i], 0);
     ASSERT_LE(gShownQuotes[i], 2);
-    if (i > 0) EXPECT_NE(gShownQuotes[i], gShownQuotes[i - 1]) << i;
+    if (i > 0) {
+      EXPECT_NE(gShownQuotes[i], gShownQuotes[i - 1]) << i;
+    }
   }
   const char* texts[] = {"zero\n", "one\n", "two\n"};
   EXPECT_EQ(added, std::string("\n-- \n") + texts[gShownQuotes.back()]);
