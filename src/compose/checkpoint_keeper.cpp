@@ -37,6 +37,7 @@ struct Keeper {
   bool active = false;
   std::function<std::string()> snapshot;
   bool dirty = false;
+  bool writeSoon = false;  // the first change: written at the next wait for input
   bool wroteOnce = false;
   uint32_t lastWriteMs = 0;
   std::string path;
@@ -70,6 +71,7 @@ void StartWrite(uint32_t nowMs, bool wait) {
   std::string bytes =
       EncodeCheckpoint(CheckpointData{gOutgoingHeader, gKeeper.snapshot ? gKeeper.snapshot() : ""});
   gKeeper.dirty = false;
+  gKeeper.writeSoon = false;
   gKeeper.wroteOnce = true;
   gKeeper.lastWriteMs = nowMs;
   if (wait) {
@@ -105,6 +107,7 @@ void BeginCheckpoints(std::function<std::string()> snapshot) {
   gKeeper.active = true;
   gKeeper.snapshot = std::move(snapshot);
   gKeeper.dirty = false;
+  gKeeper.writeSoon = false;
   gKeeper.wroteOnce = false;
   gKeeper.lastWriteMs = ScreenStarted() ? ScreenNow() : 0;
   // The composition's own slot; with every slot held by other sessions of
@@ -121,17 +124,17 @@ void NoteTextChanged() {
   if (!gKeeper.active) return;
   if (!gKeeper.dirty && !gKeeper.wroteOnce && ScreenStarted()) {
     // The first change of a composition is written at once, so that even a
-    // few words typed just before a crash are there.
-    gKeeper.dirty = true;
-    StartWrite(ScreenNow(), false);
-    return;
+    // few words typed just before a crash are there: at the next wait for
+    // input, once the screen shows the change (the copy of a large text
+    // that was just imported would keep it from the screen meanwhile).
+    gKeeper.writeSoon = true;
   }
   gKeeper.dirty = true;
 }
 
 void CheckpointTick(uint32_t nowMs, bool force) {
   if (!gKeeper.active || !gKeeper.dirty) return;
-  if (!force && nowMs - gKeeper.lastWriteMs < kWriteIntervalMs) return;
+  if (!force && !gKeeper.writeSoon && nowMs - gKeeper.lastWriteMs < kWriteIntervalMs) return;
   StartWrite(nowMs, false);
 }
 

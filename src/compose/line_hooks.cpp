@@ -27,24 +27,35 @@ const std::string& BreakText(int tabWidth) {
 }  // namespace
 
 std::string ExpandAndBreakLine(const std::string& line, int tabWidth, int rightMargin) {
-  int t = std::max(1, tabWidth);
-  std::string expanded;
-  expanded.reserve(line.size());
-  for (char c : line) {
-    if (c == '\t') {
-      expanded.append(size_t(t) - expanded.size() % size_t(t), ' ');
-    } else {
-      expanded += c;
-    }
-  }
-  const std::string& breakText = BreakText(t);
-  size_t indent = breakText.size() - 1;
-  long limit = long(rightMargin) - 1;  // longest piece that stays whole
-  if (limit < 1 || long(expanded.size()) <= limit) return expanded;
+  std::string out = line;
+  ExpandAndBreakLineInPlace(out, tabWidth, rightMargin);
+  return out;
+}
 
+void ExpandAndBreakLineInPlace(std::string& line, int tabWidth, int rightMargin) {
+  int t = std::max(1, tabWidth);
+  const std::string& breakText = BreakText(t);
+  long limit = long(rightMargin) - 1;  // longest piece that stays whole
+  if (line.find('\t') != std::string::npos) {
+    // Expanded in a buffer kept from line to line and copied back: no
+    // allocation once both have grown to the longest line.
+    static thread_local std::string expanded;
+    expanded.clear();
+    for (size_t at = 0; at < line.size();) {
+      size_t tab = line.find('\t', at);
+      if (tab == std::string::npos) tab = line.size();
+      expanded.append(line, at, tab - at);
+      if (tab == line.size()) break;
+      expanded.append(size_t(t) - expanded.size() % size_t(t), ' ');
+      at = tab + 1;
+    }
+    line.assign(expanded);
+  }
+  if (limit < 1 || long(line.size()) <= limit) return;
+  std::string piece = std::move(line);
+  size_t indent = breakText.size() - 1;
   std::string out;
-  out.reserve(expanded.size() + expanded.size() / size_t(limit) * breakText.size() + 16);
-  std::string piece = std::move(expanded);
+  out.reserve(piece.size() + piece.size() / size_t(limit) * breakText.size() + 16);
   size_t start = 0;  // offset in piece of what is left to place
   bool first = true;
   for (;;) {
@@ -68,7 +79,7 @@ std::string ExpandAndBreakLine(const std::string& line, int tabWidth, int rightM
     first = false;
   }
   out.append(piece, start, std::string::npos);
-  return out;
+  line = std::move(out);
 }
 
 std::string RetabLine(const std::string& line, int tabWidth) {

@@ -15,6 +15,9 @@
 // The break text (line break and blanks) is made on first use in a program
 // run, with the tab width of that moment; ForgetBreakText starts over (tests).
 std::string ExpandAndBreakLine(const std::string& line, int tabWidth, int rightMargin);
+// The same in place: a line without tabs that fits is left as it is, without
+// a copy (the hook runs for every line of a file the editor loads).
+void ExpandAndBreakLineInPlace(std::string& line, int tabWidth, int rightMargin);
 void ForgetBreakText();
 
 // Gives back tabs for blanks: in every run of four or more blanks, each

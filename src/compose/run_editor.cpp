@@ -1,8 +1,13 @@
 // RunEditor: the editing window of a composition and, for a reply, the
 // reference window above it, with the loop that changes between them.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "compose/checkpoint.h"
 #include "compose/editor.h"
@@ -32,13 +37,37 @@ constexpr size_t kReferencePiece = 1023;  // lines are read in pieces of this si
 constexpr uint16_t kNewMessageOff[] = {kCmdEdImportCurMsg, kCmdEdMaxWindow, kCmdEdChangeWindow};
 constexpr uint16_t kReferenceOff[] = {kCmdEdReplace, kCmdEdMaxWindow};
 
+// Read as a text file in pieces of 1023 characters: a CR before the line
+// feed is no character of the line, a longer line counts as one piece.
 int ReferenceMargin() {
   size_t longest = 0;
-  if (FilePtr f = DosOpenPtr(WorkFilePath(kReplyWorkFile), "r")) {
-    char piece[kReferencePiece + 1];
-    while (fgets(piece, sizeof piece, f.get())) longest = std::max(longest, strlen(piece));
+  FdHolder fd(DosOpenFd(WorkFilePath(kReplyWorkFile), O_RDONLY));
+  if (fd.fd >= 0) {
+    std::vector<char> block(size_t{1} << 20);
+    size_t line = 0;  // characters of the line so far, its line end counted
+    bool cr = false;  // the last byte was a CR
+    for (;;) {
+      ssize_t got = read(fd.fd, block.data(), block.size());
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      for (const char *p = block.data(), *e = p + got; p < e;) {
+        const char* nl = static_cast<const char*>(memchr(p, '\n', size_t(e - p)));
+        const char* stop = nl ? nl : e;
+        if (stop > p) {
+          line += size_t(stop - p);
+          cr = stop[-1] == '\r';
+        }
+        if (!nl) break;
+        longest = std::max(longest, line - (cr ? 1 : 0) + 1);
+        line = 0;
+        cr = false;
+        p = nl + 1;
+      }
+    }
+    longest = std::max(longest, line);
   }
-  return std::max(kReferenceMinMargin, int(longest) + kReferenceMarginExtra);
+  return std::max(kReferenceMinMargin,
+                  int(std::min(longest, kReferencePiece)) + kReferenceMarginExtra);
 }
 
 // The reference window: rows 1 to H/2-1 without a frame, read-only; its
@@ -86,7 +115,7 @@ void EditingLineIn(EditHandle e, std::string& line) {
     return;
   }
   const EditOptions& eo = EditOptionsOf(e);
-  line = ExpandAndBreakLine(line, eo.tabWidth, eo.rightMargin);
+  ExpandAndBreakLineInPlace(line, eo.tabWidth, eo.rightMargin);
 }
 
 // Lines leaving the text: tabs given back for runs of blanks, except in the
@@ -201,7 +230,10 @@ void FollowResizes(EditHandle h) {
 std::string TextSnapshot(EditHandle h) {
   if (!EditWindowExists(h)) return "";
   const TextBuffer& t = EditBufferOf(h);
+  size_t size = 0;
+  for (int i = 0; i < LineCount(t); ++i) size += LineText(t, i).size() + 1;
   std::string text;
+  text.reserve(size);
   for (int i = 0; i < LineCount(t); ++i) {
     text += LineText(t, i);
     text += '\n';

@@ -94,7 +94,7 @@ bool ViewAndSaveEditor(const std::string& file, int firstRow, int left, int bott
   hooks.key = EditorKeyHook;
   hooks.lineIn = [](EditHandle e, std::string& line) {
     const EditOptions& eo = EditOptionsOf(e);
-    line = ExpandAndBreakLine(line, eo.tabWidth, eo.rightMargin);
+    ExpandAndBreakLineInPlace(line, eo.tabWidth, eo.rightMargin);
   };
   SetEditHooks(h, hooks);
   SetEditSourceFile(h, file);

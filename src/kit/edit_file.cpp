@@ -5,6 +5,8 @@
 // over it, keeping its mode (platform/replace_file.h); on any failure the
 // new file is removed, the old one stays whole and the failure is reported,
 // never passed over as saved.
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,67 +23,119 @@
 
 namespace {
 
-// Reads the whole file; false (errno set) when it cannot be read.
-bool ReadWholeFile(const std::string& name, std::string& data) {
-  FilePtr f = DosOpenPtr(name, "rb");
-  if (!f) return false;
-  struct stat st {};
-  if (fstat(fileno(f.get()), &st) == 0 && S_ISDIR(st.st_mode)) {
-    errno = EISDIR;
-    return false;
+// A file's bytes for the load: a regular file is mapped (its pages stay
+// the page cache's, nothing is copied before the lines are made), anything
+// else is read into memory.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  ~FileBytes() {
+    if (map_) munmap(map_, mapped_);
   }
-  if (st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-  char chunk[1 << 16];
-  for (;;) {
-    size_t got = fread(chunk, 1, sizeof chunk, f.get());
-    data.append(chunk, got);
-    if (got < sizeof chunk) break;
+  // False (errno set) when the file cannot be read.
+  bool Read(const std::string& name) {
+    FdHolder fd(DosOpenFd(name, O_RDONLY));
+    if (fd.fd < 0 && errno == ENODEV) {
+      // A device (PRN and the like) reads through its stream: nothing.
+      return DosOpenPtr(name, "rb") != nullptr;
+    }
+    if (fd.fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd.fd, &st) != 0) return false;
+    if (S_ISDIR(st.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+      void* m = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ,
+                     MAP_PRIVATE | MAP_POPULATE, fd.fd, 0);
+      if (m != MAP_FAILED) {
+        map_ = m;
+        mapped_ = static_cast<size_t>(st.st_size);
+        return true;
+      }
+    }
+    // Straight into the buffer, on until the end (a file that grows, a
+    // pipe).
+    size_t have = 0;
+    data_.resize(size_t{1} << 16);
+    for (;;) {
+      if (have == data_.size()) data_.resize(data_.size() * 2);
+      ssize_t got = read(fd.fd, data_.data() + have, data_.size() - have);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return false;
+      if (got == 0) break;
+      have += static_cast<size_t>(got);
+    }
+    data_.resize(have);
+    return true;
   }
-  return !ferror(f.get());
+  std::string_view View() const {
+    return map_ ? std::string_view(static_cast<const char*>(map_), mapped_) : data_;
+  }
+
+ private:
+  void* map_ = nullptr;
+  size_t mapped_ = 0;
+  std::string data_;
+};
+
+// Appends src to out with its tabs expanded to the tab stops.
+void AppendExpandingTabs(std::string& out, std::string_view src, int tabWidth) {
+  const size_t width = static_cast<size_t>(std::max(1, tabWidth));
+  const size_t base = out.size();
+  for (size_t at = 0; at < src.size();) {
+    size_t tab = src.find('\t', at);
+    if (tab == std::string_view::npos) tab = src.size();
+    out.append(src.substr(at, tab - at));
+    if (tab == src.size()) break;
+    out.append(width - (out.size() - base) % width, ' ');
+    at = tab + 1;
+  }
 }
 
-void ExpandTabsInLine(std::string& line, int tabWidth) {
-  if (line.find('\t') == std::string::npos) return;
-  int width = std::max(1, tabWidth);
-  std::string out;
-  out.reserve(line.size() + 16);
-  for (char c : line) {
-    if (c == '\t') {
-      out.append(width - static_cast<int>(out.size()) % width, ' ');
-    } else {
-      out += c;
-    }
-  }
-  line.swap(out);
-}
+constexpr size_t kSpareLines = 16;
 
 // Splits the data into lines (LF, or CR LF, ends a line; nothing follows
 // the last line end) and passes each through the line-in hook.
-void SplitIntoLines(EditState& s, const std::string& data, LoadedLines& out) {
+void SplitIntoLines(EditState& s, std::string_view data, LoadedLines& out) {
   out.lines.clear();
   out.endsWithLineEnd = !data.empty() && data.back() == '\n';
   size_t count = 1;
   for (const char *p = data.data(), *e = data.data() + data.size();
        (p = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(e - p)))); ++p)
     ++count;
-  out.lines.reserve(count);
+  // Room for the few lines an insertion adds around them (see
+  // LineStore::Insert), so that the vector can become the text's own.
+  out.lines.reserve(count + kSpareLines);
   std::function<void(EditHandle, std::string&)> hook = s.hooks.lineIn;
+  std::string work;
   size_t from = 0;
   while (from < data.size()) {
     size_t nl = data.find('\n', from);
     size_t end = nl == std::string::npos ? data.size() : nl;
-    size_t cut = nl != std::string::npos && end > from && data[end - 1] == '\r' ? end - 1 : end;
-    std::string line(data, from, cut - from);
+    size_t cut =
+        nl != std::string_view::npos && end > from && data[end - 1] == '\r' ? end - 1 : end;
+    std::string_view text(data.data() + from, cut - from);
     if (hook) {
-      hook(s.handle, line);
+      // The hook works on one line kept from line to line; the lines it
+      // leaves are each made at their own size (one allocation a line).
+      work.assign(text);
+      hook(s.handle, work);
       size_t a = 0;
-      for (size_t b; (b = line.find('\n', a)) != std::string::npos; a = b + 1)
-        out.lines.emplace_back(line, a, b - a);
-      if (a > 0) line.erase(0, a);
-    } else if (s.opt.expandTabs) {
-      ExpandTabsInLine(line, s.opt.tabWidth);
+      for (size_t b; (b = work.find('\n', a)) != std::string::npos; a = b + 1)
+        out.lines.emplace_back(work, a, b - a);
+      out.lines.emplace_back(work, a, std::string::npos);
+    } else if (s.opt.expandTabs && text.find('\t') != std::string_view::npos) {
+      std::string line;
+      line.reserve(text.size() + 2 * static_cast<size_t>(std::max(1, s.opt.tabWidth)));
+      AppendExpandingTabs(line, text, s.opt.tabWidth);
+      out.lines.push_back(std::move(line));
+    } else {
+      out.lines.emplace_back(text);
     }
-    out.lines.push_back(std::move(line));
     if (nl == std::string::npos) break;
     from = nl + 1;
   }
@@ -173,14 +227,14 @@ std::string NoticeText(EditNotice notice, const std::string& name, int error) {
 }  // namespace
 
 LoadResult LoadFileLines(EditState& s, const std::string& name, LoadedLines& out) {
-  std::string data;
+  FileBytes data;
   errno = 0;
-  if (!ReadWholeFile(name, data)) {
+  if (!data.Read(name)) {
     bool missing = errno == ENOENT || errno == ENOTDIR;
-    SplitIntoLines(s, std::string(), out);
+    SplitIntoLines(s, std::string_view(), out);
     return missing ? LoadResult::Missing : LoadResult::Failed;
   }
-  SplitIntoLines(s, data, out);
+  SplitIntoLines(s, data.View(), out);
   return LoadResult::Ok;
 }
 

@@ -296,13 +296,7 @@ bool InsertEditFile(EditHandle h) {
         true);
     return false;
   }
-  std::string text;
-  for (size_t i = 0; i < loaded.lines.size(); ++i) {
-    if (i) text += '\n';
-    text += loaded.lines[i];
-  }
-  if (loaded.endsWithLineEnd) text += '\n';
-  bool inserted = InsertAtCursor(s->text, text);
+  bool inserted = InsertLinesAtCursor(s->text, std::move(loaded.lines), loaded.endsWithLineEnd);
   KeepCursorInView(*s);
   return inserted;
 }

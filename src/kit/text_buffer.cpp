@@ -2,6 +2,7 @@
 #include "kit/text_buffer.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -155,7 +156,20 @@ void LineStore::GrowGap(size_t atLeast) {
 }
 
 void LineStore::Insert(int i, std::vector<std::string> lines) {
-  MoveGap(static_cast<size_t>(i));
+  const size_t at = static_cast<size_t>(i), count = static_cast<size_t>(Count());
+  if (lines.size() > count) {
+    // More new lines than there are (a file inserted into a short text):
+    // their vector becomes the store, the lines there were go around them.
+    MoveGap(count);
+    lines.insert(lines.begin(), std::make_move_iterator(slots_.begin()),
+                 std::make_move_iterator(slots_.begin() + static_cast<ptrdiff_t>(at)));
+    lines.insert(lines.end(), std::make_move_iterator(slots_.begin() + static_cast<ptrdiff_t>(at)),
+                 std::make_move_iterator(slots_.begin() + static_cast<ptrdiff_t>(count)));
+    slots_ = std::move(lines);
+    gapStart_ = gapEnd_ = slots_.size();
+    return;
+  }
+  MoveGap(at);
   GrowGap(lines.size());
   for (std::string& line : lines) slots_[gapStart_++] = std::move(line);
 }
@@ -257,6 +271,30 @@ TextPos InsertTextAt(TextBuffer& t, TextPos p, std::string_view text) {
   return end;
 }
 
+TextPos InsertLinesAt(TextBuffer& t, TextPos p, std::vector<std::string> lines,
+                      bool endsWithLineEnd) {
+  p = ClampPos(t, p);
+  if (endsWithLineEnd || lines.empty()) lines.emplace_back();
+  if (lines.size() == 1) return InsertTextAt(t, p, lines[0]);
+  UndoStep& step = RecordingStep(t);
+  // The new lines go in before the line at p, the first taking that line's
+  // text before p and the last its text after p; then the old line goes.
+  const std::string& line = t.lines.At(p.line);
+  const int added = static_cast<int>(lines.size());
+  TextPos end{p.line + added - 1, static_cast<int>(lines.back().size())};
+  lines.back().append(line, static_cast<size_t>(p.col));
+  lines.front().insert(0, line, 0, static_cast<size_t>(p.col));
+  t.lines.Insert(p.line, std::move(lines));
+  t.lines.Erase(p.line + added, 1);
+  step.edits.push_back(UndoEdit{true, p, std::string(), true, end});
+  ShiftMarks(t, [&](TextPos& q) { ShiftForInsert(q, p, end); });
+  if (t.openSteps == 0) {
+    step.cursorAfter = t.cursor;
+    step.blockAfter = t.block;
+  }
+  return end;
+}
+
 std::string DeleteTextRange(TextBuffer& t, TextPos from, TextPos to) {
   from = ClampPos(t, from);
   to = ClampPos(t, to);
@@ -294,10 +332,13 @@ void EndTextStep(TextBuffer& t) {
 
 bool UndoStepBack(TextBuffer& t) {
   if (t.openSteps > 0 || t.undoDone == 0) return false;
-  const UndoStep& step = t.steps[--t.undoDone];
+  UndoStep& step = t.steps[--t.undoDone];
   ++t.editCount;
   for (auto it = step.edits.rbegin(); it != step.edits.rend(); ++it) {
-    if (it->insert) {
+    if (it->insert && it->textLater) {
+      it->text = RawDelete(t, it->at, it->end);
+      it->textLater = false;
+    } else if (it->insert) {
       RawDelete(t, it->at, EndOf(it->at, it->text));
     } else {
       RawInsert(t, it->at, it->text);

@@ -81,6 +81,10 @@ struct UndoEdit {
   bool insert = false;  // inserted text (undo deletes it) or deleted text
   TextPos at;
   std::string text;
+  // A large insertion keeps no copy of its text: it ends at `end`, and its
+  // text is taken back from the buffer when it is undone (for the redo).
+  bool textLater = false;
+  TextPos end;
 };
 struct UndoStep {
   std::vector<UndoEdit> edits;
@@ -132,6 +136,11 @@ void SetTextChanged(TextBuffer& t, bool changed);
 // ---- primitives (recorded for undo; refuse nothing, not even read-only) ----
 // Inserts text ('\n' splits lines) at p; returns the position after it.
 TextPos InsertTextAt(TextBuffer& t, TextPos p, std::string_view text);
+// The same for a text given as its lines, joined by '\n' (and followed by
+// one when endsWithLineEnd): the strings are taken over, not split again
+// (a whole file inserted at once).
+TextPos InsertLinesAt(TextBuffer& t, TextPos p, std::vector<std::string> lines,
+                      bool endsWithLineEnd);
 // Deletes [from, to); returns the deleted text.
 std::string DeleteTextRange(TextBuffer& t, TextPos from, TextPos to);
 // Groups the primitives made until the matching EndTextStep into one undo
@@ -174,6 +183,8 @@ bool DeleteWord(TextBuffer& t);        // the word under the cursor
 bool ReformatParagraph(TextBuffer& t);
 // Inserts text at the cursor and puts the cursor after it.
 bool InsertAtCursor(TextBuffer& t, std::string_view text);
+// The same for a text given as its lines (InsertLinesAt).
+bool InsertLinesAtCursor(TextBuffer& t, std::vector<std::string> lines, bool endsWithLineEnd);
 void ToggleInsertMode(TextBuffer& t);
 
 // ---- blocks ----

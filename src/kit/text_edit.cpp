@@ -285,6 +285,14 @@ bool InsertAtCursor(TextBuffer& t, std::string_view text) {
   });
 }
 
+bool InsertLinesAtCursor(TextBuffer& t, std::vector<std::string> lines, bool endsWithLineEnd) {
+  if (!endsWithLineEnd && (lines.empty() || (lines.size() == 1 && lines[0].empty()))) return false;
+  return Step(t, [&] {
+    t.cursor = InsertLinesAt(t, t.cursor, std::move(lines), endsWithLineEnd);
+    t.goalCol = -1;
+  });
+}
+
 void ToggleInsertMode(TextBuffer& t) {
   t.insertMode = !t.insertMode;
 }

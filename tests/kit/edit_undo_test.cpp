@@ -84,4 +84,39 @@ TEST_F(EditUndoTest, AnEditAfterUndoDropsTheRedoSteps) {
   EXPECT_FALSE(RunEditOp(edit, EditOp::Redo));
 }
 
+// A file inserted as its lines gives the text, the cursor and the block
+// that inserting it as one text gives, wherever it goes in, also into a
+// text shorter than itself; undo takes it out again and redo puts it back.
+TEST_F(EditUndoTest, InsertedLinesAreAsTheTextTheyJoinTo) {
+  struct Case {
+    const char* marked;
+    std::vector<std::string> lines;
+    bool endsWithLineEnd;
+  } cases[] = {
+      {"ab|cd", {"one", "two"}, false},
+      {"ab|cd", {"one", "two"}, true},
+      {"[x\nab|c]d\ny", {"1", "2", "3", "4", "5", "6"}, true},
+      {"|", {"only"}, false},
+      {"x\ny|", {"a", "", "b"}, true},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (size_t i = 0; i < c.lines.size(); ++i) joined += (i ? "\n" : "") + c.lines[i];
+    if (c.endsWithLineEnd) joined += "\n";
+    Open(c.marked);
+    InsertAtCursor(Text(), joined);
+    const std::string want = Marked(Text());
+    Open(c.marked);
+    const std::string before = Marked(Text());
+    ASSERT_TRUE(InsertLinesAtCursor(Text(), c.lines, c.endsWithLineEnd)) << c.marked;
+    EXPECT_EQ(Marked(Text()), want) << c.marked;
+    ASSERT_TRUE(RunEditOp(edit, EditOp::Undo));
+    EXPECT_EQ(Marked(Text()), before) << c.marked;
+    ASSERT_TRUE(RunEditOp(edit, EditOp::Redo));
+    EXPECT_EQ(WholeText(Text()), ParseMarked(want).text) << c.marked;
+  }
+  Open("ab|");
+  EXPECT_FALSE(InsertLinesAtCursor(Text(), {""}, false));  // an empty file inserts nothing
+}
+
 }  // namespace

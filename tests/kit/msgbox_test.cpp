@@ -196,6 +196,31 @@ TEST_F(MessageBoxTest, ClickOnAButtonAnswers) {
   EXPECT_EQ(ShowMessageBox(r), BoxAnswer::No);
 }
 
+// A box with buttons of its own: each answers by its index, Esc with -1;
+// a width wraps the text into the box.
+TEST_F(MessageBoxTest, ChoiceBoxAnswersByTheButtonChosen) {
+  MessageBoxRequest r;
+  r.title = "Import";
+  r.body = "How shall the message come in? Quoted, with or without its header?";
+  r.width = 40;
+  const std::vector<std::string> buttons = {"&Yes", "&MsgOnly", "&No", "&Cancel"};
+  struct Case {
+    const char* keys;
+    int chosen;
+  } cases[] = {{"<Enter>", 0}, {"m", 1}, {"<Tab><Tab><Enter>", 2}, {"c", 3}, {"<Esc>", -1}};
+  for (const Case& c : cases) {
+    ScriptKeys(c.keys);
+    EXPECT_EQ(ShowChoiceBox(r, buttons), c.chosen) << c.keys;
+  }
+  ShowChoiceBox(r, buttons);
+  int row, left, right;
+  FindFrame("Import", row, left, right);
+  EXPECT_EQ(right - left + 1, 44);  // the buttons need more than 40 columns
+  EXPECT_GE(SeenRowWith("[ MsgOnly ]"), 0);
+  EXPECT_LT(SeenRowWith("header?"), SeenRowWith("[ MsgOnly ]"));
+  EXPECT_LT(SeenRowWith("How shall"), SeenRowWith("header?"));  // wrapped
+}
+
 TEST(BoxTextTest, LongLinesWrapAtABlank) {
   std::vector<BoxLine> lines = LayoutBoxText("\x1bVone two three four", 0x1F, 9);
   ASSERT_EQ(lines.size(), 3u);
