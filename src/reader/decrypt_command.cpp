@@ -22,6 +22,7 @@
 #include "kit/screen.h"
 #include "kit/window.h"
 #include "mailbox/mailbox.h"
+#include "platform/dir_tree.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "reader/decoded_file.h"
@@ -158,6 +159,8 @@ bool SaveDecryptedBinary(const ScopedWorkFile& output, const ScopedWorkFile& err
   std::string original;
   if (FilePtr f = DosOpenPtr(errors.Path(), "rb")) original = OriginalFileName(f.get());
   std::string proposal = original.empty() ? "" : UserDirectory() + "\\" + original;
+  // The proposal lies in the user's own directory: it is there to take it.
+  if (!proposal.empty()) MakeDirectoryTree(UserDirectory());
   std::string name = AskBinarySaveName(proposal);
   if (name.empty()) return false;
   return PlaceDecodedFile(HostPath(output.Path()), name, kDecryptedFileMode, kBinarySaveTitle) ==
