@@ -39,25 +39,30 @@ bool StartsWith(std::string_view line, std::string_view word) {
 }  // namespace
 
 bool LayOutDigestPart(int fd, uint64_t start, uint64_t end, std::string_view separator, int tabs,
-                      MessageLayout& out, uint64_t& partEnd) {
+                      MessageLayout& out, MessagePart& copied) {
   out = MessageLayout{};
   LineScanner scan;
   scan.Start(fd, start, end);
   LinePiece piece;
-  bool lineStart = true;
+  bool lineStart = true, text = false;
   std::string row;
-  partEnd = start;
+  copied = MessagePart{start, start};
   while (scan.Next(piece)) {
-    std::string_view text(piece.data, piece.len);
+    std::string_view bytes(piece.data, piece.len);
     if (piece.IsSeparator()) break;
-    if (lineStart && StartsDigestSeparator(text, separator)) break;
-    for (size_t at = 0; at < text.size(); at += kDigestLinePiece) {
-      row.assign(text.substr(at, kDigestLinePiece));
+    if (lineStart && StartsDigestSeparator(bytes, separator)) break;
+    for (size_t at = 0; at < bytes.size(); at += kDigestLinePiece) {
+      row.assign(bytes.substr(at, kDigestLinePiece));
       ExpandTabs(row, tabs);
       AddRow(out, row);
+      if (!text && !row.empty()) {
+        text = true;
+        copied.start = piece.offset;
+      }
     }
     lineStart = EndsLine(piece);
-    partEnd = piece.offset + piece.len;
+    copied.end = piece.offset + piece.len;
+    if (!text) copied.start = copied.end;
   }
   if (scan.readError) errno = scan.readErrno;
   return !scan.readError;

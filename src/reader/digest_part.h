@@ -21,11 +21,14 @@ constexpr size_t kDigestLinePiece = 127;
 // CR LF) and trailing blanks taken off, tabs expanded to `tabs`; no header
 // line is hidden or highlighted. Stops before the first line that begins
 // with `separator` (compared over its whole length, case counts), before a
-// line that begins with Ctrl-A, at `end` or at the end of the file;
-// partEnd gets the file position where it stopped. False (errno set) when
-// a read failed: the layout then holds what was read.
+// line that begins with Ctrl-A, at `end` or at the end of the file.
+// `copied` gets the stretch a copy of the part takes (a save, a reply, a
+// forward): from its first line that is not blank (the blank lines between
+// a separator and the header would leave a saved record without a header)
+// to where the layout stopped. False (errno set) when a read failed: the
+// layout then holds what was read.
 bool LayOutDigestPart(int fd, uint64_t start, uint64_t end, std::string_view separator, int tabs,
-                      MessageLayout& out, uint64_t& partEnd);
+                      MessageLayout& out, MessagePart& copied);
 
 // DigestAuthor: the header of the part `part` names (its own header: the
 // lines from its first non-blank line up to the next blank line), parsed as

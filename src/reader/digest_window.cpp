@@ -109,15 +109,16 @@ void ShowDigestPart(MessageWindowState& message) {
   if (opened.refusal == OpenRefusal::Unopenable)
     ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
   if (!opened) return;
-  uint64_t partEnd = opened.start;
+  MessagePart copied;
   if (!LayOutDigestPart(opened.file.fd, opened.start, opened.end,
                         MessageCatalogue(kMsgDigestSeparator), gState.user.tabs, state->view.layout,
-                        partEnd))
+                        copied))
     ErrorNotice(Centred("Cannot read the whole message:\n" + gState.mailboxPath + "\n" +
                         std::strerror(errno)));
   opened = OpenedMessage();
-  // Save, Reply-Author and Forward copy exactly the lines shown.
-  state->part.part->end = partEnd;
+  // Save, Reply-Author and Forward copy the lines shown from the part's
+  // header on.
+  state->part.part = copied;
 
   std::string title = DigestTitle(message, index);
   if (index + 1 < parts.size()) message.digestOffer = index + 1;

@@ -22,7 +22,8 @@ struct DigestWindowState {
   WinHandle messageWindow = 0;  // the message window the part was chosen in
   MessageRef message;           // the digest, in the mailbox it was read from
   ParsedHeader header;          // the digest's header, as that window read it
-  MessageRef part;              // the part: the digest with the part's range
+  MessageRef part;              // the part: the digest with the range of the
+                                // part from its header on
   size_t partIndex = 0;         // 0-based among the digest's parts
   bool closingWithMessage = false;
 };

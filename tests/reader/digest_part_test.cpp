@@ -32,14 +32,14 @@ class DigestPartTest : public ReaderFixture {
 
   struct Laid {
     std::vector<std::string> rows;
-    uint64_t end = 0;
+    MessagePart copied;
     size_t width = 0;
   };
   Laid Lay(const MessageRef& ref) {
     Laid l;
     FdHolder fd(DosOpenFd(mbox, O_RDONLY));
     MessageLayout layout;
-    EXPECT_TRUE(LayOutDigestPart(fd.fd, ref.part->start, UINT64_MAX, kSep, 3, layout, l.end));
+    EXPECT_TRUE(LayOutDigestPart(fd.fd, ref.part->start, UINT64_MAX, kSep, 3, layout, l.copied));
     for (size_t r = 0; r < layout.rows.size(); ++r) l.rows.emplace_back(layout.RowText(r));
     l.width = layout.width;
     return l;
@@ -50,7 +50,8 @@ class DigestPartTest : public ReaderFixture {
 
 // The last part of a digest ends at the next message's separator line, not
 // at the end of the file; a part in the middle ends before the next
-// digest separator.
+// digest separator. A copy of a part starts at its header, past the blank
+// lines after the separator.
 TEST_F(DigestPartTest, APartEndsAtTheNextSeparatorOrTheNextMessage) {
   const std::string digest =
       Msg("From: list@x\nSubject: Digest", kSep + "\n\nFrom: a@x\nSubject: one\n\nfirst\n" + kSep +
@@ -59,12 +60,14 @@ TEST_F(DigestPartTest, APartEndsAtTheNextSeparatorOrTheNextMessage) {
   MessageRef middle = PartAfter(digest + next);
   Laid m = Lay(middle);
   EXPECT_EQ(m.rows, (std::vector<std::string>{"", "From: a@x", "Subject: one", "", "first"}));
-  EXPECT_EQ(m.end, digest.find(kSep, middle.part->start));
+  EXPECT_EQ(m.copied.start, middle.part->start + 1);
+  EXPECT_EQ(m.copied.end, digest.find(kSep, middle.part->start));
 
   MessageRef last = PartAfter(digest + next, "first\n" + kSep + "\n");
   Laid l = Lay(last);
   EXPECT_EQ(l.rows, (std::vector<std::string>{"", "From: b@x", "Subject: two", "", "last"}));
-  EXPECT_EQ(l.end, digest.size());
+  EXPECT_EQ(l.copied.start, last.part->start + 1);
+  EXPECT_EQ(l.copied.end, digest.size());
 }
 
 // Lines show as they stand, without their CR LF, tabs expanded, in pieces

@@ -286,7 +286,7 @@ class DigestCommands : public DigestScreen {
 };
 
 const std::string kSecondPart =
-    "\nDate: d2\nFrom: Root <root@my.dom>\nSubject: Part 2\n\nFrom the text of part 2.\n"
+    "Date: d2\nFrom: Root <root@my.dom>\nSubject: Part 2\n\nFrom the text of part 2.\n"
     "Quoted From: someone@else\n\n";
 
 }  // namespace
@@ -331,7 +331,7 @@ TEST_F(DigestCommands, ForwardSendsThePart) {
   size_t body = sent.find("\n\n");
   ASSERT_NE(body, std::string::npos);
   EXPECT_EQ(sent.substr(body + 2),
-            "\nDate: d2\n>From: Root <root@my.dom>\nSubject: Part 2\n\n>From the text of part 2.\n"
+            "Date: d2\n>From: Root <root@my.dom>\nSubject: Part 2\n\n>From the text of part 2.\n"
             "Quoted From: someone@else\n\n\n\n");
 }
 
@@ -375,4 +375,13 @@ TEST_F(DigestScreen, UudecodeTakesTheDigestsEncodedFile) {
   EXPECT_FALSE(samples[0].uudecodeOn);
   EXPECT_TRUE(samples[1].uudecodeOn);
   EXPECT_EQ(dir.Read("users/bob/hi.txt"), "hello\n");
+}
+
+// The digest's last part, with no separator after it, is saved up to the
+// next message and no further.
+TEST_F(DigestCommands, SavingTheLastPartStopsAtTheNextMessage) {
+  EXPECT_EQ(Run("<A-r><A-g><End><Enter><F10>s<C-y>last<Enter>y<A-F4><Esc><Esc><F10>x"), 0);
+  EXPECT_EQ(dir.Read("users/bob/last.ML"),
+            "\x01\x01\x01\nDate: d3\nFrom: Carol <carol@far.dom>\nSubject: Part 3\n\n"
+            "From the text of part 3.\nQuoted From: someone@else\n\n\n\n");
 }
