@@ -197,11 +197,12 @@ std::vector<HelpTopic> BuildTopics() {
        "lines. See {{229|Decoding and decrypting}}, {{227|Saving a message}} "
        "and {{260|Searching the message}}."},
       {kHelpDigestWindow, "A digest message",
-       "This window shows one message of a digest. File > Save, Print, "
-       "PipeItem and Uudecode work as in the message window. Reply-Digest "
-       "answers the sender of the digest, Reply-Author the author of this "
-       "message, Forward sends this message on. Closing the window (Alt-F4) "
-       "brings back the digest list with the next message chosen."},
+       "This window shows one message of a digest. File > Save appends this "
+       "message to a file, Print prints it as shown; PipeItem and Uudecode "
+       "take the whole digest. Reply-Digest answers the sender of the digest, "
+       "Reply-Author the author of this message, Forward sends this message "
+       "on. Closing the window (Alt-F4) brings back the digest list with the "
+       "next message chosen."},
       {kHelpPendingJobs, "Pending UUCP jobs",
        "This window lists, for each neighbour system, the command files that "
        "wait in the spool and their lines. Up and Down move the bar. Delete "

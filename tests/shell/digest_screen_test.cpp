@@ -47,6 +47,7 @@ struct Sample {
   size_t listed = 0;
   bool digestOn = false;
   bool uudecodeOn = false;  // the digest window's Uudecode
+  bool showNextOn = false;
   bool partShown = false;
   bool messageActive = false;  // the message window is the active one
   std::string title;           // of the digest window
@@ -74,6 +75,7 @@ class DigestScreen : public MailerRun {
         }
         s.digestOn = CommandEnabled(kCmdDigest);
         s.uudecodeOn = CommandEnabled(kCmdDigestUudecode);
+        s.showNextOn = CommandEnabled(kCmdNextHit);
         s.messageActive = MessageWindowOpen() && ActiveWindow() == MessageWindow();
         if (const DigestWindowState* d = ShownDigestPart()) {
           s.partShown = true;
@@ -188,6 +190,20 @@ TEST_F(DigestScreen, DigestIsOffWhileAPartIsShownAndGoesWithTheMessageWindow) {
   EXPECT_EQ(samples[3].helpDepth, samples[0].helpDepth);
   EXPECT_TRUE(Shot(0, "The Digest"));
   EXPECT_FALSE(Shot(0, "Digest Mailbox"));
+}
+
+// Show Next is on in the digest window only while the list shows the
+// messages a search found.
+TEST_F(DigestScreen, ShowNextIsOnlyOnInASearchedView) {
+  Mailbox(Digest(2) + Message("c@x", "After", "later\n"));
+  EXPECT_EQ(Run("<A-r><A-g><Enter><F8><A-F4><Esc><Esc>"
+                "<F10>fPart 2<A-s><A-h><Home><A-r><A-g><Enter><F8><A-F4><Esc><Esc><F10>x"),
+            0);
+  ASSERT_EQ(samples.size(), 2u);
+  EXPECT_TRUE(samples[0].partShown);
+  EXPECT_FALSE(samples[0].showNextOn);
+  EXPECT_TRUE(samples[1].partShown);
+  EXPECT_TRUE(samples[1].showNextOn);
 }
 
 // The page: the part's lines and three rows more, at least the screen's
