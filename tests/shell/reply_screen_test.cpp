@@ -181,6 +181,19 @@ TEST_F(ReplyScreen, ForwardFromTheMessageWindowAndACancelledForward) {
   EXPECT_EQ(Marks(0, 0), "U" + kBullets);
 }
 
+// A mailbox that went away since it was read: the forward says so and
+// sends nothing.
+TEST_F(ReplyScreen, AForwardFromAMailboxThatWentSaysSo) {
+  extraSetup = [this, inner = extraSetup] {
+    inner();
+    BindKey(kKeyF7, [this] { std::filesystem::remove(dir / "mail/bob"); });
+  };
+  EXPECT_EQ(Run("<F7><A-f><F11><Enter><F10>x"), 0);
+  BindKey(kKeyF7, nullptr);
+  EXPECT_TRUE(Shot(0, "Can't open mailbox!")) << shots[0];
+  EXPECT_FALSE(dir.Exists("mail/root"));
+}
+
 // Import Oth Msg takes any number of the mailbox: 0 is the current
 // message, a number past the last is refused; the list's current message
 // stays where it was.
