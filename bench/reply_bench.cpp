@@ -8,14 +8,14 @@
 // The message is 20 MB of text lines (KV_BENCH_REPLY_MB changes the size).
 //
 // On the development machine (a virtual machine shared with other work,
-// where the kernel spends about 2 us on each fresh page) the program took
-// 0.065-0.075 s against 0.007-0.012 s for cp, 0.095-0.115 s on its first
-// run in the process, whose heap is still fresh: the two texts (the answered
-// message in the reference window, the quoted copy in the text) are about
-// 70 MB of new lines, and making those pages is most of the time. Before
-// the editor's load read files through its text stream, built the inserted
-// text twice over and copied it a third time into the checkpoint before the
-// screen showed it, the same path took 0.20 s.
+// where the kernel spends one to two microseconds on each fresh page) the
+// program took 0.08-0.10 s against 0.007-0.012 s for cp: the two texts (the
+// answered message in the reference window, the quoted copy in the text)
+// are about 70 MB of new lines, their files 40 MB of new reads and writes,
+// and making those pages is most of the time. Before the editor's load read
+// files through its text stream, built the inserted text twice over and
+// copied it a third time into the checkpoint before the screen showed it,
+// the same path took 0.20 s.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

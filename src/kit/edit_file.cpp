@@ -6,13 +6,13 @@
 // new file is removed, the old one stays whole and the failure is reported,
 // never passed over as saved.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "kit/edit_internal.h"
 #include "kit/msgbox.h"
@@ -23,17 +23,12 @@
 
 namespace {
 
-// A file's bytes for the load: a regular file is mapped (its pages stay
-// the page cache's, nothing is copied before the lines are made), anything
-// else is read into memory.
+// A file's bytes for the load, read straight into a buffer of the file's
+// length that nothing fills first. (A mapping of the file would save the
+// copy, but another program that shortens the file meanwhile would end
+// this one with SIGBUS.)
 class FileBytes {
  public:
-  FileBytes() = default;
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
-  ~FileBytes() {
-    if (map_) munmap(map_, mapped_);
-  }
   // False (errno set) when the file cannot be read.
   bool Read(const std::string& name) {
     FdHolder fd(DosOpenFd(name, O_RDONLY));
@@ -48,38 +43,30 @@ class FileBytes {
       errno = EISDIR;
       return false;
     }
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
-      void* m = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ,
-                     MAP_PRIVATE | MAP_POPULATE, fd.fd, 0);
-      if (m != MAP_FAILED) {
-        map_ = m;
-        mapped_ = static_cast<size_t>(st.st_size);
-        return true;
-      }
-    }
-    // Straight into the buffer, on until the end (a file that grows, a
-    // pipe).
-    size_t have = 0;
-    data_.resize(size_t{1} << 16);
+    // On until the end: a file that grew meanwhile, a pipe.
+    size_t room = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1
+                                                        : size_t{1} << 16;
+    data_.reset(new char[room]);
     for (;;) {
-      if (have == data_.size()) data_.resize(data_.size() * 2);
-      ssize_t got = read(fd.fd, data_.data() + have, data_.size() - have);
+      if (size_ == room) {
+        std::unique_ptr<char[]> more(new char[room * 2]);
+        std::memcpy(more.get(), data_.get(), size_);
+        data_ = std::move(more);
+        room *= 2;
+      }
+      ssize_t got = read(fd.fd, data_.get() + size_, room - size_);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) return false;
       if (got == 0) break;
-      have += static_cast<size_t>(got);
+      size_ += static_cast<size_t>(got);
     }
-    data_.resize(have);
     return true;
   }
-  std::string_view View() const {
-    return map_ ? std::string_view(static_cast<const char*>(map_), mapped_) : data_;
-  }
+  std::string_view View() const { return std::string_view(data_.get(), size_); }
 
  private:
-  void* map_ = nullptr;
-  size_t mapped_ = 0;
-  std::string data_;
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
 };
 
 // Appends src to out with its tabs expanded to the tab stops.
