@@ -134,6 +134,11 @@ void NewMailAccept(int& phase) {
   }
   SetDialogText(kItemNewMailbox, text);
   if (HasWildcard(text)) {
+    // The names in another user's home are as closed as the files.
+    if (!IsAdministrator() && LiesInOtherUsersHome(text)) {
+      ErrorNotice(MessageCatalogue(kOtherUsersMailbox));
+      return;
+    }
     if (FindFiles(text).empty()) {
       ErrorNotice("No files found in: " + text);
       return;

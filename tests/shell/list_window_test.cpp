@@ -171,6 +171,32 @@ TEST_F(ListWindow, AnotherUsersHomeAndAmbiguousNamesAreRefused) {
   EXPECT_NE(dir.Read("users/alice/outfile.ml").find("alicesent"), std::string::npos);
 }
 
+// Nor does a pattern list the names in another user's home; the mail
+// directory's names stay open to everyone, the homes to the administrator.
+TEST_F(ListWindow, APatternListsNoNamesOfAnotherUsersHome) {
+  dir.Write("kovala/password", std::string(kPasswords) + "alice|a|2|2|Alice|K:/users/alice|\r\n");
+  dir.Write("users/alice/outfile.ml", Mailbox(1, "alicesent"));
+  dir.Write("users/alice/private-plans", "");
+  dir.Write("mail/alice", Mailbox(1, "alice"));
+  UseMailbox(1);
+  EXPECT_EQ(Run("<A-m>mK:\\users\\alice\\*.*<Enter><F11><Esc><Esc>"
+                "<A-m>mK:\\users\\..\\users\\alice\\p*<Enter><F11><Esc><Esc>"
+                "<A-m>mK:\\mail\\*.*<Enter><F11><Esc><Esc><F10>x"),
+            0);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(Shot(i, "are not open to you")) << shots[i];
+    EXPECT_FALSE(Shot(i, "outfile.ml") || Shot(i, "private-plans")) << i;
+  }
+  EXPECT_TRUE(Shot(2, "Select New Mailbox"));
+  EXPECT_TRUE(Shot(2, "alice"));
+
+  shots.clear();
+  dir.Write("mail/root", Mailbox(1, "admin"));
+  WriteIni("User=root\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+  EXPECT_EQ(Run("<A-m>mK:\\users\\alice\\*.*<Enter><F11><Esc><Esc><F10>x"), 0);
+  EXPECT_TRUE(Shot(0, "outfile.ml")) << shots[0];
+}
+
 TEST_F(ListWindow, MailArrivingWhileADialogIsOpenIsAppendedWhenTheListIsBack) {
   UseMailbox(2);
   std::string more = Mailbox(3).substr(Mailbox(2).size());
