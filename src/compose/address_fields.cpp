@@ -87,6 +87,18 @@ bool FindAliasKey(const std::string& file, const std::string& name, std::string&
   return false;
 }
 
+// The address of a personal alias entry from the rest of its line: the
+// text up to the next blank or line end. What may follow it is the entry's
+// encryption user id, no recipient: once the later step takes the blanks
+// out, it would be glued onto the address.
+std::string PersonalAliasAddress(const std::string& rest) {
+  size_t start = rest.find_first_not_of(" \t");
+  if (start == std::string::npos) return "";
+  size_t end = start;
+  while (end < rest.size() && static_cast<unsigned char>(rest[end]) > ' ') ++end;
+  return rest.substr(start, end - start);
+}
+
 }  // namespace
 
 std::string CommaSeparate(const std::string& field) {
@@ -112,9 +124,12 @@ AddressCheck CheckAddress(std::string& field) {
   if (IsLocalUser(field)) return AddressCheck::Passed;
   std::string expansion;
   // The personal alias file is read only where a file of the user's may lie.
-  if ((CheckOwnFilePath(gState.userAliasFile) &&
-       FindAliasKey(gState.userAliasFile, field, expansion)) ||
-      FindAliasKey(gState.paths.aliasFile, field, expansion)) {
+  if (CheckOwnFilePath(gState.userAliasFile) &&
+      FindAliasKey(gState.userAliasFile, field, expansion)) {
+    field = PersonalAliasAddress(expansion);
+    return AddressCheck::Passed;
+  }
+  if (FindAliasKey(gState.paths.aliasFile, field, expansion)) {
     field = expansion;
     return AddressCheck::Passed;
   }

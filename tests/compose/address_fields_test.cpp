@@ -29,7 +29,8 @@ TEST_F(AddressFieldsTest, DisplayNamesBecomeTheirAddressBeforeBlanksBecomeCommas
 }
 
 TEST_F(AddressFieldsTest, CheckPassesRemoteLocalAndAliasKeysInThatOrder) {
-  Write("users/bob/alias", "team ann,joe@bar\r\nann   ann@far.dom\r\n");
+  Write("users/bob/alias",
+        "team ann,joe@bar\r\nann   ann@far.dom\r\nkp   kari@far.dom Kari Key\r\n");
   Write("kovala/alias", "staff  root,bob\n");
   const struct {
     const char* field;
@@ -39,9 +40,12 @@ TEST_F(AddressFieldsTest, CheckPassesRemoteLocalAndAliasKeysInThatOrder) {
       {"", AddressCheck::Passed, ""},
       {"joe@bar", AddressCheck::Passed, "joe@bar"},
       {"bar!joe", AddressCheck::Passed, "bar!joe"},
-      {"ANN", AddressCheck::Passed, "ANN"},             // a login, without regard to case
-      {"TEAM", AddressCheck::Passed, "ann,joe@bar\n"},  // personal alias: the rest of its line
-      {"staff", AddressCheck::Passed, " root,bob\n"},   // the system file after it
+      {"ANN", AddressCheck::Passed, "ANN"},           // a login, without regard to case
+      {"TEAM", AddressCheck::Passed, "ann,joe@bar"},  // personal alias: its address
+      // The encryption id after the address is no recipient: with the blank
+      // gone it would be glued onto the address.
+      {"kp", AddressCheck::Passed, "kari@far.dom"},
+      {"staff", AddressCheck::Passed, " root,bob\n"},  // the system file after it
       {"nobody", AddressCheck::Failed, "nobody"},
       {"bob,ann", AddressCheck::Failed, "bob,ann"},  // one field is one string
   };
@@ -65,7 +69,7 @@ TEST_F(AddressFieldsTest, ALongAliasLineExpandsToItsEndAndItsTailIsNoKey) {
   Write("users/bob/alias", "crowd " + list + " tail x@y\n");
   std::string field = "crowd";
   EXPECT_EQ(CheckAddress(field), AddressCheck::Passed);
-  EXPECT_EQ(field, list + " tail x@y\n");
+  EXPECT_EQ(field, list);  // what follows the blank is the entry's encryption id
   field = "tail";
   EXPECT_EQ(CheckAddress(field), AddressCheck::Failed);
 }
