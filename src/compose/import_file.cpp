@@ -7,6 +7,7 @@
 #include "compose/editor.h"
 #include "compose/editor_internal.h"
 #include "kit/dialog.h"
+#include "kit/text_buffer.h"
 #include "platform/dir_search.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -163,6 +164,16 @@ void ChooseInsertSource(EditHandle h) {
       InsertedFile file = ImportFile(cw && cw->role == ComposeRole::Editing);
       nameBuffer = file.name;
       if (cw) cw->insertingVerbatim = file.verbatim;
+      // An enclosure starts a line of its own: its first line ("begin",
+      // "section", the armour's BEGIN) is found by the recipient's decoder
+      // only at the start of a line. The text after the cursor follows its
+      // last line.
+      if (file.verbatim && !file.name.empty() && EditBufferOf(h).cursor.col > 0) {
+        TextBuffer& t = EditBufferOf(h);
+        BeginTextStep(t);
+        InsertAtCursor(t, "\n");
+        EndTextStep(t);
+      }
       break;
     }
   }

@@ -194,6 +194,26 @@ TEST_F(EnclosureScreen, UuencodedLinesGoInAndOutWhole) {
   EXPECT_EQ(BodyText(), "Hi\n" + blanks + "\n");
 }
 
+// An enclosure imported with the cursor inside a line starts a line of its
+// own, and the text after the cursor follows its last line: joined to the
+// text before it, its "begin" or "section" line (its armour's BEGIN line)
+// would not be found by the recipient's decoder.
+TEST_F(EnclosureScreen, AnEnclosureStartsALineOfItsOwn) {
+  dir.Write("photo.jpg", BinaryBytes(900));
+  const std::string expected = Output("/usr/bin/uuencode '" + dir.path + "/photo.jpg' photo.jpg");
+  EXPECT_TRUE(Run("Here it is: " + Import("photo.jpg") + "y<A-f>x"));
+  EXPECT_EQ(BodyText(), "Here it is: \n" + expected + "\n") << BodyText();
+  EXPECT_TRUE(Run("ab<Left>" + Import("photo.jpg") + "y<A-f>x"));
+  EXPECT_EQ(BodyText(), "a\n" + expected + "b\n") << BodyText();
+
+  UseSettings("EnCrypt=pgp2\r\nEnCrypt_opt=-fea %s +armorlines=10\r\n");
+  EXPECT_TRUE(Run("The photo: " + Import("photo.jpg") + "p" + std::string(GnupgFixture::kTesta) +
+                  "<Enter><A-f>x"));
+  ASSERT_FALSE(gComposeState.enclosure.files.empty());
+  EXPECT_EQ(BodyText(),
+            "The photo: \n" + ScratchDir::ReadFile(gComposeState.enclosure.files[0]) + "\n");
+}
+
 // Told to split, the uuencoder writes numbered parts: the first goes into
 // the text, and the enclosure lists them all in order for the send. A
 // second enclosure is refused with a notice and leaves the first whole.
