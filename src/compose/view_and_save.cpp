@@ -6,6 +6,7 @@
 #include "compose/search_form.h"
 #include "kit/event.h"
 #include "kit/screen.h"
+#include "platform/dir_tree.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/replace_file.h"
@@ -28,9 +29,13 @@ void SaveMessageCommand(EditHandle h) {
     return;
   }
   if (name.empty()) return;
-  // The file is the user's own; the old one stays whole until the new one
-  // is complete, and a link at the name is replaced, never followed.
+  // A bare name is a file in the user's own folder (made when missing). The
+  // file is the user's own; the old one stays whole until the new one is
+  // complete, and a link at the name is replaced, never followed.
+  const bool bare = InOwnFolder(name) != name;
+  name = InOwnFolder(name);
   if (!CheckOwnFilePath(name)) return;
+  if (bare) MakeParentDirectory(name);
   std::string bytes;
   const TextBuffer& t = EditBufferOf(h);
   for (int i = 0; i < LineCount(t); ++i) {

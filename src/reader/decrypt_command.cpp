@@ -38,6 +38,7 @@
 #include "support/help_context.h"
 #include "support/modal_bracket.h"
 #include "support/notice.h"
+#include "support/own_file_path.h"
 #include "support/pgp_decrypt.h"
 #include "support/work_files.h"
 
@@ -70,10 +71,6 @@ struct PhraseWiper {
   std::string& phrase;
   ~PhraseWiper() { ClearSecret(phrase); }
 };
-
-std::string UserDirectory() {
-  return gState.paths.uDir + "\\" + gState.userName;
-}
 
 // "DecryptDlg": true when it ended with DeCrypt; the phrase typed goes to
 // phrase (the dialog's own copy is cleared as it closes).
@@ -158,11 +155,13 @@ void ReportNoResult(const ChildResult& r, const std::string& program) {
 bool SaveDecryptedBinary(const ScopedWorkFile& output, const ScopedWorkFile& errors) {
   std::string original;
   if (FilePtr f = DosOpenPtr(errors.Path(), "rb")) original = OriginalFileName(f.get());
-  std::string proposal = original.empty() ? "" : UserDirectory() + "\\" + original;
-  // The proposal lies in the user's own directory: it is there to take it.
-  if (!proposal.empty()) MakeDirectoryTree(UserDirectory());
+  std::string proposal = original.empty() ? "" : OwnFolder() + "\\" + original;
   std::string name = AskBinarySaveName(proposal);
   if (name.empty()) return false;
+  // A bare name is a file in the user's own folder, as the proposal is; the
+  // folder is made when it is missing.
+  name = InOwnFolder(name);
+  if (name.rfind(OwnFolder() + "\\", 0) == 0) MakeDirectoryTree(OwnFolder());
   return PlaceDecodedFile(HostPath(output.Path()), name, kDecryptedFileMode, kBinarySaveTitle) ==
          PlaceOutcome::Placed;
 }

@@ -236,6 +236,15 @@ OwnFilePlace PlaceOfOwnFile(const std::string& dosPath) {
   return OwnFilePlace::Allowed;
 }
 
+std::string OwnFolder() {
+  return gState.paths.uDir + "\\" + gState.userName;
+}
+
+std::string InOwnFolder(const std::string& typed) {
+  if (typed.find_first_of("\\/:") != std::string::npos) return typed;
+  return OwnFolder() + "\\" + typed;
+}
+
 bool CheckOwnFilePath(const std::string& dosPath) {
   OwnFilePlace place = PlaceOfOwnFile(dosPath);
   if (place == OwnFilePlace::Allowed) return true;

@@ -48,6 +48,14 @@ enum class OwnFilePlace {
 // reach nobody's file.
 OwnFilePlace PlaceOfOwnFile(const std::string& dosPath);
 
+// The current user's own folder: the User name under u_dir.
+std::string OwnFolder();
+// Where a name the user typed for a file of their own lies: a bare name (no
+// directory, no drive) is a file in the own folder, as File > Save takes
+// one, never in whatever directory the mailer was started in; any other
+// name as typed.
+std::string InOwnFolder(const std::string& typed);
+
 // May the current user's own file be at this path? Call it each time the
 // file is about to be read or written (settings can change between the
 // typing and the use, and links can appear). True when it may; otherwise

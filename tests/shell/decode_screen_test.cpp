@@ -10,6 +10,7 @@
 #include "kit/keys.h"
 #include "shell/mailer_run.h"
 #include "support/work_files.h"
+#include "working_dir.h"
 
 namespace {
 
@@ -162,6 +163,13 @@ TEST_F(DecodeScreen, ABinaryIsSavedOverALongerFileAfterTheQuestion) {
   EXPECT_EQ(workFiles.at(0), std::vector<std::string>());
   EXPECT_NE(Row(2, 2).find("RS"), std::string::npos) << Row(2, 2);  // read and saved
   EXPECT_EQ(Row(2, 4).find("RS"), std::string::npos) << Row(2, 4);
+
+  // A bare name typed in place of the proposal is a file in the user's
+  // folder too.
+  ScopedWorkingDir started(dir / "started");
+  EXPECT_EQ(Run("<A-r><A-f>d" + Phrase() + "<Enter><C-y>copy.jpg<Enter><Esc><F10>x"), 0);
+  EXPECT_TRUE(dir.Read("users/bob/copy.jpg") == original);
+  EXPECT_FALSE(dir.Exists("started/copy.jpg"));
 }
 
 // A message in three PGP parts, mailed as 3, 1, 2 among other mail, is
@@ -237,6 +245,13 @@ TEST_F(DecodeScreen, SaveMessageWritesTheUsersOwnFileOnly) {
             "From: alice@wonder.example\r\nTo: bob\r\nSubject: s\r\n\r\nHi\r\none\r\ntwo\r\n");
   EXPECT_TRUE(Shot(0, "K:\\kovala\\password")) << shots.at(0);
   EXPECT_EQ(dir.Read("kovala/password"), before);
+
+  // A bare name is a file in the user's folder, as File > Save takes one,
+  // never in the directory the mailer was started in.
+  ScopedWorkingDir started(dir / "started");
+  EXPECT_EQ(Run("<A-r><A-f>d" + Phrase() + "<Enter><A-f>snote2.txt<Enter><A-x><Esc><F10>x"), 0);
+  EXPECT_TRUE(dir.Exists("users/bob/note2.txt"));
+  EXPECT_FALSE(dir.Exists("started/note2.txt"));
 }
 
 // Uudecode from the message window of a file's second section, the
