@@ -28,6 +28,7 @@
 #include "support/child_program.h"
 #include "support/notice.h"
 #include "support/option_words.h"
+#include "support/own_file_path.h"
 #include "support/work_files.h"
 
 namespace {
@@ -48,10 +49,6 @@ struct BusyPointer {
   BusyPointer(const BusyPointer&) = delete;
   BusyPointer& operator=(const BusyPointer&) = delete;
 };
-
-std::string UserDirectory() {
-  return gState.paths.uDir + "\\" + gState.userName;
-}
 
 void ReportUnreadable(const std::string& path, int error) {
   ErrorNotice(Centred("Cannot read the whole mailbox:\n" + path + "\n" + std::strerror(error)));
@@ -141,10 +138,13 @@ FileDecoded DecodeOneFile(const ScopedWorkFile& input, const UuencodedFile& file
   ScopedWorkFile decoded(kDecodedFilePrefix + std::to_string(number));
   ScopedWorkFile errors(kDecoderErrorFile);
   // The decoder writes into a file of the mailer's, made here, in the
-  // directory only this process can reach.
-  if (FilePtr made{decoded.Create()}; !made) {
-    ReportUnwritable(decoded.Path(), errno);
-    return FileDecoded::NotSaved;
+  // directory only this process can reach; its complaints go to another
+  // (both 0600: the redirection keeps the mode of a file that is there).
+  for (const ScopedWorkFile* f : {&decoded, &errors}) {
+    if (FilePtr made{f->Create()}; !made) {
+      ReportUnwritable(f->Path(), errno);
+      return FileDecoded::NotSaved;
+    }
   }
   FdHolder in(DosOpenFd(input.Path(), O_RDONLY));
   if (in.fd < 0 || lseek(in.fd, off_t(file.offset), SEEK_SET) < 0) {
@@ -194,7 +194,7 @@ void Uudecode(const MessageRef& ref, const std::string& encodedStartLine) {
   for (std::string& word : ExpandOptionWords(settings.uudecodeOpt, {})) decoder.push_back(word);
   // The decoder runs in the user's own directory (a failure to make it
   // shows as the failure to save there).
-  const std::string userDir = UserDirectory();
+  const std::string userDir = OwnFolder();
   MakeDirectoryTree(userDir);
   bool allSaved = true;
   for (size_t i = 0; i < files.size(); ++i) {

@@ -265,6 +265,23 @@ TEST_F(UudecodeCommand, EveryFileOfTheMessageIsDecodedOnItsOwn) {
   ExpectNoWorkFiles();
 }
 
+// What the decoder reads and the file its complaints go to are work files
+// like any other: this user's alone, whatever the umask.
+TEST_F(UudecodeCommand, TheDecodersFilesAreTheUsersAlone) {
+  Load(Msg("Subject: a", Encoded("abc", "a.bin")));
+  std::filesystem::remove(dir / "bin/uudecode");
+  dir.Write("bin/uudecode", "#!/bin/sh\nstat -L -c %a /proc/self/fd/0 /proc/self/fd/2 > '" +
+                                (dir / "modes") + "'\nexec '" + SourceDir() +
+                                "/demo/bin/uudecode' \"$@\"\n");
+  chmod((dir / "bin/uudecode").c_str(), 0755);
+  mode_t old = umask(022);
+  Uudecode(Ref(0));
+  umask(old);
+  EXPECT_EQ(dir.Read("modes"), "600\n600\n");
+  EXPECT_EQ(Saved("a.bin"), "abc");
+  ExpectNoWorkFiles();
+}
+
 // A decoder that is not there is reported by the child runner; nothing is
 // saved or marked and no work file stays.
 TEST_F(UudecodeCommand, AMissingDecoderSavesNothing) {
