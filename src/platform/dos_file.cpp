@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -362,6 +363,47 @@ FILE* DosStreamFromFd(int fd, const char* mode) {
 bool CreateSignalFile(const std::string& dosPath) {
   FdHolder fd(DosOpenFd(dosPath, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC));
   return fd.fd >= 0;
+}
+
+namespace {
+
+// A program that lets go of a signal file holds it exclusively only while
+// it removes it; a hold waits that long at most.
+constexpr int kSignalHoldAttempts = 100;
+constexpr useconds_t kSignalHoldWaitUs = 10000;
+
+// Whether fd is the file that stands at the host path now.
+bool StandsAt(int fd, const std::string& host) {
+  struct stat held, named;
+  return fstat(fd, &held) == 0 && lstat(host.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+int HoldSignalFile(const std::string& dosPath) {
+  const std::string host = HostPath(dosPath);
+  for (int attempt = 0; attempt < kSignalHoldAttempts; ++attempt) {
+    FdHolder fd(DosOpenFd(dosPath, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.fd < 0) return -1;
+    if (flock(fd.fd, LOCK_SH | LOCK_NB) != 0) {
+      usleep(kSignalHoldWaitUs);
+      continue;
+    }
+    // Removed between the open and the lock: the next open makes it anew.
+    if (StandsAt(fd.fd, host)) return fd.release();
+  }
+  return -1;
+}
+
+void ReleaseSignalFile(int fd, const std::string& dosPath) {
+  if (fd < 0) {
+    DosRemove(dosPath);
+    return;
+  }
+  FdHolder held(fd);
+  if (flock(held.fd, LOCK_EX | LOCK_NB) == 0 && StandsAt(held.fd, HostPath(dosPath)))
+    DosRemove(dosPath);
 }
 
 bool IsLoneRegularFile(int fd) {

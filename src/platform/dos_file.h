@@ -69,6 +69,18 @@ FILE* DosStreamFromFd(int fd, const char* mode);
 // directory would otherwise empty its target). False with errno.
 bool CreateSignalFile(const std::string& dosPath);
 
+// Several programs may signal by the same file at once (kill_not stands
+// while any mailer runs): each holds it, made as CreateSignalFile makes it,
+// with a shared lock for as long as it runs (the lock goes with the process,
+// a kill -9 included). The descriptor of the hold, or -1 when the file could
+// not be made or held (it is made all the same when it can be).
+int HoldSignalFile(const std::string& dosPath);
+// Lets go of a hold and closes fd: the file is removed only when no other
+// program holds it, and then under an exclusive lock, so that a hold taken
+// meanwhile makes the file anew. A hold of -1 removes the file, as before
+// there were holds.
+void ReleaseSignalFile(int fd, const std::string& dosPath);
+
 // True when fd is a regular file with exactly one name. A file the mailer
 // appends to or locks must be that: a symlink or a second hard link planted
 // in a shared directory would otherwise steer the writes into a file of the

@@ -1,6 +1,7 @@
 // Start-up and shutdown of the mailer, in the order the installation's other
 // programs rely on: got_mail is removed and kill_not created once the user is
-// known, kill_not is removed again when the event loop has ended.
+// known, kill_not is removed again when the event loop has ended (by the last
+// of the mailers that run at once).
 #include <unistd.h>
 
 #include <cstdio>
@@ -53,12 +54,20 @@ void FreeProgramState() {
 }
 
 bool gKillNotCreated = false;
+int gKillNotHold = -1;  // this run's hold on kill_not
 
-// What every end leaves in the installation's files: kill_not gone and, with
-// LogoutExit, no remembered user, so the next start asks for a login again.
-void LeaveInstallationFiles() {
-  if (gKillNotCreated) DosRemove(SpoolFile("kill_not"));
+// kill_not goes when the last mailer that runs lets go of it.
+void ReleaseKillNot() {
+  if (gKillNotCreated) ReleaseSignalFile(gKillNotHold, SpoolFile("kill_not"));
   gKillNotCreated = false;
+  gKillNotHold = -1;
+}
+
+// What every end leaves in the installation's files: kill_not gone (unless
+// another mailer still runs) and, with LogoutExit, no remembered user, so
+// the next start asks for a login again.
+void LeaveInstallationFiles() {
+  ReleaseKillNot();
   if (gState.config.logoutExit) PutSetting("Config", "User", "");
 }
 
@@ -86,7 +95,7 @@ int Shutdown() {
 // A failure of the send path that the program cannot go on from: the
 // installation's files are left as an orderly end leaves them.
 void SpoolFailureExit(int status) {
-  DosRemove(SpoolFile("kill_not"));
+  ReleaseKillNot();
   RemoveWorkFiles();
   KitStop();
   exit(status);
@@ -104,6 +113,7 @@ int RunMailer(const MailerRunOptions& options) {
   }
   gState = ProgramState{};
   gKillNotCreated = false;
+  gKillNotHold = -1;
   CatchTerminationSignals();
 
   // 2. Help context and the keys bound everywhere.
@@ -180,7 +190,7 @@ int RunMailer(const MailerRunOptions& options) {
   gState.startupPhase = false;
   // 12. The files shared with the communications engine.
   DosRemove(SpoolFile("got_mail"));
-  CreateSignalFile(SpoolFile("kill_not"));
+  gKillNotHold = HoldSignalFile(SpoolFile("kill_not"));
   gKillNotCreated = true;
   StatusLineRefresh();
   // 13. The event loop.

@@ -64,6 +64,33 @@ TEST(FileSafety, SignalFileIsNeverMadeThroughASymlinkNorTruncated) {
   EXPECT_EQ(dir.Read("present"), "kept");
 }
 
+// Several mailers run at once: kill_not stands while any of them runs, so
+// only the last to let go removes it, and a hold taken while another is
+// let go has a file of its own.
+TEST(FileSafety, ASignalFileGoesWithTheLastHold) {
+  ScratchDir dir;
+  const std::string path = dir.path + "\\kill_not";
+  int first = HoldSignalFile(path);
+  int second = HoldSignalFile(path);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  ReleaseSignalFile(first, path);
+  EXPECT_TRUE(dir.Exists("kill_not"));
+  ReleaseSignalFile(second, path);
+  EXPECT_FALSE(dir.Exists("kill_not"));
+  // The name was taken away between the open and the lock: the hold makes
+  // the file anew and holds that one.
+  int third = HoldSignalFile(path);
+  ASSERT_GE(third, 0);
+  ASSERT_EQ(unlink(dir.At("kill_not").c_str()), 0);
+  int fourth = HoldSignalFile(path);
+  ASSERT_GE(fourth, 0);
+  ReleaseSignalFile(third, path);  // the old file is no longer at the name
+  EXPECT_TRUE(dir.Exists("kill_not"));
+  ReleaseSignalFile(fourth, path);
+  EXPECT_FALSE(dir.Exists("kill_not"));
+}
+
 TEST(FileSafety, LockRefusesASymlinkOrASecondNameAndWritesNothing) {
   ScratchDir dir;
   dir.Put("victim", "precious");

@@ -1,7 +1,10 @@
 // The mailer from start to end on the memory screen: scripted keys in, the
 // screens seen on the way and the files left behind out.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 
+#include "platform/dos_file.h"
 #include "shell/mailer_run.h"
 
 namespace {
@@ -20,6 +23,20 @@ TEST_F(MailerRun, RememberedUserOpensMailboxWithoutLoginAndExitCleansUp) {
   EXPECT_NE(Ini().find("User=\r\n"), std::string::npos);
   EXPECT_TRUE(dir.Exists("kovala/KOVALA.BAK"));
   EXPECT_EQ(dir.Read("mail/bob"), kBobMailbox);
+}
+
+// kill_not stands while a mailer runs: a mailer that ends while another one
+// still holds the file (here the test, as a second mailer would) leaves it.
+TEST_F(MailerRun, KillNotStaysWhileAnotherMailerRuns) {
+  WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+  dir.Write("spool/kill_not", "");
+  FdHolder other(open((dir / "spool/kill_not").c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_EQ(flock(other.fd, LOCK_SH), 0);
+  EXPECT_EQ(Run("<F10>x"), 0);
+  EXPECT_TRUE(dir.Exists("spool/kill_not"));
+  other = FdHolder();
+  EXPECT_EQ(Run("<F10>x"), 0);
+  EXPECT_FALSE(dir.Exists("spool/kill_not"));
 }
 
 // "ln -s victim spool/kill_not" must not empty the victim when the mailer
