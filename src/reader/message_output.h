@@ -13,8 +13,9 @@
 // this user or else the saved-mail file (savfile) in upper case. "Save"
 // appends the message (or part) to the file typed, in the file's format
 // (mailbox or text), and marks its record saved (40h), its list row
-// redrawn. A failure is reported and leaves the dialog open and the file
-// as it was.
+// redrawn; a part leaves the digest's marks alone, since the digest's
+// other parts were not saved. A failure is reported and leaves the dialog
+// open and the file as it was.
 void SaveMessage(const MessageRef& message);
 
 // File > PipeItem (commands 107, 534, 535): the "Pipe Mail Message To A

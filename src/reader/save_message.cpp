@@ -202,7 +202,9 @@ void SaveAccept(const MessageRef& message, int& phase) {
     SaveFailedNotice(path, errno);
     return;
   }
-  SetMessageStatus(message, kStatusSaved, true);
+  // A saved message is left out of the mailbox at its next update; a part
+  // of a digest saves the part alone, so the digest keeps its marks.
+  if (!message.part) SetMessageStatus(message, kStatusSaved, true);
   phase = kPhaseClose;
 }
 

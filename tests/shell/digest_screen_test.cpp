@@ -369,8 +369,19 @@ TEST_F(DigestCommands, SaveWritesThePartPipeTakesTheDigestPrintPrintsThePart) {
   size_t lines = 0;
   for (size_t at = 0; (at = printed.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
   EXPECT_EQ(lines, 20u);
-  // The digest got its saved mark.
-  EXPECT_NE(shots.back().find("RS"), std::string::npos) << shots.back();
+}
+
+// Saving a part saves that part only: the digest gets no saved mark, so
+// Quit (Update) keeps the whole digest, its other parts too (a saved
+// message would be left out; the read digest goes to the read file).
+TEST_F(DigestCommands, SavingAPartKeepsTheWholeDigest) {
+  EXPECT_EQ(Run("<A-r><A-g><Down><Enter><F10>s<C-y>keep<Enter>y<A-F4><Esc><Esc><F11><F10>q"), 0);
+  EXPECT_EQ(dir.Read("users/bob/keep.ML"), "\x01\x01\x01\n" + kSecondPart + "\n\n");
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(shots[0].find("RS"), std::string::npos) << shots[0];
+  std::string kept = dir.Read("users/bob/MSGFILE.ML");
+  EXPECT_NE(kept.find("Subject: The Digest\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("Subject: Part 3\n"), std::string::npos) << kept;
 }
 
 // Uudecode of the digest window is on when the digest holds uuencoded
