@@ -156,7 +156,7 @@ bool EncryptMessage(EditHandle h, const std::string& recipient) {
   std::string plain;
   TextBlock b = t.block;
   for (int line = b.start.line; line <= b.end.line && line < LineCount(t); ++line) {
-    std::string text = LineText(t, line);
+    std::string text(LineText(t, line));
     int from = line == b.start.line ? b.start.col : 0;
     int to = line == b.end.line ? b.end.col : int(text.size());
     std::string part = text.substr(size_t(from), size_t(std::max(0, to - from)));

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "kit/edit_internal.h"
+#include "kit/line_splitter.h"
 #include "kit/msgbox.h"
 #include "kit/screen.h"
 #include "platform/dos_file.h"
@@ -23,110 +24,40 @@
 
 namespace {
 
-// A file's bytes for the load, read straight into a buffer of the file's
-// length that nothing fills first. (A mapping of the file would save the
-// copy, but another program that shortens the file meanwhile would end
-// this one with SIGBUS.)
-class FileBytes {
- public:
-  // False (errno set) when the file cannot be read.
-  bool Read(const std::string& name) {
-    FdHolder fd(DosOpenFd(name, O_RDONLY));
-    if (fd.fd < 0 && errno == ENODEV) {
-      // A device (PRN and the like) reads through its stream: nothing.
-      return DosOpenPtr(name, "rb") != nullptr;
-    }
-    if (fd.fd < 0) return false;
-    struct stat st {};
-    if (fstat(fd.fd, &st) != 0) return false;
-    if (S_ISDIR(st.st_mode)) {
-      errno = EISDIR;
-      return false;
-    }
-    // On until the end: a file that grew meanwhile, a pipe.
-    size_t room = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1
-                                                        : size_t{1} << 16;
-    data_.reset(new char[room]);
-    for (;;) {
-      if (size_ == room) {
-        std::unique_ptr<char[]> more(new char[room * 2]);
-        std::memcpy(more.get(), data_.get(), size_);
-        data_ = std::move(more);
-        room *= 2;
-      }
-      ssize_t got = read(fd.fd, data_.get() + size_, room - size_);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return false;
-      if (got == 0) break;
-      size_ += static_cast<size_t>(got);
-    }
-    return true;
+// Pieces a file is read in, each handed to the splitter before the next.
+constexpr size_t kReadPiece = size_t{1} << 18;
+
+// Reads the file piece by piece into the splitter: the text is made while
+// its bytes are still in the cache, and no copy of the whole file is made
+// first. (A mapping of the file would save the copy too, but another
+// program that shortens the file meanwhile would end this one with SIGBUS.)
+// The splitter is made once the file's size is known. False (errno set)
+// when the file cannot be read.
+bool ReadInto(EditState& s, const std::string& name, std::unique_ptr<LineSplitter>& splitter) {
+  FdHolder fd(DosOpenFd(name, O_RDONLY));
+  if (fd.fd < 0 && errno == ENODEV) {
+    // A device (PRN and the like) reads through its stream: nothing.
+    splitter = std::make_unique<LineSplitter>(LineInRuleOf(s));
+    return DosOpenPtr(name, "rb") != nullptr;
   }
-  std::string_view View() const { return std::string_view(data_.get(), size_); }
-
- private:
-  std::unique_ptr<char[]> data_;
-  size_t size_ = 0;
-};
-
-// Appends src to out with its tabs expanded to the tab stops.
-void AppendExpandingTabs(std::string& out, std::string_view src, int tabWidth) {
-  const size_t width = static_cast<size_t>(std::max(1, tabWidth));
-  const size_t base = out.size();
-  for (size_t at = 0; at < src.size();) {
-    size_t tab = src.find('\t', at);
-    if (tab == std::string_view::npos) tab = src.size();
-    out.append(src.substr(at, tab - at));
-    if (tab == src.size()) break;
-    out.append(width - (out.size() - base) % width, ' ');
-    at = tab + 1;
+  if (fd.fd < 0) return false;
+  struct stat st {};
+  if (fstat(fd.fd, &st) != 0) return false;
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return false;
   }
-}
-
-constexpr size_t kSpareLines = 16;
-
-// Splits the data into lines (LF, or CR LF, ends a line; nothing follows
-// the last line end) and passes each through the line-in hook.
-void SplitIntoLines(EditState& s, std::string_view data, LoadedLines& out) {
-  out.lines.clear();
-  out.endsWithLineEnd = !data.empty() && data.back() == '\n';
-  size_t count = 1;
-  for (const char *p = data.data(), *e = data.data() + data.size();
-       (p = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(e - p)))); ++p)
-    ++count;
-  // Room for the few lines an insertion adds around them (see
-  // LineStore::Insert), so that the vector can become the text's own.
-  out.lines.reserve(count + kSpareLines);
-  std::function<void(EditHandle, std::string&)> hook = s.hooks.lineIn;
-  std::string work;
-  size_t from = 0;
-  while (from < data.size()) {
-    size_t nl = data.find('\n', from);
-    size_t end = nl == std::string::npos ? data.size() : nl;
-    size_t cut =
-        nl != std::string_view::npos && end > from && data[end - 1] == '\r' ? end - 1 : end;
-    std::string_view text(data.data() + from, cut - from);
-    if (hook) {
-      // The hook works on one line kept from line to line; the lines it
-      // leaves are each made at their own size (one allocation a line).
-      work.assign(text);
-      hook(s.handle, work);
-      size_t a = 0;
-      for (size_t b; (b = work.find('\n', a)) != std::string::npos; a = b + 1)
-        out.lines.emplace_back(work, a, b - a);
-      out.lines.emplace_back(work, a, std::string::npos);
-    } else if (s.opt.expandTabs && text.find('\t') != std::string_view::npos) {
-      std::string line;
-      line.reserve(text.size() + 2 * static_cast<size_t>(std::max(1, s.opt.tabWidth)));
-      AppendExpandingTabs(line, text, s.opt.tabWidth);
-      out.lines.push_back(std::move(line));
-    } else {
-      out.lines.emplace_back(text);
-    }
-    if (nl == std::string::npos) break;
-    from = nl + 1;
+  splitter = std::make_unique<LineSplitter>(
+      LineInRuleOf(s), S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0);
+  std::unique_ptr<char[]> piece(new char[kReadPiece]);
+  // On until the end: a file that grew meanwhile, a pipe.
+  for (;;) {
+    ssize_t got = read(fd.fd, piece.get(), kReadPiece);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    splitter->Feed(std::string_view(piece.get(), static_cast<size_t>(got)));
   }
-  if (out.lines.empty()) out.lines.emplace_back();
 }
 
 // The output of a write: for a file, a replacement of it (a temporary file
@@ -213,20 +144,33 @@ std::string NoticeText(EditNotice notice, const std::string& name, int error) {
 
 }  // namespace
 
-LoadResult LoadFileLines(EditState& s, const std::string& name, LoadedLines& out) {
-  FileBytes data;
+LineInRule LineInRuleOf(EditState& s) {
+  LineInRule rule;
+  rule.expandTabs = s.opt.expandTabs;
+  rule.tabWidth = s.opt.tabWidth;
+  if (s.hooks.lineIn) {
+    // A copy: the hook may set other hooks while the lines come in.
+    rule.hook = [hook = s.hooks.lineIn, h = s.handle](std::string& line) { hook(h, line); };
+  }
+  return rule;
+}
+
+LoadResult LoadFileLines(EditState& s, const std::string& name, TextLines& out) {
+  std::unique_ptr<LineSplitter> splitter;
   errno = 0;
-  if (!data.Read(name)) {
+  if (!ReadInto(s, name, splitter)) {
     bool missing = errno == ENOENT || errno == ENOTDIR;
-    SplitIntoLines(s, std::string_view(), out);
+    out = LineSplitter(LineInRuleOf(s)).Finish();
     return missing ? LoadResult::Missing : LoadResult::Failed;
   }
-  SplitIntoLines(s, data.View(), out);
+  out = splitter->Finish();
   return LoadResult::Ok;
 }
 
-void LoadMemoryLines(EditState& s, const std::string& text, LoadedLines& out) {
-  SplitIntoLines(s, text, out);
+void LoadMemoryLines(EditState& s, const std::string& text, TextLines& out) {
+  LineSplitter splitter(LineInRuleOf(s), text.size());
+  splitter.Feed(text);
+  out = splitter.Finish();
 }
 
 void EditOutputLines(EditHandle h, const std::function<void(const std::string& line)>& out) {
@@ -234,7 +178,7 @@ void EditOutputLines(EditHandle h, const std::function<void(const std::string& l
   if (!s) return;
   std::string line;
   for (int l = 0; l < LineCount(s->text); ++l) {
-    line = LineText(s->text, l);
+    line.assign(LineText(s->text, l));
     if (s->hooks.lineOut) s->hooks.lineOut(h, line);
     out(line);
   }
@@ -257,15 +201,15 @@ bool WriteTextRange(EditState& s, const std::string& name, TextPos from, TextPos
   std::string& data = file.Buffer();
   std::string line;
   for (int l = from.line; !empty && l <= lastLine; ++l) {
-    const std::string& text = LineText(t, l);
+    std::string_view text = LineText(t, l);
     size_t a = l == from.line ? static_cast<size_t>(from.col) : 0;
     size_t b = l == to.line ? static_cast<size_t>(to.col) : text.size();
     if (hook) {
-      line.assign(text, a, b - a);
+      line.assign(text.substr(a, b - a));
       hook(s.handle, line);
       data += line;
     } else {
-      data.append(text, a, b - a);
+      data += text.substr(a, b - a);
     }
     data += end;
     file.Flush(false);

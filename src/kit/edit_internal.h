@@ -24,14 +24,13 @@ struct EditState {
 
 EditState* FindEditState(EditHandle h);
 
-// Lines read from a file or from memory through the line-in hook.
-struct LoadedLines {
-  std::vector<std::string> lines;
-  bool endsWithLineEnd = false;
-};
+// Lines read from a file or from memory through the window's line-in rule
+// (its line-in hook, or its tab expansion).
+struct LineInRule;
+LineInRule LineInRuleOf(EditState& s);
 enum class LoadResult { Ok, Missing, Failed };
-LoadResult LoadFileLines(EditState& s, const std::string& name, LoadedLines& out);
-void LoadMemoryLines(EditState& s, const std::string& text, LoadedLines& out);
+LoadResult LoadFileLines(EditState& s, const std::string& name, TextLines& out);
+void LoadMemoryLines(EditState& s, const std::string& text, TextLines& out);
 // Writes the text between two positions (a block, or with wholeText all of
 // it) to the file through the line-out hook, every line followed by the
 // window's line end; reports a failure through the notice hook.

@@ -57,7 +57,7 @@ void Find(EditState& s) {
 // (one undo step, so nothing typed is lost to it).
 bool LoadAgain(EditState& s) {
   if (s.name.empty()) return false;
-  LoadedLines loaded;
+  TextLines loaded;
   LoadResult result = LoadFileLines(s, s.name, loaded);
   if (result != LoadResult::Ok) {
     ReportEditNotice(
@@ -65,15 +65,12 @@ bool LoadAgain(EditState& s) {
         true);
     return false;
   }
-  std::string text;
-  for (size_t i = 0; i < loaded.lines.size(); ++i) {
-    if (i) text += '\n';
-    text += loaded.lines[i];
-  }
+  // The lines as read, without a line end after the last one.
+  loaded.endsWithLineEnd = false;
   TextBuffer& t = s.text;
   BeginTextStep(t);
   DeleteTextRange(t, TextPos{}, EndOfText(t));
-  InsertTextAt(t, TextPos{}, text);
+  InsertLinesAt(t, TextPos{}, std::move(loaded));
   MoveCursorTo(t, TextPos{});
   EndTextStep(t);
   return true;
@@ -288,7 +285,7 @@ bool InsertEditFile(EditHandle h) {
   std::string name = s->name;
   s->name = kept;
   if (name.empty() || s->text.readOnly) return false;
-  LoadedLines loaded;
+  TextLines loaded;
   LoadResult result = LoadFileLines(*s, name, loaded);
   if (result != LoadResult::Ok) {
     ReportEditNotice(
@@ -296,7 +293,7 @@ bool InsertEditFile(EditHandle h) {
         true);
     return false;
   }
-  bool inserted = InsertLinesAtCursor(s->text, std::move(loaded.lines), loaded.endsWithLineEnd);
+  bool inserted = InsertLinesAtCursor(s->text, std::move(loaded));
   KeepCursorInView(*s);
   return inserted;
 }

@@ -25,7 +25,7 @@ void PaintLine(EditState& s, int row, int cols, std::string& cells, std::vector<
   cells.assign(static_cast<size_t>(cols), ' ');
   attrs.assign(static_cast<size_t>(cols), normal);
   if (line < LineCount(t)) {
-    const std::string& text = LineText(t, line);
+    std::string_view text = LineText(t, line);
     bool marked = BlockMarked(t);
     bool found = t.lastMatch.line == line && t.lastMatchLength > 0;
     for (int c = 0; c < cols; ++c) {

@@ -239,7 +239,7 @@ void SetEditSourceText(EditHandle h, const std::string& text) {
 bool LoadEditText(EditHandle h) {
   EditState* s = FindEditState(h);
   if (!s) return false;
-  LoadedLines loaded;
+  TextLines loaded;
   LoadResult result = LoadResult::Ok;
   if (s->pendingText) {
     LoadMemoryLines(*s, s->pendingMemory, loaded);
@@ -248,7 +248,7 @@ bool LoadEditText(EditHandle h) {
     result = LoadFileLines(*s, s->name, loaded);
   }
   s->pendingFile = s->pendingText = false;
-  ResetText(s->text, std::move(loaded.lines));
+  ResetText(s->text, std::move(loaded));
   s->top = s->left = 0;
   if (result == LoadResult::Missing) ReportEditNotice(*s, EditNotice::FileMissing, s->name, false);
   if (result == LoadResult::Failed) ReportEditNotice(*s, EditNotice::ReadFailed, s->name, true);

@@ -2,13 +2,8 @@
 #include "kit/text_buffer.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
-
-// Free slots made at once when the gap is used up: a fraction of the text,
-// so that a run of new lines costs amortised O(1) each.
-constexpr size_t kMinGap = 16;
 
 // Moves a position as an insertion of the text from `at` to `end` does.
 void ShiftForInsert(TextPos& p, TextPos at, TextPos end) {
@@ -65,49 +60,51 @@ UndoStep& RecordingStep(TextBuffer& t) {
 }
 
 TextPos RawInsert(TextBuffer& t, TextPos at, std::string_view text) {
-  std::string& line = t.lines.At(at.line);
+  const size_t col = static_cast<size_t>(at.col);
   size_t nl = text.find('\n');
   if (nl == std::string_view::npos) {
-    line.insert(static_cast<size_t>(at.col), text);
+    t.lines.Own(at.line).insert(col, text);
     return TextPos{at.line, at.col + static_cast<int>(text.size())};
   }
-  std::string tail = line.substr(static_cast<size_t>(at.col));
-  line.resize(static_cast<size_t>(at.col));
-  line.append(text.substr(0, nl));
-  std::vector<std::string> added;
-  size_t from = nl + 1;
-  for (;;) {
-    size_t next = text.find('\n', from);
-    if (next == std::string_view::npos) {
-      added.emplace_back(text.substr(from));
-      break;
-    }
-    added.emplace_back(text.substr(from, next - from));
-    from = next + 1;
+  std::string tail(t.lines.At(at.line).substr(col));
+  std::string& first = t.lines.Own(at.line);
+  first.resize(col);
+  first.append(text.substr(0, nl));
+  std::string_view rest = text.substr(nl + 1);
+  if (rest.find('\n') == std::string_view::npos) {
+    // One line break (Enter, a piece of two lines): the new line is a
+    // string of its own, as an edit would make it anyway.
+    TextPos end{at.line + 1, static_cast<int>(rest.size())};
+    t.lines.Insert(at.line + 1, std::string(rest) + tail);
+    return end;
   }
-  TextPos end{at.line + static_cast<int>(added.size()), static_cast<int>(added.back().size())};
-  added.back().append(tail);
+  // More lines: they share one block, the last one owns the old tail.
+  TextLines added = TextLinesOf(rest);
+  const int count = static_cast<int>(added.lines.size());
+  TextPos end{at.line + count, static_cast<int>(added.lines.back().size)};
   t.lines.Insert(at.line + 1, std::move(added));
+  if (!tail.empty()) t.lines.Own(end.line).append(tail);
   return end;
 }
 
 std::string RawDelete(TextBuffer& t, TextPos from, TextPos to) {
-  std::string& first = t.lines.At(from.line);
+  const size_t fromCol = static_cast<size_t>(from.col), toCol = static_cast<size_t>(to.col);
   if (from.line == to.line) {
-    std::string gone = first.substr(static_cast<size_t>(from.col), to.col - from.col);
-    first.erase(static_cast<size_t>(from.col), to.col - from.col);
+    std::string gone(t.lines.At(from.line).substr(fromCol, toCol - fromCol));
+    t.lines.Own(from.line).erase(fromCol, toCol - fromCol);
     return gone;
   }
-  std::string gone = first.substr(static_cast<size_t>(from.col));
+  std::string gone(t.lines.At(from.line).substr(fromCol));
   for (int l = from.line + 1; l < to.line; ++l) {
     gone += '\n';
     gone += t.lines.At(l);
   }
-  const std::string& last = t.lines.At(to.line);
+  std::string_view last = t.lines.At(to.line);
   gone += '\n';
-  gone.append(last, 0, static_cast<size_t>(to.col));
-  std::string rest = last.substr(static_cast<size_t>(to.col));
-  first.resize(static_cast<size_t>(from.col));
+  gone += last.substr(0, toCol);
+  std::string rest(last.substr(toCol));
+  std::string& first = t.lines.Own(from.line);
+  first.resize(fromCol);
   first += rest;
   t.lines.Erase(from.line + 1, to.line - from.line);
   return gone;
@@ -127,78 +124,13 @@ TextPos EndOf(TextPos at, std::string_view text) {
 
 }  // namespace
 
-// ---- LineStore ----
-
-void LineStore::MoveGap(size_t to) {
-  if (GapSize() == 0) {
-    // Nothing to move (and moving a string onto itself would empty it).
-    gapStart_ = gapEnd_ = to;
-  } else if (to < gapStart_) {
-    // Lines [to, gapStart) move to the end of the gap.
-    size_t count = gapStart_ - to;
-    std::move_backward(slots_.begin() + to, slots_.begin() + gapStart_, slots_.begin() + gapEnd_);
-    gapStart_ = to;
-    gapEnd_ -= count;
-  } else if (to > gapStart_) {
-    size_t count = to - gapStart_;
-    std::move(slots_.begin() + gapEnd_, slots_.begin() + gapEnd_ + count,
-              slots_.begin() + gapStart_);
-    gapStart_ += count;
-    gapEnd_ += count;
-  }
-}
-
-void LineStore::GrowGap(size_t atLeast) {
-  if (GapSize() >= atLeast) return;
-  size_t add = std::max({atLeast - GapSize(), kMinGap, slots_.size() / 2});
-  slots_.insert(slots_.begin() + gapEnd_, add, std::string());
-  gapEnd_ += add;
-}
-
-void LineStore::Insert(int i, std::vector<std::string> lines) {
-  const size_t at = static_cast<size_t>(i), count = static_cast<size_t>(Count());
-  if (lines.size() > count) {
-    // More new lines than there are (a file inserted into a short text):
-    // their vector becomes the store, the lines there were go around them.
-    MoveGap(count);
-    lines.insert(lines.begin(), std::make_move_iterator(slots_.begin()),
-                 std::make_move_iterator(slots_.begin() + static_cast<ptrdiff_t>(at)));
-    lines.insert(lines.end(), std::make_move_iterator(slots_.begin() + static_cast<ptrdiff_t>(at)),
-                 std::make_move_iterator(slots_.begin() + static_cast<ptrdiff_t>(count)));
-    slots_ = std::move(lines);
-    gapStart_ = gapEnd_ = slots_.size();
-    return;
-  }
-  MoveGap(at);
-  GrowGap(lines.size());
-  for (std::string& line : lines) slots_[gapStart_++] = std::move(line);
-}
-
-void LineStore::Insert(int i, std::string line) {
-  MoveGap(static_cast<size_t>(i));
-  GrowGap(1);
-  slots_[gapStart_++] = std::move(line);
-}
-
-void LineStore::Erase(int i, int count) {
-  if (count <= 0) return;
-  MoveGap(static_cast<size_t>(i));
-  for (int k = 0; k < count; ++k) std::string().swap(slots_[gapEnd_++]);
-}
-
-void LineStore::Assign(std::vector<std::string> lines) {
-  if (lines.empty()) lines.emplace_back();
-  slots_ = std::move(lines);
-  gapStart_ = gapEnd_ = slots_.size();
-}
-
 // ---- text ----
 
 int LineCount(const TextBuffer& t) {
   return t.lines.Count();
 }
 
-const std::string& LineText(const TextBuffer& t, int line) {
+std::string_view LineText(const TextBuffer& t, int line) {
   return t.lines.At(line);
 }
 
@@ -206,7 +138,11 @@ std::string WholeText(const TextBuffer& t) {
   return TextBetween(t, TextPos{}, EndOfText(t));
 }
 
-void ResetText(TextBuffer& t, std::vector<std::string> lines) {
+void ResetText(TextBuffer& t, const std::vector<std::string>& lines) {
+  ResetText(t, TextLinesOf(lines));
+}
+
+void ResetText(TextBuffer& t, TextLines lines) {
   t.lines.Assign(std::move(lines));
   t.cursor = TextPos{};
   t.goalCol = -1;
@@ -223,14 +159,19 @@ std::string TextBetween(const TextBuffer& t, TextPos from, TextPos to) {
   from = ClampPos(t, from);
   to = ClampPos(t, to);
   if (!(from < to)) return std::string();
-  if (from.line == to.line) return t.lines.At(from.line).substr(from.col, to.col - from.col);
-  std::string out = t.lines.At(from.line).substr(static_cast<size_t>(from.col));
+  if (from.line == to.line)
+    return std::string(t.lines.At(from.line).substr(from.col, to.col - from.col));
+  size_t size = 0;
+  for (int l = from.line; l <= to.line; ++l) size += t.lines.At(l).size() + 1;
+  std::string out;
+  out.reserve(size);
+  out += t.lines.At(from.line).substr(static_cast<size_t>(from.col));
   for (int l = from.line + 1; l < to.line; ++l) {
     out += '\n';
     out += t.lines.At(l);
   }
   out += '\n';
-  out.append(t.lines.At(to.line), 0, static_cast<size_t>(to.col));
+  out += t.lines.At(to.line).substr(0, static_cast<size_t>(to.col));
   return out;
 }
 
@@ -271,20 +212,26 @@ TextPos InsertTextAt(TextBuffer& t, TextPos p, std::string_view text) {
   return end;
 }
 
-TextPos InsertLinesAt(TextBuffer& t, TextPos p, std::vector<std::string> lines,
-                      bool endsWithLineEnd) {
+TextPos InsertLinesAt(TextBuffer& t, TextPos p, TextLines lines) {
   p = ClampPos(t, p);
-  if (endsWithLineEnd || lines.empty()) lines.emplace_back();
-  if (lines.size() == 1) return InsertTextAt(t, p, lines[0]);
+  if (lines.endsWithLineEnd || lines.lines.empty()) lines.lines.emplace_back();
+  if (lines.lines.size() == 1) {
+    const LineSlot& only = lines.lines[0];
+    return InsertTextAt(t, p, std::string_view(only.data, only.data ? only.size : 0));
+  }
   UndoStep& step = RecordingStep(t);
   // The new lines go in before the line at p, the first taking that line's
   // text before p and the last its text after p; then the old line goes.
-  const std::string& line = t.lines.At(p.line);
-  const int added = static_cast<int>(lines.size());
-  TextPos end{p.line + added - 1, static_cast<int>(lines.back().size())};
-  lines.back().append(line, static_cast<size_t>(p.col));
-  lines.front().insert(0, line, 0, static_cast<size_t>(p.col));
+  // Only those two lines get strings of their own (when there is anything
+  // to add to them): the others stay in their blocks.
+  std::string_view line = t.lines.At(p.line);
+  std::string head(line.substr(0, static_cast<size_t>(p.col)));
+  std::string tail(line.substr(static_cast<size_t>(p.col)));
+  const int added = static_cast<int>(lines.lines.size());
+  TextPos end{p.line + added - 1, static_cast<int>(lines.lines.back().size)};
   t.lines.Insert(p.line, std::move(lines));
+  if (!head.empty()) t.lines.Own(p.line).insert(0, head);
+  if (!tail.empty()) t.lines.Own(end.line).append(tail);
   t.lines.Erase(p.line + added, 1);
   step.edits.push_back(UndoEdit{true, p, std::string(), true, end});
   ShiftMarks(t, [&](TextPos& q) { ShiftForInsert(q, p, end); });

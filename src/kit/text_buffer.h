@@ -2,13 +2,14 @@
 // block, insert and overwrite, word and tab movement, the block operations,
 // paragraph reformatting, find and replace, and undo/redo of every edit.
 //
-// The text is a gap buffer of lines. Edits come at the cursor, one line at a
-// time, and the view, the line hooks, search and reformatting all work on
-// whole lines: a gap of free line slots kept at the last edited line makes
-// splitting and joining lines there cost O(1), while reading any line by its
-// number stays a plain index. (A piece table or rope would make the line
-// index itself the thing to maintain, with no gain for texts of this kind.)
-// A line is a std::string of any bytes (NUL included) without its line end.
+// The text is a gap buffer of lines (line_store.h). Edits come at the
+// cursor, one line at a time, and the view, the line hooks, search and
+// reformatting all work on whole lines: a gap of free line slots kept at the
+// last edited line makes splitting and joining lines there cost O(1), while
+// reading any line by its number stays a plain index. (A piece table or rope
+// would make the line index itself the thing to maintain, with no gain for
+// texts of this kind.) A line is any bytes (NUL included) without its line
+// end; lines loaded or inserted together share blocks until they are edited.
 //
 // Positions are (line, column) with the column a byte offset into the line;
 // the cursor never stands past the end of its line. Every change goes through
@@ -24,38 +25,13 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/line_store.h"
+
 struct TextPos {
   int line = 0;
   int col = 0;
   friend bool operator==(const TextPos&, const TextPos&) = default;
   friend auto operator<=>(const TextPos&, const TextPos&) = default;
-};
-
-// The lines, with a gap of free slots at the last place lines were added or
-// removed.
-class LineStore {
- public:
-  int Count() const { return static_cast<int>(slots_.size() - GapSize()); }
-  std::string& At(int i) { return slots_[Slot(i)]; }
-  const std::string& At(int i) const { return slots_[Slot(i)]; }
-  // Inserts lines before line i (i == Count() appends).
-  void Insert(int i, std::vector<std::string> lines);
-  void Insert(int i, std::string line);
-  void Erase(int i, int count);
-  // Replaces everything by the given lines (at least one).
-  void Assign(std::vector<std::string> lines);
-  void Reserve(size_t lines) { slots_.reserve(lines); }
-
- private:
-  size_t GapSize() const { return gapEnd_ - gapStart_; }
-  size_t Slot(int i) const {
-    size_t k = static_cast<size_t>(i);
-    return k < gapStart_ ? k : k + GapSize();
-  }
-  void MoveGap(size_t to);
-  void GrowGap(size_t atLeast);
-  std::vector<std::string> slots_{std::string()};
-  size_t gapStart_ = 1, gapEnd_ = 1;
 };
 
 // The block: each end is set on its own (F4 / Ctrl-F4); the block is marked
@@ -115,12 +91,14 @@ struct TextBuffer {
 
 // ---- text ----
 int LineCount(const TextBuffer& t);
-const std::string& LineText(const TextBuffer& t, int line);
+// The line's bytes, valid until the text next changes.
+std::string_view LineText(const TextBuffer& t, int line);
 // The whole text with '\n' between lines (and none after the last).
 std::string WholeText(const TextBuffer& t);
 // Replaces the text by `lines` (none: one empty line), cursor at the start,
 // no block, undo log emptied, changed mark cleared.
-void ResetText(TextBuffer& t, std::vector<std::string> lines);
+void ResetText(TextBuffer& t, TextLines lines);
+void ResetText(TextBuffer& t, const std::vector<std::string>& lines);
 // The text between two positions, lines joined with '\n'.
 std::string TextBetween(const TextBuffer& t, TextPos from, TextPos to);
 // The position clamped into the text.
@@ -137,10 +115,9 @@ void SetTextChanged(TextBuffer& t, bool changed);
 // Inserts text ('\n' splits lines) at p; returns the position after it.
 TextPos InsertTextAt(TextBuffer& t, TextPos p, std::string_view text);
 // The same for a text given as its lines, joined by '\n' (and followed by
-// one when endsWithLineEnd): the strings are taken over, not split again
-// (a whole file inserted at once).
-TextPos InsertLinesAt(TextBuffer& t, TextPos p, std::vector<std::string> lines,
-                      bool endsWithLineEnd);
+// one when lines.endsWithLineEnd): the lines and their blocks are taken
+// over, not split again (a whole file inserted at once).
+TextPos InsertLinesAt(TextBuffer& t, TextPos p, TextLines lines);
 // Deletes [from, to); returns the deleted text.
 std::string DeleteTextRange(TextBuffer& t, TextPos from, TextPos to);
 // Groups the primitives made until the matching EndTextStep into one undo
@@ -184,7 +161,7 @@ bool ReformatParagraph(TextBuffer& t);
 // Inserts text at the cursor and puts the cursor after it.
 bool InsertAtCursor(TextBuffer& t, std::string_view text);
 // The same for a text given as its lines (InsertLinesAt).
-bool InsertLinesAtCursor(TextBuffer& t, std::vector<std::string> lines, bool endsWithLineEnd);
+bool InsertLinesAtCursor(TextBuffer& t, TextLines lines);
 void ToggleInsertMode(TextBuffer& t);
 
 // ---- blocks ----

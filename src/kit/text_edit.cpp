@@ -12,7 +12,7 @@ int LineLength(const TextBuffer& t, int line) {
   return static_cast<int>(LineText(t, line).size());
 }
 
-const std::string& CursorLine(const TextBuffer& t) {
+std::string_view CursorLine(const TextBuffer& t) {
   return LineText(t, t.cursor.line);
 }
 
@@ -78,7 +78,7 @@ void WordLeft(TextBuffer& t) {
 
 void WordRight(TextBuffer& t) {
   TextPos p = t.cursor;
-  const std::string& line = LineText(t, p.line);
+  std::string_view line = LineText(t, p.line);
   size_t next = NextWordStart(line, static_cast<size_t>(p.col));
   if (next < line.size()) {
     p.col = static_cast<int>(next);
@@ -87,7 +87,7 @@ void WordRight(TextBuffer& t) {
     p.col = static_cast<int>(line.size());
     while (p.line + 1 < LineCount(t)) {
       ++p.line;
-      const std::string& below = LineText(t, p.line);
+      std::string_view below = LineText(t, p.line);
       size_t first = below.empty() || IsWordByte(static_cast<unsigned char>(below[0]))
                          ? 0
                          : NextWordStart(below, 0);
@@ -258,7 +258,7 @@ bool DeleteToLineEnd(TextBuffer& t) {
 bool DeleteToNextWord(TextBuffer& t) {
   return Step(t, [&] {
     TextPos at = t.cursor;
-    const std::string& line = CursorLine(t);
+    std::string_view line = CursorLine(t);
     TextPos to = at.col < static_cast<int>(line.size())
                      ? TextPos{at.line, static_cast<int>(NextWordStart(line, at.col))}
                      : TextPos{at.line + 1, 0};
@@ -285,10 +285,12 @@ bool InsertAtCursor(TextBuffer& t, std::string_view text) {
   });
 }
 
-bool InsertLinesAtCursor(TextBuffer& t, std::vector<std::string> lines, bool endsWithLineEnd) {
-  if (!endsWithLineEnd && (lines.empty() || (lines.size() == 1 && lines[0].empty()))) return false;
+bool InsertLinesAtCursor(TextBuffer& t, TextLines lines) {
+  if (!lines.endsWithLineEnd &&
+      (lines.lines.empty() || (lines.lines.size() == 1 && lines.lines[0].size == 0)))
+    return false;
   return Step(t, [&] {
-    t.cursor = InsertLinesAt(t, t.cursor, std::move(lines), endsWithLineEnd);
+    t.cursor = InsertLinesAt(t, t.cursor, std::move(lines));
     t.goalCol = -1;
   });
 }

@@ -6,22 +6,22 @@
 
 namespace {
 
-bool BlankLine(const std::string& line) {
-  return line.find_first_not_of(" \t") == std::string::npos;
+bool BlankLine(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-std::string Indent(const std::string& line) {
-  return line.substr(0, line.find_first_not_of(" \t"));
+std::string Indent(std::string_view line) {
+  return std::string(line.substr(0, line.find_first_not_of(" \t")));
 }
 
-void SplitWords(const std::string& line, std::vector<std::string>& words) {
+void SplitWords(std::string_view line, std::vector<std::string>& words) {
   size_t i = 0;
   while (i < line.size()) {
     i = line.find_first_not_of(" \t", i);
-    if (i == std::string::npos) break;
+    if (i == std::string_view::npos) break;
     size_t end = line.find_first_of(" \t", i);
-    if (end == std::string::npos) end = line.size();
-    words.push_back(line.substr(i, end - i));
+    if (end == std::string_view::npos) end = line.size();
+    words.emplace_back(line.substr(i, end - i));
     i = end;
   }
 }

@@ -64,7 +64,7 @@ bool NextMatch(const TextBuffer& t, TextPos p, TextPos& found) {
     return false;
   }
   for (int l = p.line; l >= 0; --l) {
-    const std::string& line = LineText(t, l);
+    std::string_view line = LineText(t, l);
     size_t before = l == p.line ? static_cast<size_t>(p.col) : line.size() + 1;
     size_t at = FindBackward(line, before, s.find, s.caseSensitive);
     if (at != std::string_view::npos) {

@@ -48,7 +48,7 @@ inline MarkedText ParseMarked(const std::string& marked) {
 inline std::string Marked(const TextBuffer& t) {
   std::string out;
   for (int l = 0; l < LineCount(t); ++l) {
-    const std::string& line = LineText(t, l);
+    std::string_view line = LineText(t, l);
     for (size_t c = 0; c <= line.size(); ++c) {
       TextPos p{l, static_cast<int>(c)};
       if (t.block.endSet && t.block.end == p) out += ']';

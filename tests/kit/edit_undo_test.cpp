@@ -108,7 +108,9 @@ TEST_F(EditUndoTest, InsertedLinesAreAsTheTextTheyJoinTo) {
     const std::string want = Marked(Text());
     Open(c.marked);
     const std::string before = Marked(Text());
-    ASSERT_TRUE(InsertLinesAtCursor(Text(), c.lines, c.endsWithLineEnd)) << c.marked;
+    TextLines lines = TextLinesOf(c.lines);
+    lines.endsWithLineEnd = c.endsWithLineEnd;
+    ASSERT_TRUE(InsertLinesAtCursor(Text(), std::move(lines))) << c.marked;
     EXPECT_EQ(Marked(Text()), want) << c.marked;
     ASSERT_TRUE(RunEditOp(edit, EditOp::Undo));
     EXPECT_EQ(Marked(Text()), before) << c.marked;
@@ -116,7 +118,8 @@ TEST_F(EditUndoTest, InsertedLinesAreAsTheTextTheyJoinTo) {
     EXPECT_EQ(WholeText(Text()), ParseMarked(want).text) << c.marked;
   }
   Open("ab|");
-  EXPECT_FALSE(InsertLinesAtCursor(Text(), {""}, false));  // an empty file inserts nothing
+  EXPECT_FALSE(InsertLinesAtCursor(
+      Text(), TextLinesOf(std::vector<std::string>{""})));  // an empty file inserts nothing
 }
 
 }  // namespace

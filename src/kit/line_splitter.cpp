@@ -1,0 +1,132 @@
+// The line splitter and its stream.
+#include "kit/line_splitter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Blocks start at the expected size (a little over, for expanded tabs) or
+// small, and double up to a limit: few blocks for any text, and a block's
+// unused end is never written, so it costs address space only.
+constexpr size_t kFirstBlock = size_t{1} << 16;
+constexpr size_t kLargestBlock = size_t{1} << 26;
+
+ssize_t WriteToSplitter(void* cookie, const char* bytes, size_t size) {
+  static_cast<LineSplitter*>(cookie)->Feed(std::string_view(bytes, size));
+  return static_cast<ssize_t>(size);
+}
+
+}  // namespace
+
+LineSplitter::LineSplitter(LineInRule rule, size_t sizeHint)
+    : rule_(std::move(rule)), nextBlock_(std::max(kFirstBlock, sizeHint + sizeHint / 4 + 4096)) {}
+
+char* LineSplitter::Room(size_t bytes) {
+  if (bytes > freeSize_) {
+    size_t size = std::max(bytes, nextBlock_);
+    out_.blocks.emplace_back(new char[size]);
+    free_ = out_.blocks.back().get();
+    freeSize_ = size;
+    nextBlock_ = std::min(kLargestBlock, std::max(nextBlock_, size) * 2);
+  }
+  return free_;
+}
+
+void LineSplitter::Keep(std::string_view bytes) {
+  if (bytes.empty()) {
+    out_.lines.emplace_back();  // an empty line needs no bytes
+    return;
+  }
+  char* at = Room(bytes.size());
+  std::memcpy(at, bytes.data(), bytes.size());
+  out_.Add(at, bytes.size());
+  free_ += bytes.size();
+  freeSize_ -= bytes.size();
+}
+
+void LineSplitter::TakeLine(std::string_view text) {
+  if (rule_.hook) {
+    work_.assign(text);
+    rule_.hook(work_);
+    std::string_view done = work_;
+    for (size_t nl; (nl = done.find('\n')) != std::string_view::npos; done.remove_prefix(nl + 1))
+      Keep(done.substr(0, nl));
+    Keep(done);
+    return;
+  }
+  size_t tabs =
+      rule_.expandTabs ? static_cast<size_t>(std::count(text.begin(), text.end(), '\t')) : 0;
+  if (tabs == 0) {
+    Keep(text);
+    return;
+  }
+  // Expanded straight into the block: each tab becomes at most width blanks.
+  const size_t width = static_cast<size_t>(std::max(1, rule_.tabWidth));
+  char* start = Room(text.size() + tabs * (width - 1));
+  char* at = start;
+  for (char c : text) {
+    if (c != '\t') {
+      *at++ = c;
+      continue;
+    }
+    size_t blanks = width - static_cast<size_t>(at - start) % width;
+    std::memset(at, ' ', blanks);
+    at += blanks;
+  }
+  size_t size = static_cast<size_t>(at - start);
+  out_.Add(start, size);
+  free_ += size;
+  freeSize_ -= size;
+}
+
+void LineSplitter::EndLine(std::string_view raw) {
+  if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+  longest_ = std::max(longest_, raw.size() + 1);
+  TakeLine(raw);
+}
+
+void LineSplitter::Feed(std::string_view bytes) {
+  if (bytes.empty()) return;
+  any_ = true;
+  lastWasLineEnd = bytes.back() == '\n';
+  while (!bytes.empty()) {
+    const char* nl = static_cast<const char*>(std::memchr(bytes.data(), '\n', bytes.size()));
+    if (!nl) {
+      partial_.append(bytes);
+      return;
+    }
+    std::string_view line = bytes.substr(0, static_cast<size_t>(nl - bytes.data()));
+    if (partial_.empty()) {
+      EndLine(line);
+    } else {
+      partial_.append(line);
+      EndLine(partial_);
+      partial_.clear();
+    }
+    bytes.remove_prefix(line.size() + 1);
+  }
+}
+
+TextLines LineSplitter::Finish() {
+  if (!partial_.empty()) {
+    // A last line without a line end keeps even a CR at its end.
+    longest_ = std::max(longest_, partial_.size());
+    TakeLine(partial_);
+    partial_.clear();
+  }
+  if (out_.lines.empty()) out_.lines.emplace_back();
+  out_.endsWithLineEnd = any_ && lastWasLineEnd;
+  free_ = nullptr;
+  freeSize_ = 0;
+  return std::move(out_);
+}
+
+FILE* OpenSplitterStream(LineSplitter& splitter) {
+  cookie_io_functions_t io{nullptr, WriteToSplitter, nullptr, nullptr};
+  FILE* f = fopencookie(&splitter, "w", io);
+  // Large pieces: a copy that writes line by line reaches the splitter in
+  // few calls.
+  if (f) setvbuf(f, nullptr, _IOFBF, size_t{1} << 16);
+  return f;
+}
