@@ -102,6 +102,10 @@ bool ComposeMessage() {
   // without it nothing could be sent (nor kept), so nothing is started.
   if (!CheckWorkDirectory()) return false;
   gComposeState.enclosure = EnclosureState{};
+  // An encryption id comes only from this composition's alias picker: one
+  // left by a composition that never reached the editor (its header dialog
+  // cancelled) would encrypt this message for the wrong person.
+  gAutoEncryptKey.clear();
   const bool reply = gComposeState.mode == ComposeMode::Reply;
   StartEditorComposition(reply);
   // However the composition ends, its checkpoint slot is free afterwards.

@@ -159,6 +159,18 @@ TEST_F(ComposeScreen, AliasPickerFillsTheFieldAndTheEncryptionId) {
   EXPECT_EQ(gAutoEncryptKey, "  Hub Admin");
 }
 
+// The encryption id belongs to the composition whose alias gave it: one
+// left with Cancel leaves none for the next message, which would otherwise
+// go out encrypted for the wrong person.
+TEST_F(ComposeScreen, AnAbandonedCompositionsEncryptionIdIsNotTheNextOnes) {
+  dir.Write("users/bob/alias", "hub   admin@hub   Hub Admin\r\n");
+  std::string keyWhileEditing = "unset";
+  whileEditing = [&] { keyWhileEditing = gAutoEncryptKey; };
+  EXPECT_EQ(Run("<A-m>s<A-a><Enter><Esc><A-m>sroot<Tab>Plain<Enter><F10>x"), 0);
+  EXPECT_EQ(editorRuns, 1);
+  EXPECT_EQ(keyWhileEditing, "");
+}
+
 TEST_F(ComposeScreen, AliasButtonWithoutAliasFileSaysSo) {
   EXPECT_EQ(Run("<A-m>s<A-a><F11><Enter><Esc><F10>x"), 0);
   EXPECT_TRUE(Shot(0, "Can't open Alias file:")) << shots[0];
