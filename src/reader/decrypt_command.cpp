@@ -151,6 +151,11 @@ void ReportNoResult(const ChildResult& r, const std::string& program) {
     ErrorNotice(kNoDecryptedTextNotice);
 }
 
+void ReportFailedRun(const ChildResult& r) {
+  ErrorNotice("PGP reported a failure (exit status " + std::to_string(r.exitStatus) +
+              "):\nwhat it gave may be cut short or altered.");
+}
+
 // The decrypted file saved under a name the user chooses. True when saved.
 bool SaveDecryptedBinary(const ScopedWorkFile& output, const ScopedWorkFile& errors) {
   std::string original;
@@ -265,6 +270,11 @@ void Decrypt(const MessageRef& ref) {
   DecryptedKind kind = DecryptedKind::None;
   if (FilePtr out = DosOpenPtr(output.Path(), "rb")) kind = ClassifyDecrypted(out.get());
   busy.reset();
+  // A program that failed after writing (a message changed on the way
+  // fails its check once its text is out) says so before the text is shown
+  // or saved: it is not passed off as a clean decryption.
+  const bool failed = kind != DecryptedKind::None && !result.Succeeded();
+  if (failed) ReportFailedRun(result);
   bool used = false;
   switch (kind) {
     case DecryptedKind::None:
@@ -272,7 +282,7 @@ void Decrypt(const MessageRef& ref) {
       break;
     case DecryptedKind::Binary:
       if (SaveDecryptedBinary(output, errors)) {
-        SetMessageStatus(ref, kStatusSaved, true);
+        if (!failed) SetMessageStatus(ref, kStatusSaved, true);
         used = true;
       }
       break;
@@ -281,6 +291,6 @@ void Decrypt(const MessageRef& ref) {
       break;
   }
   // The parts of a multi-part message are marked once what they carried
-  // has been shown or saved.
-  if (used) MarkMessagesSaved(ref.mailbox, partMessages);
+  // has been shown or saved whole.
+  if (used && !failed) MarkMessagesSaved(ref.mailbox, partMessages);
 }

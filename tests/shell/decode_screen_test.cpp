@@ -137,6 +137,27 @@ TEST_F(DecodeScreen, AWrongPhraseOrNoProgramShowsNoText) {
   EXPECT_TRUE(Shot(0, "nopgp\\pgp.exe"));
 }
 
+// A message changed on the way: the PGP program gives what it decrypted
+// but fails its check. The text is shown only after a notice that says so,
+// never as if it had decrypted cleanly.
+TEST_F(DecodeScreen, AFailedRunThatGaveTextIsToldBeforeTheText) {
+  dir.Write("plain.tmp", "The key is under the stone.\n");
+  std::string cipher =
+      GnupgFixture::Shell("gpg --batch --compress-algo none -e -r testa@kovala.example < '" +
+                          (dir / "plain.tmp") + "'");
+  ASSERT_GT(cipher.size(), 100u);
+  cipher[cipher.size() - 20] ^= 1;  // in the last packet: the text, then the failed check
+  dir.Write("bad.bin", cipher);
+  std::string armour = GnupgFixture::Shell("gpg --enarmor < '" + (dir / "bad.bin") + "'");
+  for (size_t at; (at = armour.find("ARMORED FILE")) != std::string::npos;)
+    armour.replace(at, 12, "MESSAGE");
+  Mailbox(Message("shed", armour));
+  EXPECT_EQ(Run("<A-r><A-f>d" + Phrase() + "<Enter><A-F12><Enter><A-F12><A-x><Esc><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "PGP reported a failure (exit status")) << shots[0];
+  EXPECT_TRUE(Shot(1, "Ln    1/")) << shots[1];  // then the view window
+}
+
 // A decrypted binary file is offered for saving under the name its sender
 // gave it, in the user's directory; over a longer file that stands there it
 // goes only after the question, and leaves exactly the decrypted bytes. The
