@@ -260,6 +260,7 @@ void Decrypt(const MessageRef& ref) {
   run.inputPath = block.Path();
   run.outputPath = output.Path();
   run.errorPath = errors.Path();
+  run.runningNote = kDecryptingText;
   ChildResult result;
   {
     DecryptingWindow decrypting;

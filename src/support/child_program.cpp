@@ -1,5 +1,6 @@
 #include "support/child_program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -175,12 +176,19 @@ ChildResult RunUserCommand(const std::string& commandLine, ChildScreen mode,
 }
 
 ChildResult RunProgramDirect(const std::string& programPath, const std::vector<std::string>& args,
-                             const std::string& swapFile, const ChildRedirect& redirect) {
+                             const std::string& swapFile, const ChildRedirect& redirect,
+                             const std::string& runningNote) {
   (void)swapFile;  // the mailer is not swapped out on this system
-  bool cleared =
-      ScreenStarted() && ScreenBackend() == BackendKind::Terminal && FullScreenWindowOnTop();
+  bool terminal = ScreenStarted() && ScreenBackend() == BackendKind::Terminal;
+  bool cleared = terminal && FullScreenWindowOnTop();
+  int rows = terminal ? ScreenRows() : 0, cols = terminal ? ScreenCols() : 0;
   KitSuspend();
-  if (cleared) ClearSuspendedTerminal();
+  if (cleared || (terminal && !runningNote.empty())) ClearSuspendedTerminal();
+  if (terminal && !runningNote.empty()) {
+    int col = std::max(0, (cols - int(runningNote.size())) / 2);
+    printf("\033[%d;%dH\033[5m%s\033[0m", rows / 2 + 1, col + 1, runningNote.c_str());
+    fflush(stdout);
+  }
   ChildResult r = SpawnDirect(programPath, args, redirect);
   KitResume();
   return r;

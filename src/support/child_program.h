@@ -40,9 +40,13 @@ ChildResult RunUserCommand(const std::string& commandLine, ChildScreen mode,
 
 // Runs a program by its path, without resolution or interpreter, with each
 // argument as it stands. The kit is suspended for the run; nothing is
-// reported on the screen: the caller says what the result means.
+// reported on the screen: the caller says what the result means. A
+// runningNote is what the terminal shows meanwhile (centred, blinking), for
+// a program that writes nothing there itself: the kit's own window saying
+// so is gone while the kit is suspended.
 ChildResult RunProgramDirect(const std::string& programPath, const std::vector<std::string>& args,
-                             const std::string& swapFile, const ChildRedirect& redirect = {});
+                             const std::string& swapFile, const ChildRedirect& redirect = {},
+                             const std::string& runningNote = "");
 
 // The cleared full-screen window of a PlainScreen run, open while the
 // object lives: for a caller that runs a program by its path

@@ -119,5 +119,6 @@ ChildResult RunPgpDecrypt(const PgpDecryptRun& run, std::string& passPhrase) {
   r.workDir = run.programDir;
   r.keepFds = {pass.fd};
   r.env = {{"PGPPASSFD", std::to_string(pass.fd)}, {"GNUPGHOME", home.Path()}};
-  return RunProgramDirect(run.program, DecryptArguments(run.optionTemplate), "", r);
+  return RunProgramDirect(run.program, DecryptArguments(run.optionTemplate), "", r,
+                          run.runningNote);
 }

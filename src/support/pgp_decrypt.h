@@ -21,6 +21,7 @@ struct PgpDecryptRun {
   std::string inputPath;       // the armoured text, read as standard input
   std::string outputPath;      // standard output: the decrypted data
   std::string errorPath;       // standard error: what the program says
+  std::string runningNote;     // shown on the terminal while it runs ("" : nothing)
 };
 
 // The arguments of a decryption's option text: its words, where the word

@@ -10,7 +10,16 @@
 # afterwards.
 source "$(dirname "$0")/e2e_lib.sh"
 install_fixture e2e_decode
-cp "$KV_SOURCE_DIR/demo/bin/pgp" "$INST/bin/pgp"
+# The PGP program: the demo installation's wrapper, held back until the
+# file KV_PGP_HOLD names exists, so the screen can be read while it runs.
+cat > "$INST/bin/pgp" <<EOF
+#!/bin/sh
+i=0
+[ -n "\${KV_PGP_HOLD:-}" ] && : > "\$KV_PGP_HOLD.started"
+while [ -n "\${KV_PGP_HOLD:-}" ] && [ ! -e "\$KV_PGP_HOLD" ] && [ \$i -lt 400 ]; do sleep 0.05; i=\$((i + 1)); done
+exec '$KV_SOURCE_DIR/demo/bin/pgp' "\$@"
+EOF
+chmod 755 "$INST/bin/pgp"
 
 # Throwaway keys in a GnuPG home of the test's own.
 export GNUPGHOME="$E2E_ROOT/gnupg"
@@ -65,7 +74,7 @@ gpg --batch --armor -e -r testa@kovala.example < "$work/photo.jpg" > "$work/phot
 mkdir -p "$INST/users/bob"
 head -c 20000 /dev/zero | tr '\0' 'o' > "$INST/users/bob/photo.jpg"   # longer than the photo
 
-E2E_ENV="GNUPGHOME='$GNUPGHOME'"
+E2E_ENV="GNUPGHOME='$GNUPGHOME' KV_PGP_HOLD='$E2E_ROOT/pgp-go'"
 start_mailer 80 25
 wait_for "Login Prompt"
 keys bob Tab bob123 Enter
@@ -104,6 +113,10 @@ wait_for "Pass Phrase:"
 keys -l "$phrase"
 screen_text | grep -qF "sesame" && fail "the pass phrase is shown"
 keys Enter
+# While the PGP program runs, the screen says what is going on.
+wait_until "the PGP program started" test -e "$E2E_ROOT/pgp-go.started"
+wait_for "Decrypting..."
+touch "$E2E_ROOT/pgp-go"
 wait_for "under the stone."
 screen_text | grep -qF "Hi Bob," || fail "the text before the block is not shown"
 screen_text | grep -qF "Bye." || fail "the text after the block is not shown"
