@@ -32,6 +32,10 @@ bool EndsLine(const LinePiece& piece) {
   return piece.data[piece.len - 1] == '\n';
 }
 
+bool IsLineEnd(std::string_view bytes) {
+  return bytes == "\n" || bytes == "\r\n";
+}
+
 bool StartsWith(std::string_view line, std::string_view word) {
   return line.substr(0, word.size()) == word;
 }
@@ -52,7 +56,11 @@ bool LayOutDigestPart(int fd, uint64_t start, uint64_t end, std::string_view sep
     if (piece.IsSeparator()) break;
     if (lineStart && StartsDigestSeparator(bytes, separator)) break;
     for (size_t at = 0; at < bytes.size(); at += kDigestLinePiece) {
-      row.assign(bytes.substr(at, kDigestLinePiece));
+      std::string_view chunk = bytes.substr(at, kDigestLinePiece);
+      // The line end of a line that filled the piece before it is no row:
+      // the line has no empty line after it.
+      if ((at > 0 || !lineStart) && IsLineEnd(chunk)) continue;
+      row.assign(chunk);
       ExpandTabs(row, tabs);
       AddRow(out, row);
       if (!text && !row.empty()) {

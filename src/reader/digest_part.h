@@ -18,7 +18,8 @@ constexpr size_t kDigestLinePiece = 127;
 
 // Lays out the part that starts at file position `start` of fd as the
 // digest window shows it: each line (piece) one row, its line end (LF or
-// CR LF) and trailing blanks taken off, tabs expanded to `tabs`; no header
+// CR LF) and trailing blanks taken off (the line end of a line that fills
+// its last piece makes no row), tabs expanded to `tabs`; no header
 // line is hidden or highlighted. Stops before the first line that begins
 // with `separator` (compared over its whole length, case counts), before a
 // line that begins with Ctrl-A, at `end` or at the end of the file.

@@ -84,6 +84,19 @@ TEST_F(DigestPartTest, RowsHoldNoLineEndsAndLongLinesComeInPieces) {
   EXPECT_EQ(l.width, 127u);
 }
 
+// A line that fills its last piece exactly leaves no empty row for its
+// line end: 127 characters and LF, 126 and CR LF, a line of two scanner
+// pieces (254 characters) and its LF.
+TEST_F(DigestPartTest, ALineEndAfterAFullPieceIsNoRowOfItsOwn) {
+  const std::string a(127, 'a'), c(126, 'c'), e(254, 'e');
+  MessageRef ref =
+      PartAfter(Msg("From: list@x\nSubject: D",
+                    kSep + "\n\nSubject: s\n\n" + a + "\n" + c + "\r\n" + e + "\nend\n\n"));
+  Laid l = Lay(ref);
+  EXPECT_EQ(l.rows, (std::vector<std::string>{"", "Subject: s", "", a, c, e.substr(0, 127),
+                                              e.substr(127), "end", ""}));
+}
+
 // DigestAuthor takes the From: and Subject: lines of the part's own header
 // only, each at the start of a line.
 TEST_F(DigestPartTest, TheAuthorComesFromThePartsOwnHeader) {
