@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr unsigned kNewFileQuestion = 3081;  // catalogue: create a mailbox file?
-constexpr unsigned kNewFileTitle = 3082;
-
 // The last save of the run, kept with the user who made it: another user
 // who logs in is offered the saved-mail file of their own, not a path into
 // the first user's folder.
@@ -89,8 +86,8 @@ bool RefuseKind(const std::string& path, SaveFileKind kind) {
 // Esc): the dialog stays open for another name.
 bool AskNewFileFormat(SaveFormat& format) {
   MessageBoxRequest q;
-  q.title = MessageCatalogue(kNewFileTitle);
-  q.body = MessageCatalogue(kNewFileQuestion);
+  q.title = MessageCatalogue(kMsgSaveCreateTitle);
+  q.body = MessageCatalogue(kMsgSaveCreateQuestion);
   q.buttons = ButtonSet::YesNoCancel;
   q.defaultButton = 0;
   q.beep = true;
