@@ -81,6 +81,14 @@ TEST_F(KeywordConfigurationTest, DirectoryOnAnUnmappedDriveIsIgnored) {
   EXPECT_TRUE(fs::is_directory(DriveC() / "n"));
 }
 
+// A value without a drive is a path of the working directory: the blank
+// kept in front of " C:\n " makes it one.
+TEST_F(KeywordConfigurationTest, ADirectoryWithoutADriveIsMadeInTheWorkingDirectory) {
+  KeywordConfiguration config = ReadConfig("NEWS= C:\\n \n");
+  EXPECT_EQ(config.newsDir, " C:\\n ");
+  EXPECT_TRUE(fs::is_directory(WorkDir() / " C:" / "n "));
+}
+
 struct LineCase {
   const char* name;
   std::string ini;

@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include "working_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -86,8 +89,11 @@ class LogtrimTest : public ::testing::Test {
     env_.Set("KOVALA", ConfigDir().string());
     env_.Set("KOVALA_DRIVE_C", DriveC().string());
     env_.Set("KOVALA_DRIVE_D", DriveD().string());
+    // A directory named without a drive lies in the working directory.
+    cwd_ = std::make_unique<ScopedWorkingDir>(WorkDir().string());
   }
   void TearDown() override {
+    cwd_.reset();
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }
@@ -97,6 +103,7 @@ class LogtrimTest : public ::testing::Test {
   fs::path DriveC() const { return root_ / "c"; }
   fs::path DriveD() const { return root_ / "d"; }
   fs::path Root() const { return root_; }
+  fs::path WorkDir() const { return root_ / "work"; }
   // The temporary path as logtrim forms and reports it.
   std::string LogDosPath(const std::string& name = "uucp.log") const {
     return ConfigDir().string() + "\\log\\" + name;
@@ -105,4 +112,5 @@ class LogtrimTest : public ::testing::Test {
 
   fs::path root_;
   EnvGuard env_;
+  std::unique_ptr<ScopedWorkingDir> cwd_;
 };
