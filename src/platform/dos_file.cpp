@@ -387,6 +387,8 @@ int HoldSignalFile(const std::string& dosPath) {
     FdHolder fd(DosOpenFd(dosPath, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC));
     if (fd.fd < 0) return -1;
     if (flock(fd.fd, LOCK_SH | LOCK_NB) != 0) {
+      // A file system without locks: the file stands, unheld.
+      if (errno != EWOULDBLOCK) return -1;
       usleep(kSignalHoldWaitUs);
       continue;
     }
