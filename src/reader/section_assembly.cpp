@@ -123,12 +123,13 @@ bool WriteSections(int fd, uint64_t limit, const SectionScan& scan, FILE* out) {
   std::string whole;
   for (const SectionPlace& place : scan.sections) {
     lines.Start(fd, place.bodyOffset, limit);
-    // The line after the "section" line (an empty one as the encoders
-    // write it) is not part of the body.
-    if (!lines.Next(line)) continue;
-    while (lines.Next(line, &whole)) {
+    // The empty line the encoders write after the "section" line is not
+    // part of the body. A data line there (a splitter that writes none) is:
+    // dropping it would cut a line out of the file unnoticed.
+    for (bool first = true; lines.Next(line, &whole); first = false) {
       if (line.separator) break;
       std::string_view text = WithoutLineEnd(whole);
+      if (text.empty() && first) continue;
       if (text.empty()) break;
       bool written;
       if (std::optional<BeginLine> begin = ParseBeginLine(text))

@@ -75,7 +75,8 @@ SectionScan ScanSections(int fd, uint64_t limit, const std::string& fileName);
 std::string MissingSectionText(const SectionScan& scan);
 
 // Writes the bodies of a complete scan to out, section by section: from
-// each body's start, the line after the "section" line is left out, then
+// each body's start, the empty line after the "section" line is left out
+// (a line with data there is the body's first), then
 // lines are copied up to the end of the file, an empty line or a message
 // separator (none of these copied); a line beginning with "end" is copied
 // and ends the section. Lines are written with a line feed alone, and each

@@ -115,6 +115,26 @@ TEST_F(Sections, BodiesEndAtAnEmptyLineASeparatorOrEnd) {
   EXPECT_EQ(out.Text(), "begin 644 f.zip\nM1\nM2\n`\nM3\nend\n");
 }
 
+// The line after a "section" line is passed over only when it is the empty
+// line encoders put there: from a splitter that writes none, the first
+// data line (the "begin" line of section 1) is the file's, and dropping it
+// would lose the file or cut a line out of it unnoticed.
+TEST_F(Sections, ADataLineRightAfterTheSectionLineIsKept) {
+  std::string mailbox =
+      "\x01\x01\x01\nSubject: 1\n\nsection 1 of 2 of file g.zip\nbegin 644 g.zip\nM1\n" +
+      std::string("\x01\x01\x01\nSubject: 2\n\nsection 2 of 2 of file g.zip\r\n\r\nM2\nend\n") +
+      "\x01\x01\x01\nSubject: 3\n\nsection 1 of file h.zip\nM3\nend\n";
+  OpenMailbox box(dir, "bob", mailbox);
+  for (const char* name : {"g.zip", "h.zip"}) {
+    SectionScan scan = ScanSections(box.fd, box.size, name);
+    ASSERT_TRUE(scan.Complete()) << name;
+    TempFile out;
+    ASSERT_TRUE(WriteSections(box.fd, box.size, scan, out.f));
+    EXPECT_EQ(out.Text(),
+              std::string(name) == "g.zip" ? "begin 644 g.zip\nM1\nM2\nend\n" : "M3\nend\n");
+  }
+}
+
 // The decoder gets the "begin" line in its safe form: a bare name and no
 // set-id bit.
 TEST_F(Sections, TheBeginLineIsHandedOnInItsSafeForm) {
