@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/edit_window.h"
 #include "kit/window.h"
 #include "mailbox/message_ref.h"
 #include "mailbox/outgoing_header.h"
@@ -180,13 +181,13 @@ bool ForwardMessage(const MessageRef& message, const ParsedHeader& header);
 
 // The editor's Import Cur Msg (number 0) and Import Oth Msg: asks how to
 // bring the message in (quoted with its header, quoted text only, or as it
-// is) and writes it into the import work file "$$TMP$$.EDT"; returns that
-// file's path, or "" when the user cancelled or nothing could be written.
-// Number 0 is the composition's current message (the one answered, in a
+// is) and copies it into the text of the edit window at its cursor (one
+// undo step); false when the user cancelled or nothing could be copied (a
+// notice says why). Number 0 is the composition's current message (the one answered, in a
 // new message the list's current message); another number names a message
 // of the mailbox by its number; one past the last is refused with a
 // notice. No current message changes.
-std::string ImportMessage(uint32_t number);
+bool ImportMessage(EditHandle h, uint32_t number);
 
 // ---------------------------------------------------------------------------
 // The personal alias file.

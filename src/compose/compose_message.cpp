@@ -63,16 +63,14 @@ WinHandle OpenHeaderWindow() {
 }
 
 // Reply mode: the answered message (or digest part) for the reference
-// window, its lines as read.
+// window, its lines as read (whatever could be copied of them).
 void CopyAnsweredMessage() {
-  FilePtr out(CreateWorkFile(WorkFilePath(kReplyWorkFile)));
-  if (!out) {
-    ErrorNotice("Cannot open Temp File");
-    return;
-  }
-  if (CopyMessageText(gComposeState.answered, CopyStyle::AsRead, out.get()) ==
-      CopyOutcome::Unopenable)
-    ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
+  CopyOutcome outcome = CopyOutcome::Copied;
+  SetReferenceText([&outcome](FILE* out) {
+    outcome = CopyMessageText(gComposeState.answered, CopyStyle::AsRead, out);
+    return outcome == CopyOutcome::Copied;
+  });
+  if (outcome == CopyOutcome::Unopenable) ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
 }
 
 // Hands the edited text to the send path, with its enclosure's parts: the
@@ -152,7 +150,6 @@ bool ComposeMessage() {
 
   DosRemove(header);
   DosRemove(body);
-  DosRemove(WorkFilePath(kImportWorkFile));
   ForgetHeaderWindow();
   // The header window is a session window: gone, the session that started
   // this composition has ended (a change of user, Exit), and whatever comes

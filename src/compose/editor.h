@@ -20,9 +20,11 @@
 // of user or the end of the session closes them); then nothing is sent.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 
+#include "kit/edit_window.h"
 #include "kit/window.h"
 
 // Editor state that lives for one composition.
@@ -39,9 +41,14 @@ extern EditorState gEditorState;
 // (Saves) encrypts the text for it, and the editor's exit hook clears it.
 extern std::string gAutoEncryptKey;
 
-// Clears the editor state for a new composition (reply: with the reference
-// window on "$$TMP$$.MSG") and forgets the header window.
+// Clears the editor state for a new composition (reply: with a reference
+// window) and forgets the header window and any reference text.
 void StartEditorComposition(bool reply);
+// A reply's answered message for the reference window: what `write` puts to
+// the stream it is given becomes the window's lines as a file's would (tabs
+// expanded), without a work file between. RunEditor shows it. False when
+// write returned false (what it wrote is kept all the same).
+bool SetReferenceText(const std::function<bool(FILE* out)>& write);
 // The composition's HeaderWindow (rows 3 to 12), which the editor hides when
 // it starts and Windows > Show Header shows and hides; 0 for none.
 void SetEditorHeaderWindow(WinHandle w);
@@ -57,15 +64,17 @@ struct InsertedFile {
 };
 
 // Commands that later parts of the composition carry out. An empty hook
-// leaves its menu item doing nothing. The import hooks run inside the edit
-// control's insert-file operation and return the name of the file to insert
-// at the cursor, or "" for nothing.
+// leaves its menu item doing nothing. The binary import hook runs inside the
+// edit control's insert-file operation and returns the name of the file to
+// insert at the cursor, or "" for nothing.
 struct ComposeEditorHooks {
   // Windows > Edit Header: the "Message Header Edit" window; afterwards the
   // header file and HeaderWindow are rewritten by the hook itself.
   std::function<void()> editHeader;
-  // File > Import Cur Msg (number 0) and Import Oth Msg (the number typed).
-  std::function<std::string(uint32_t messageNumber)> importMessage;
+  // File > Import Cur Msg (number 0) and Import Oth Msg (the number typed):
+  // brings the message into the window's text at the cursor; false when
+  // nothing went in.
+  std::function<bool(EditHandle h, uint32_t messageNumber)> importMessage;
   // File > Import File for a file that is not plain text (uuencode or PGP
   // enclosure); gets the full name, returns the file to insert (or none).
   std::function<InsertedFile(const std::string& binaryFile)> importBinaryFile;
@@ -84,8 +93,7 @@ extern ComposeEditorHooks gEditorHooks;
 // new message uses rows 1 to bottom. Starts with the text kept by
 // OfferCheckpoint when there is one (a restored text counts as changed).
 // Returns the send flag: true only after File > Exit (Saves) with a body
-// file written. Deletes the import work file "$$TMP$$.EDT" before it
-// returns.
+// file written.
 bool RunEditor(const std::string& bodyFile, int firstRow, int left, int bottom, int right);
 
 // The same editor in a reduced form for a decrypted text: one framed window

@@ -253,6 +253,10 @@ bool ComposeCommand(EditHandle h, uint16_t command) {
   ComposeWindow* cw = ComposeWindowOf(h);
   if (!cw || !EditWindowExists(h)) return false;
   InProgress running(command);
+  // Load in the reference window reads its file, the answered message's
+  // work file, again; the lines were made without that file, so the text
+  // the window shows is written there first.
+  if (command == kCmdEdLoad && cw->role == ComposeRole::Reference) WriteEditText(h);
   if (const OpBinding* b = OpOf(command)) {
     RunEditOp(h, b->op);
     return true;
@@ -307,10 +311,12 @@ bool ComposeCommand(EditHandle h, uint16_t command) {
       gCommandInProgress = 0;  // Alt-I: no import item is being carried out
       [[fallthrough]];
     case kCmdEdImportFile:
-    case kCmdEdImportCurMsg:
-    case kCmdEdImportOthMsg:
       if (cw->role != ComposeRole::Reference) InsertEditFile(h);
       if (ComposeWindow* after = ComposeWindowOf(h)) after->insertingVerbatim = false;
+      return true;
+    case kCmdEdImportCurMsg:
+    case kCmdEdImportOthMsg:
+      if (cw->role != ComposeRole::Reference) ImportMessageCommand(h, command);
       return true;
     case kCmdEdWriteBlock:
       WriteEditBlock(h);

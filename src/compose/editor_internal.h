@@ -58,7 +58,7 @@ extern EditHandle gReferenceWindow;
 
 // The screen column the status lines are measured from (RunEditor's right
 // column) and the command being carried out (the menu item or key that is
-// running, for the exit hook and ChooseInsertSource).
+// running, for the exit hook).
 extern int gStatusRightCol;
 extern uint16_t gCommandInProgress;
 
@@ -69,9 +69,16 @@ std::string KeyHelpStatusText(int line, long lines);
 // The status hook of every editor window.
 void WriteEditorStatus(EditHandle h);
 
+// The reference text SetReferenceText made (none: one empty line), taken
+// out; returns its longest line as it came (LineSplitter::LongestLine).
+size_t TakeReferenceText(TextLines& lines);
+
 // The hooks the editor installs.
 void SearchDialog(EditHandle h);
 void ChooseInsertSource(EditHandle h);
+// Import Cur Msg and Import Oth Msg (command): the message number typed for
+// the latter, then the import hook brings the message in at the cursor.
+void ImportMessageCommand(EditHandle h, uint16_t command);
 void EditorExitHook(EditHandle h);
 bool EditorKeyHook(EditHandle h, uint16_t key, uint16_t shift);
 bool ScrollBarMouse(EditHandle h, const Event& ev, int row, int col);

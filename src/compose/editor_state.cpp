@@ -11,6 +11,8 @@ void StartEditorComposition(bool reply) {
   gEditorState = EditorState{};
   gEditorState.reply = reply;
   gHeaderWindow = 0;
+  TextLines none;
+  TakeReferenceText(none);
 }
 
 void SetEditorHeaderWindow(WinHandle w) {

@@ -141,41 +141,34 @@ InsertedFile ImportFile(bool enclosures) {
 void ChooseInsertSource(EditHandle h) {
   if (gInsertSourceRunning) return;
   gInsertSourceRunning = true;
-  std::string& nameBuffer = EditNameBuffer(h);
   ComposeWindow* cw = ComposeWindowOf(h);
   if (cw) cw->insertingVerbatim = false;
-  switch (gCommandInProgress) {
-    case kCmdEdImportCurMsg:
-      nameBuffer = gEditorHooks.importMessage ? gEditorHooks.importMessage(0) : "";
-      break;
-    case kCmdEdImportOthMsg: {
-      std::string typed;
-      nameBuffer.clear();
-      uint32_t number = 0;
-      if (RunPromptBox(kResMessageNumberDlg, typed) && ReadMessageNumber(typed, number) &&
-          gEditorHooks.importMessage)
-        nameBuffer = gEditorHooks.importMessage(number);
-      break;
-    }
-    default: {
-      // Import File, and Alt-I (the control's own insert key) with no
-      // import item running, which offers the same prompt. Enclosures go
-      // only into a composition's text, which is sent with their parts.
-      InsertedFile file = ImportFile(cw && cw->role == ComposeRole::Editing);
-      nameBuffer = file.name;
-      if (cw) cw->insertingVerbatim = file.verbatim;
-      // An enclosure starts a line of its own: its first line ("begin",
-      // "section", the armour's BEGIN) is found by the recipient's decoder
-      // only at the start of a line. The text after the cursor follows its
-      // last line.
-      if (file.verbatim && !file.name.empty() && EditBufferOf(h).cursor.col > 0) {
-        TextBuffer& t = EditBufferOf(h);
-        BeginTextStep(t);
-        InsertAtCursor(t, "\n");
-        EndTextStep(t);
-      }
-      break;
-    }
+  // Import File, and Alt-I (the control's own insert key), which offers the
+  // same prompt. Enclosures go only into a composition's text, which is
+  // sent with their parts.
+  InsertedFile file = ImportFile(cw && cw->role == ComposeRole::Editing);
+  EditNameBuffer(h) = file.name;
+  if (cw) cw->insertingVerbatim = file.verbatim;
+  // An enclosure starts a line of its own: its first line ("begin",
+  // "section", the armour's BEGIN) is found by the recipient's decoder only
+  // at the start of a line. The text after the cursor follows its last line.
+  if (file.verbatim && !file.name.empty() && EditBufferOf(h).cursor.col > 0) {
+    TextBuffer& t = EditBufferOf(h);
+    BeginTextStep(t);
+    InsertAtCursor(t, "\n");
+    EndTextStep(t);
   }
+  gInsertSourceRunning = false;
+}
+
+void ImportMessageCommand(EditHandle h, uint16_t command) {
+  if (gInsertSourceRunning || !gEditorHooks.importMessage) return;
+  gInsertSourceRunning = true;
+  if (ComposeWindow* cw = ComposeWindowOf(h)) cw->insertingVerbatim = false;
+  uint32_t number = 0;
+  std::string typed;
+  if (command == kCmdEdImportCurMsg ||
+      (RunPromptBox(kResMessageNumberDlg, typed) && ReadMessageNumber(typed, number)))
+    gEditorHooks.importMessage(h, number);
   gInsertSourceRunning = false;
 }

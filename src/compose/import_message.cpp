@@ -1,17 +1,20 @@
 // The editor's Import Cur Msg and Import Oth Msg: a message of the mailbox
-// brought into the text, quoted or as it is, through the import work file.
+// brought into the text, quoted or as it is. The copy is written straight
+// into the edit control's lines (InsertEditStream): a work file between
+// would be written and read back whole, for a large message most of the
+// time the import takes.
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "compose/compose.h"
 #include "config/session.h"
+#include "kit/edit_window.h"
+#include "mailbox/copy_message_text.h"
 #include "mailbox/mailbox.h"
-#include "platform/dos_file.h"
-#include "platform/dos_path.h"
 #include "resources/catalogue.h"
 #include "support/notice.h"
 #include "support/question.h"
-#include "support/work_files.h"
 
 namespace {
 
@@ -62,22 +65,21 @@ bool ChooseImportStyle(CopyStyle& style) {
 
 }  // namespace
 
-std::string ImportMessage(uint32_t number) {
+bool ImportMessage(EditHandle h, uint32_t number) {
   MessageRef ref;
-  if (!MessageToImport(number, ref)) return "";
+  if (!MessageToImport(number, ref)) return false;
   CopyStyle style;
-  if (!ChooseImportStyle(style)) return "";
-  const std::string path = WorkFilePath(kImportWorkFile);
-  FilePtr out(CreateWorkFile(path));
-  if (!out) {
-    ErrorNotice("Can't open output file!");
-    return "";
-  }
-  CopyOutcome outcome = CopyMessageText(ref, style, out.get());
-  out = nullptr;
-  switch (outcome) {
+  if (!ChooseImportStyle(style)) return false;
+  // No outcome: the copy never started (a read-only text takes nothing).
+  std::optional<CopyOutcome> outcome;
+  bool inserted = InsertEditStream(h, [&](FILE* out) {
+    outcome = CopyMessageText(ref, style, out);
+    return outcome == CopyOutcome::Copied;
+  });
+  if (!outcome) return false;
+  switch (*outcome) {
     case CopyOutcome::Copied:
-      return path;
+      return inserted;
     case CopyOutcome::Unopenable:
       ErrorNotice("Can't open mailbox!");
       break;
@@ -90,6 +92,5 @@ std::string ImportMessage(uint32_t number) {
       ErrorNotice("Can't open output file!");
       break;
   }
-  DosRemove(path);
-  return "";
+  return false;
 }

@@ -37,7 +37,7 @@ void ExpandAndBreakLineInPlace(std::string& line, int tabWidth, int rightMargin)
   const std::string& breakText = BreakText(t);
   long limit = long(rightMargin) - 1;  // longest piece that stays whole
   if (line.find('\t') != std::string::npos) {
-    // Expanded in a buffer kept from line to line and copied back: no
+    // Expanded in a buffer kept from line to line and swapped in: no
     // allocation once both have grown to the longest line.
     static thread_local std::string expanded;
     expanded.clear();
@@ -49,7 +49,7 @@ void ExpandAndBreakLineInPlace(std::string& line, int tabWidth, int rightMargin)
       expanded.append(size_t(t) - expanded.size() % size_t(t), ' ');
       at = tab + 1;
     }
-    line.assign(expanded);
+    line.swap(expanded);
   }
   if (limit < 1 || long(line.size()) <= limit) return;
   std::string piece = std::move(line);

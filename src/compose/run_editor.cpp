@@ -1,12 +1,7 @@
 // RunEditor: the editing window of a composition and, for a reply, the
 // reference window above it, with the loop that changes between them.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "compose/checkpoint.h"
@@ -37,35 +32,10 @@ constexpr size_t kReferencePiece = 1023;  // lines are read in pieces of this si
 constexpr uint16_t kNewMessageOff[] = {kCmdEdImportCurMsg, kCmdEdMaxWindow, kCmdEdChangeWindow};
 constexpr uint16_t kReferenceOff[] = {kCmdEdReplace, kCmdEdMaxWindow};
 
-// Read as a text file in pieces of 1023 characters: a CR before the line
-// feed is no character of the line, a longer line counts as one piece.
-int ReferenceMargin() {
-  size_t longest = 0;
-  FdHolder fd(DosOpenFd(WorkFilePath(kReplyWorkFile), O_RDONLY));
-  if (fd.fd >= 0) {
-    std::vector<char> block(size_t{1} << 20);
-    size_t line = 0;  // characters of the line so far, its line end counted
-    bool cr = false;  // the last byte was a CR
-    for (;;) {
-      ssize_t got = read(fd.fd, block.data(), block.size());
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      for (const char *p = block.data(), *e = p + got; p < e;) {
-        const char* nl = static_cast<const char*>(memchr(p, '\n', size_t(e - p)));
-        const char* stop = nl ? nl : e;
-        if (stop > p) {
-          line += size_t(stop - p);
-          cr = stop[-1] == '\r';
-        }
-        if (!nl) break;
-        longest = std::max(longest, line - (cr ? 1 : 0) + 1);
-        line = 0;
-        cr = false;
-        p = nl + 1;
-      }
-    }
-    longest = std::max(longest, line);
-  }
+// The longest line as a text file is read, in pieces of 1023 characters: a
+// CR before the line feed is no character of the line, its line end is one,
+// a longer line counts as one piece.
+int ReferenceMargin(size_t longest) {
   return std::max(kReferenceMinMargin,
                   int(std::min(longest, kReferencePiece)) + kReferenceMarginExtra);
 }
@@ -82,7 +52,8 @@ EditHandle OpenReferenceWindow() {
   o.frame = false;
   o.readOnly = true;
   o.menuBar = kResReferenceMenuBar;
-  o.rightMargin = ReferenceMargin();
+  TextLines lines;
+  o.rightMargin = ReferenceMargin(TakeReferenceText(lines));
   EditHandle h = OpenEditWindow(o);
   if (!h) return 0;
   ComposeWindow& cw = AddComposeWindow(h, ComposeRole::Reference);
@@ -100,7 +71,10 @@ EditHandle OpenReferenceWindow() {
   hooks.exit = EditorExitHook;
   hooks.key = EditorKeyHook;
   SetEditHooks(h, hooks);
+  // The name is the answered message's work file, for the window's Load
+  // and Save; the text is the one made for it.
   SetEditSourceFile(h, WorkFilePath(kReplyWorkFile));
+  SetEditSourceLines(h, std::move(lines));
   return h;
 }
 
@@ -312,7 +286,6 @@ bool RunEditor(const std::string& bodyFile, int firstRow, int left, int bottom, 
 
   // An untouched message is never sent: the control wrote no body file.
   if (!DosExists(bodyFile)) gEditorState.sendFlag = false;
-  DosRemove(WorkFilePath(kImportWorkFile));
   RedrawScreen();
   return gEditorState.sendFlag;
 }

@@ -12,8 +12,9 @@ struct EditState {
   EditHooks hooks;
   TextBuffer text;
   std::string name;  // the name buffer
-  bool pendingFile = false, pendingText = false;
+  bool pendingFile = false, pendingText = false, pendingLines = false;
   std::string pendingMemory;
+  TextLines pendingMade;
   int top = 0, left = 0;  // the view's first line and column
   bool done = false;
   bool exitRan = false;

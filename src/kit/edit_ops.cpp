@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/edit_internal.h"
+#include "kit/line_splitter.h"
 #include "kit/msgbox.h"
 #include "kit/paste_buffer.h"
 #include "kit/screen.h"
@@ -294,6 +295,21 @@ bool InsertEditFile(EditHandle h) {
     return false;
   }
   bool inserted = InsertLinesAtCursor(s->text, std::move(loaded));
+  KeepCursorInView(*s);
+  return inserted;
+}
+
+bool InsertEditStream(EditHandle h, const std::function<bool(FILE* out)>& write) {
+  EditState* s = FindEditState(h);
+  if (!s || s->text.readOnly) return false;
+  LineSplitter splitter(LineInRuleOf(*s));
+  FILE* out = OpenSplitterStream(splitter);
+  if (!out) return false;
+  bool written = write(out);
+  // The stream hands its last bytes over as it closes.
+  written = fclose(out) == 0 && written;
+  if (!written || !(s = FindEditState(h)) || s->text.readOnly) return false;
+  bool inserted = InsertLinesAtCursor(s->text, splitter.Finish());
   KeepCursorInView(*s);
   return inserted;
 }

@@ -225,7 +225,15 @@ void SetEditSourceFile(EditHandle h, const std::string& name) {
   if (!s) return;
   s->name = name;
   s->pendingFile = true;
-  s->pendingText = false;
+  s->pendingText = s->pendingLines = false;
+}
+
+void SetEditSourceLines(EditHandle h, TextLines lines) {
+  EditState* s = FindEditState(h);
+  if (!s) return;
+  s->pendingMade = std::move(lines);
+  s->pendingLines = true;
+  s->pendingFile = s->pendingText = false;
 }
 
 void SetEditSourceText(EditHandle h, const std::string& text) {
@@ -233,7 +241,7 @@ void SetEditSourceText(EditHandle h, const std::string& text) {
   if (!s) return;
   s->pendingMemory = text;
   s->pendingText = true;
-  s->pendingFile = false;
+  s->pendingFile = s->pendingLines = false;
 }
 
 bool LoadEditText(EditHandle h) {
@@ -241,13 +249,16 @@ bool LoadEditText(EditHandle h) {
   if (!s) return false;
   TextLines loaded;
   LoadResult result = LoadResult::Ok;
-  if (s->pendingText) {
+  if (s->pendingLines) {
+    loaded = std::move(s->pendingMade);
+    s->pendingMade = TextLines{};
+  } else if (s->pendingText) {
     LoadMemoryLines(*s, s->pendingMemory, loaded);
     s->pendingMemory.clear();
   } else if (s->pendingFile) {
     result = LoadFileLines(*s, s->name, loaded);
   }
-  s->pendingFile = s->pendingText = false;
+  s->pendingFile = s->pendingText = s->pendingLines = false;
   ResetText(s->text, std::move(loaded));
   s->top = s->left = 0;
   if (result == LoadResult::Missing) ReportEditNotice(*s, EditNotice::FileMissing, s->name, false);
@@ -258,7 +269,7 @@ bool LoadEditText(EditHandle h) {
 EditEnd RunEditWindow(EditHandle h) {
   EditState* s = FindEditState(h);
   if (!s || !s->win || s->closed) return EditEnd::Closed;
-  if (s->pendingFile || s->pendingText) LoadEditText(h);
+  if (s->pendingFile || s->pendingText || s->pendingLines) LoadEditText(h);
   s = FindEditState(h);
   if (!s || !s->win) return EditEnd::Closed;
   s->done = false;

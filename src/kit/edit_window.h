@@ -27,6 +27,7 @@
 // changed mark stays set.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -207,6 +208,10 @@ void SetEditSourceFile(EditHandle h, const std::string& name);
 // The text comes from memory ('\n' between lines), through the line-in hook
 // like a file's lines; loaded when the window next runs.
 void SetEditSourceText(EditHandle h, const std::string& text);
+// The text is these lines, made already (as a file's would be: line_splitter.h),
+// put in when the window next runs (or by LoadEditText); the name buffer
+// stays as it is.
+void SetEditSourceLines(EditHandle h, TextLines lines);
 // Loads the pending source now (the text, undo log and changed mark start
 // afresh). A missing file gives an empty text (FileMissing); an unreadable
 // one an empty text and ReadFailed. False on either.
@@ -248,6 +253,12 @@ bool TypeEditChar(EditHandle h, char ch);
 // so the text is still written to its own file. False when nothing was
 // inserted.
 bool InsertEditFile(EditHandle h);
+// Inserts at the cursor (one undo step) what `write` puts to the stream it
+// is given, made into lines through the line-in hook as a file's would be:
+// a text made by a copy goes in without a work file. Nothing is inserted
+// when write returns false or the window is read-only. False when nothing
+// was inserted.
+bool InsertEditStream(EditHandle h, const std::function<bool(FILE* out)>& write);
 // Write block: the before-save hook, then the marked block goes to the file
 // named in the name buffer, through the line-out hook. Nothing without a
 // block or a name. False when nothing was written.

@@ -12,6 +12,10 @@ namespace {
 constexpr size_t kFirstBlock = size_t{1} << 16;
 constexpr size_t kLargestBlock = size_t{1} << 26;
 
+const char* NextTab(const char* from, const char* end) {
+  return static_cast<const char*>(std::memchr(from, '\t', static_cast<size_t>(end - from)));
+}
+
 ssize_t WriteToSplitter(void* cookie, const char* bytes, size_t size) {
   static_cast<LineSplitter*>(cookie)->Feed(std::string_view(bytes, size));
   return static_cast<ssize_t>(size);
@@ -55,24 +59,29 @@ void LineSplitter::TakeLine(std::string_view text) {
     Keep(done);
     return;
   }
-  size_t tabs =
-      rule_.expandTabs ? static_cast<size_t>(std::count(text.begin(), text.end(), '\t')) : 0;
+  const char* from = text.data();
+  const char* const end = from + text.size();
+  size_t tabs = 0;
+  for (const char* t = from; rule_.expandTabs && (t = NextTab(t, end)); ++t) ++tabs;
   if (tabs == 0) {
     Keep(text);
     return;
   }
-  // Expanded straight into the block: each tab becomes at most width blanks.
+  // Expanded straight into the block, the bytes between tabs copied whole:
+  // each tab becomes at most width blanks.
   const size_t width = static_cast<size_t>(std::max(1, rule_.tabWidth));
   char* start = Room(text.size() + tabs * (width - 1));
   char* at = start;
-  for (char c : text) {
-    if (c != '\t') {
-      *at++ = c;
-      continue;
-    }
+  for (;;) {
+    const char* tab = NextTab(from, end);
+    const char* stop = tab ? tab : end;
+    std::memcpy(at, from, static_cast<size_t>(stop - from));
+    at += stop - from;
+    if (!tab) break;
     size_t blanks = width - static_cast<size_t>(at - start) % width;
     std::memset(at, ' ', blanks);
     at += blanks;
+    from = tab + 1;
   }
   size_t size = static_cast<size_t>(at - start);
   out_.Add(start, size);

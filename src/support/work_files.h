@@ -16,7 +16,6 @@
 constexpr const char* kHeaderWorkFile = "$$$.$$$";
 constexpr const char* kBodyWorkFile = "$$$$.$$$";
 constexpr const char* kReplyWorkFile = "$$TMP$$.MSG";
-constexpr const char* kImportWorkFile = "$$TMP$$.EDT";
 constexpr const char* kFromRewriteWorkFile = "$$$.$_$";
 // The copy of a message piped into a program: a name of its own, so that a
 // pipe never touches the header file of a composition that is open.

@@ -97,9 +97,9 @@ class EditorScreen : public ::testing::Test {
   bool Run(const std::string& keys, const std::string* answered = nullptr) {
     StartEditorComposition(answered != nullptr);
     if (answered) {
-      FILE* f = fopen(HostPath(WorkFilePath(kReplyWorkFile)).c_str(), "wb");
-      fwrite(answered->data(), 1, answered->size(), f);
-      fclose(f);
+      SetReferenceText([answered](FILE* out) {
+        return fwrite(answered->data(), 1, answered->size(), out) == answered->size();
+      });
     }
     if (header) SetEditorHeaderWindow(header);
     ScriptKeys(keys);
@@ -229,6 +229,18 @@ TEST_F(EditorScreen, AltVLeavesTheReferenceWindowReadOnly) {
   Run("<F9><A-v>zz<A-F12><F9><A-x>", &answered);
   EXPECT_EQ(Row(0, 2).substr(0, 16), "answered line 1 ");
   EXPECT_TRUE(Shows(0, "View]"));
+}
+
+// The reference window's lines are made without a work file; Alt-L there
+// still reads the answered message again, from the text it shows, and
+// brings the view back to its start.
+TEST_F(EditorScreen, LoadInTheReferenceWindowReadsTheAnsweredMessageAgain) {
+  std::string answered = "first\tline\n" + Lines(40);
+  Run("<F9><C-PgDn><A-l><A-F12><F9><A-x>", &answered);
+  EXPECT_FALSE(Shows(0, "not found")) << Row(0, 10);
+  EXPECT_EQ(Row(0, 2).substr(0, 12), "first line  ");
+  EXPECT_EQ(Row(0, 3).substr(0, 16), "answered line 1 ");
+  EXPECT_TRUE(Shows(0, "[Ln    1/  41")) << Row(0, 1);
 }
 
 TEST_F(EditorScreen, ReferenceBarHasFileAndEditInactive) {

@@ -9,6 +9,7 @@
 #include "compose/checkpoint.h"
 #include "compose/compose.h"
 #include "compose/editor.h"
+#include "compose/editor_internal.h"
 #include "config/session.h"
 #include "kit/event.h"
 #include "kit/screen.h"
@@ -291,7 +292,14 @@ TEST_F(ComposeScreen, UuencodedEnclosureGoesOutAsOneMessagePerPart) {
 
 TEST_F(ComposeScreen, ReplyModeCopiesTheAnsweredMessageForTheReferenceWindow) {
   std::string reference;
-  whileEditing = [&reference] { reference = ScratchDir::ReadFile(WorkFilePath(kReplyWorkFile)); };
+  whileEditing = [&reference] {
+    // The lines made for the reference window, each with its line end.
+    TextLines lines;
+    TakeReferenceText(lines);
+    TextBuffer t;
+    ResetText(t, std::move(lines));
+    reference = WholeText(t) + "\n";
+  };
   extraSetup = [this, inner = extraSetup] {
     inner();
     BindKey(kKeyF8, [] {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "compose/editor_internal.h"
 #include "kit/dialog.h"
 #include "kit/window.h"
 #include "platform/dos_file.h"
@@ -271,7 +272,7 @@ class DigestCommands : public DigestScreen {
       inner();
       BindKey(kKeyAltF12, [this] {
         shots.push_back(ScreenText());
-        replyCopies.push_back(ReadFileOrEmpty());
+        replyCopies.push_back(ReferenceText());
       });
     };
   }
@@ -279,14 +280,10 @@ class DigestCommands : public DigestScreen {
     BindKey(kKeyAltF12, nullptr);
     DigestScreen::TearDown();
   }
-  static std::string ReadFileOrEmpty() {
-    FilePtr f = DosOpenPtr(WorkFilePath(kReplyWorkFile), "rb");
-    std::string bytes;
-    if (!f) return "<none>";
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f.get())) > 0) bytes.append(buf, n);
-    return bytes;
+  // The text of the reply's reference window, each line with its line end.
+  static std::string ReferenceText() {
+    if (!gReferenceWindow) return "<none>";
+    return WholeText(EditBufferOf(gReferenceWindow)) + "\n";
   }
   // The body of the last record of a mailbox file.
   std::string LastRecord(const std::string& mailbox) const {
