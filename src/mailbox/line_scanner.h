@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 constexpr size_t kMaxLinePiece = 254;
@@ -15,7 +16,16 @@ struct LinePiece {
   size_t len = 0;
   uint64_t offset = 0;  // file position of the piece's first byte
   bool IsSeparator() const { return static_cast<unsigned char>(data[0]) == kSeparatorChar; }
+  // The piece ends its line; a longer line goes on in the next piece.
+  bool EndsLine() const { return len > 0 && data[len - 1] == '\n'; }
 };
+
+// True when bytes, a piece that does not start a line (lineStart false),
+// hold only the line end (LF or CR LF) of a line that filled the pieces
+// before it: that line is over, and its line end is no line of its own.
+inline bool IsLeftoverLineEnd(std::string_view bytes, bool lineStart) {
+  return !lineStart && (bytes == "\n" || bytes == "\r\n");
+}
 
 struct LineScanner {
   int fd = -1;

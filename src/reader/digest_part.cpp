@@ -26,16 +26,6 @@ void AddRow(MessageLayout& out, const std::string& line) {
   ++out.findings.lineCount;
 }
 
-// The scanner's pieces end after a line feed; a line longer than a piece
-// goes on in the next one.
-bool EndsLine(const LinePiece& piece) {
-  return piece.data[piece.len - 1] == '\n';
-}
-
-bool IsLineEnd(std::string_view bytes) {
-  return bytes == "\n" || bytes == "\r\n";
-}
-
 bool StartsWith(std::string_view line, std::string_view word) {
   return line.substr(0, word.size()) == word;
 }
@@ -59,7 +49,7 @@ bool LayOutDigestPart(int fd, uint64_t start, uint64_t end, std::string_view sep
       std::string_view chunk = bytes.substr(at, kDigestLinePiece);
       // The line end of a line that filled the piece before it is no row:
       // the line has no empty line after it.
-      if ((at > 0 || !lineStart) && IsLineEnd(chunk)) continue;
+      if (IsLeftoverLineEnd(chunk, at == 0 && lineStart)) continue;
       row.assign(chunk);
       ExpandTabs(row, tabs);
       AddRow(out, row);
@@ -68,7 +58,7 @@ bool LayOutDigestPart(int fd, uint64_t start, uint64_t end, std::string_view sep
         copied.start = piece.offset;
       }
     }
-    lineStart = EndsLine(piece);
+    lineStart = piece.EndsLine();
     copied.end = piece.offset + piece.len;
     if (!text) copied.start = copied.end;
   }
@@ -95,7 +85,7 @@ bool DigestAuthor(const MessageRef& part, ParsedHeader& author) {
   while (scan.Next(piece) && !piece.IsSeparator()) {
     std::string_view text(piece.data, piece.len);
     bool starts = lineStart;
-    lineStart = EndsLine(piece);
+    lineStart = piece.EndsLine();
     if (!starts) continue;  // the rest of a long line
     if (StartsDigestSeparator(text, separator)) break;
     line.assign(text);

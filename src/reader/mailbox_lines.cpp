@@ -2,14 +2,6 @@
 
 #include <strings.h>
 
-namespace {
-
-bool EndsLine(const LinePiece& p) {
-  return p.len > 0 && p.data[p.len - 1] == '\n';
-}
-
-}  // namespace
-
 void MailboxLines::Start(int fd, uint64_t start, uint64_t limit) {
   scan_.Start(fd, start, limit);
   have_ = false;
@@ -26,7 +18,7 @@ bool MailboxLines::Next(MailboxLine& line, std::string* whole) {
   line.separator = piece_.IsSeparator();
   if (whole) whole->assign(piece_.data, piece_.len);
   uint64_t next = piece_.offset + piece_.len;
-  bool ended = EndsLine(piece_);
+  bool ended = piece_.EndsLine();
   while (!ended && scan_.Next(piece_)) {
     if (piece_.IsSeparator()) {  // a separator starts a line of its own
       have_ = true;
@@ -34,7 +26,7 @@ bool MailboxLines::Next(MailboxLine& line, std::string* whole) {
     }
     if (whole) whole->append(piece_.data, piece_.len);
     next = piece_.offset + piece_.len;
-    ended = EndsLine(piece_);
+    ended = piece_.EndsLine();
   }
   line.next = next;
   return true;

@@ -146,10 +146,15 @@ uint32_t SearchLines(int fd, uint64_t offset, uint64_t limit, uint32_t message,
   int64_t lineNumber = -1;
   uint32_t found = 0;
   bool held = false;  // piece already holds the next line to look at
+  bool lineStart = true;
   for (;;) {
     if (!held && !scanner.Next(piece)) break;
     held = false;
     if (piece.IsSeparator()) break;
+    // The line end left over by a line that filled its piece is no line.
+    const bool leftover = IsLeftoverLineEnd({piece.data, piece.len}, lineStart);
+    lineStart = piece.EndsLine();
+    if (leftover) continue;
     line.assign(piece.data, piece.len);
     ExpandTabs(line, rules.tabs);
     if (filter.Hide(line)) continue;
@@ -183,7 +188,8 @@ uint32_t SearchLines(int fd, uint64_t offset, uint64_t limit, uint32_t message,
         held = true;
         break;
       }
-      ++lineNumber;
+      if (!IsLeftoverLineEnd({piece.data, piece.len}, lineStart)) ++lineNumber;
+      lineStart = piece.EndsLine();
     }
     if (end) break;
   }

@@ -71,6 +71,10 @@ void MessageLayoutBuilder::AddRows(std::string_view line, size_t highlight) {
 
 void MessageLayoutBuilder::Feed(const char* data, size_t length, uint64_t offsetAfter) {
   std::string_view raw(data, length);
+  const bool lineStart = lineStart_;
+  lineStart_ = length > 0 && data[length - 1] == '\n';
+  // Neither counted nor shown, and it does not end the header.
+  if (IsLeftoverLineEnd(raw, lineStart)) return;
   MessageFindings& f = out_.findings;
   if (!awaitingSubject_) Detect(raw);
 

@@ -71,7 +71,8 @@ struct MessageLayoutBuilder {
   MessageLayoutBuilder(const ViewerSettings& settings, MessageLayout& out,
                        ParsedHeader* header = nullptr);
   // One line as read (a piece of at most 254 bytes, its line end included);
-  // offsetAfter is the file position just after it.
+  // offsetAfter is the file position just after it. The line end of a line
+  // that filled the piece before is no line: it is left out.
   void Feed(const char* data, size_t length, uint64_t offsetAfter);
   // After the last line.
   void Finish();
@@ -87,6 +88,7 @@ struct MessageLayoutBuilder {
   HeaderLineFilter filter_;
   std::string line_;
   std::string headerCopy_;
+  bool lineStart_ = true;  // the next piece starts a line
   bool awaitingSubject_ = false;
   uint64_t separatorOffset_ = 0;
   std::vector<WrapPiece> pieces_;

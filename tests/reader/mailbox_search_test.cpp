@@ -221,6 +221,33 @@ TEST_F(SearchTest, EveryHitLandsOnItsTextInTheViewersRows) {
   EXPECT_EQ(r.hits[0].line, 0u);
 }
 
+// The line end left over after a line that filled its last piece is no
+// line, in the header and in the body: the hits after such lines carry the
+// lines the viewer shows them on.
+TEST_F(SearchTest, ALineEndAfterAFullPieceIsNoLine) {
+  rules.filter.hideLines = "Received:;";
+  const std::string refs = "References: " + std::string(242, 'r');
+  Load(Msg("From: a\n" + refs + "\nReceived: needle\nSubject: needle",
+           std::string(254, 'a') + "\nneedle\n" + std::string(253, 'c') + "\r\n" +
+               std::string(254, 'e') + "\r\nneedle\n"));
+  SearchResult r = Full("needle", false, true);
+  ASSERT_EQ(r.hitCount, 3u);
+  EXPECT_EQ(r.hits[0].line, 2u);  // From, References, Subject
+  EXPECT_EQ(r.hits[1].line, 5u);  // blank, the a's, needle
+  EXPECT_EQ(r.hits[2].line, 8u);  // the c's, the e's, needle
+  ViewerSettings vs;
+  vs.filter = rules.filter;
+  std::string bytes = dir.Read("bob");
+  MessageLayout layout;
+  LayOutMessageText(std::string_view(bytes).substr(IndexRecordAt(0)->offset),
+                    IndexRecordAt(0)->offset, vs, layout);
+  for (const HitRecord& h : r.hits) {
+    size_t row = 0, col = 0;
+    ASSERT_TRUE(layout.Locate(h.line, h.column, row, col));
+    EXPECT_EQ(layout.RowText(row).substr(col, 6), "needle") << "line " << h.line;
+  }
+}
+
 TEST_F(SearchTest, TextWithSpacesAcrossTabsAndOnlySpaces) {
   Load(Msg("From: a", "nee\tdle\nab  cd\n"));
   EXPECT_EQ(Full("nee   dle").hitCount, 1u);  // the tab at column 3 is 3 spaces wide

@@ -88,6 +88,31 @@ TEST(MessageLayout, LongLinesComeInPiecesOf254) {
   EXPECT_EQ(l.width, 254u);
 }
 
+// A line that fills its last piece exactly leaves no row for its line end:
+// 254 characters and LF, 253 and CR LF (the CR ends the first piece), 254
+// and CR LF, a line of two pieces and its LF. In the header such a line
+// does not end the header: the hidden field after it stays hidden and the
+// Subject after it is parsed.
+TEST(MessageLayout, ALineEndAfterAFullPieceIsNoRowOfItsOwn) {
+  ViewerSettings s = Settings();
+  s.filter.hideLines = "Received:;";
+  const std::string r(242, 'r'), a(254, 'a'), c(253, 'c'), e(254, 'e'), f(508, 'f');
+  const std::string refs = "References: " + r;
+  MessageLayout l;
+  ParsedHeader header;
+  LayOutMessageText("From: a@b\n" + refs + "\nReceived: x\nSubject: s\n\n" + a + "\n" + c + "\r\n" +
+                        e + "\r\n" + f + "\nend\n",
+                    1000, s, l, &header);
+  EXPECT_EQ(Rows(l), (std::vector<std::string>{"From: a@b", refs, "Subject: s", "", a, c, e,
+                                               f.substr(0, 254), f.substr(254), "end"}));
+  EXPECT_EQ(l.findings.lineCount, 11u);
+  EXPECT_EQ(l.lineRows.size(), 10u);
+  EXPECT_EQ(header.subject, "s");
+  size_t row = 0, col = 0;
+  ASSERT_TRUE(l.Locate(9, 0, row, col));
+  EXPECT_EQ(l.RowText(row), "end");
+}
+
 TEST(MessageLayout, BadBytesStayInTheirRowAndNulShowsAsADot) {
   std::string text = std::string("From: a\n\nx\x1b[2Jy\0z\x07\n", 19);
   MessageLayout l = Lay(text);
