@@ -34,10 +34,11 @@ struct CheckpointData {
 // ---- for the send path ----
 
 enum class CheckpointChoice {
-  None,      // the user has no checkpoint: go on as usual
-  Restored,  // Yes: the header and the text were brought back
-  Declined,  // No: the checkpoint was removed; go on with a fresh message
-  Cancelled  // Esc or Cancel: the checkpoint stays; end the composition
+  None,          // the user has no checkpoint: go on as usual
+  Restored,      // Yes: the header and the text were brought back
+  RestoredText,  // Yes, the text only: the saved header held a control character
+  Declined,      // No: the checkpoint was removed; go on with a fresh message
+  Cancelled      // Esc or Cancel: the checkpoint stays; end the composition
 };
 
 // Called when the logged-in user starts a composition (Mail > Send or a
@@ -46,8 +47,8 @@ enum class CheckpointChoice {
 // it back: Yes puts the fields of the saved header that the header dialog
 // shows into gOutgoingHeader (From, the X-Mailer line and the title stay as
 // the caller prepared them for this composition; a saved header whose shown
-// fields hold a control character is left out, and the box says so) and
-// keeps the text
+// fields hold a control character is left out, the box says so, and the
+// answer is RestoredText) and keeps the text
 // for the next RunEditor, which starts with it instead of an empty text; No
 // removes the checkpoint; Cancel or Esc keeps it (a new composition would
 // overwrite it) and the caller ends the composition. Without a checkpoint it

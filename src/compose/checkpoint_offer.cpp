@@ -80,7 +80,7 @@ CheckpointChoice OfferCheckpoint() {
           gOutgoingHeader.*field = saved.header.*field;
       gRestoredText = std::move(saved.text);
       gHaveRestoredText = true;
-      return CheckpointChoice::Restored;
+      return restorable ? CheckpointChoice::Restored : CheckpointChoice::RestoredText;
     }
     case BoxAnswer::No:
       // Removed, and its slot is this composition's now.

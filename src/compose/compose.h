@@ -124,7 +124,10 @@ using EnclosureState = EnclosureParts;
 // What a composition hands over to each part of the composition's run.
 struct ComposeState {
   ComposeMode mode = ComposeMode::NewMessage;
-  MessageRef answered;       // reply mode: the message being answered
+  MessageRef answered;  // reply mode: the message being answered
+  // Reply mode: the text sent answers `answered`. Not so when the header of
+  // an unfinished composition that answered something else came back.
+  bool answersAnswered = true;
   bool sigAllowed = true;    // Send and Reply may carry a signature
   bool suppressSig = false;  // Forward sends without one
   EnclosureState enclosure;  // cleared when a composition starts
@@ -167,7 +170,9 @@ enum class ReplyKind { Reply, ReplyAll, ReplyFrom };
 // ComposeMessage in reply mode, whose reference window shows `answered`.
 // When the message was sent (Exit (Saves)), the replied mark goes on
 // answered's record and its list row is redrawn (refused with the "changed
-// on disk" notice when the index no longer holds it). True when sent.
+// on disk" notice when the index no longer holds it); not when the header
+// sent was an unfinished composition's, brought back from its checkpoint,
+// whose In-Reply-To names another message. True when sent.
 bool StartReply(ReplyKind kind, const MessageRef& answered, const ParsedHeader& header);
 
 // Forward: the header prepared from `header` and the header dialog (help

@@ -112,7 +112,14 @@ bool ComposeMessage() {
   } slotRelease;
   // A message the last session did not finish: Yes puts its header into the
   // dialog and its text into the editor.
-  if (OfferCheckpoint() == CheckpointChoice::Cancelled) return false;
+  const std::string answeredId = gOutgoingHeader.inReplyTo;
+  const CheckpointChoice offered = OfferCheckpoint();
+  if (offered == CheckpointChoice::Cancelled) return false;
+  // That header is the unfinished composition's own: what is sent answers
+  // the message this reply was started from only when its In-Reply-To
+  // names that message.
+  if (offered == CheckpointChoice::Restored)
+    gComposeState.answersAnswered = !answeredId.empty() && gOutgoingHeader.inReplyTo == answeredId;
   uint16_t closedBy;
   {
     HelpContextScope help(kHelpMailboxList);

@@ -26,7 +26,8 @@ bool StartReply(ReplyKind kind, const MessageRef& answered, const ParsedHeader& 
   PrepareOutgoingHeader(KindOf(kind), header);
   const bool sent = ComposeMessage();
   // Only a reply that went out counts as answered; a composition left any
-  // other way changes no mark.
-  if (sent) SetMessageStatus(answered, kStatusReplied, true);
+  // other way changes no mark, nor does one that sent an unfinished
+  // composition's message brought back in its place.
+  if (sent && gComposeState.answersAnswered) SetMessageStatus(answered, kStatusReplied, true);
   return sent;
 }

@@ -326,7 +326,8 @@ TEST_F(CheckpointOfferTest, APlantedHeaderNeverReachesTheMessage) {
     std::string screen;
     BindKey(kKeyF11, [&] { screen = ScreenText(); });
     ScriptKeys("<F11>y");
-    EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::Restored);
+    EXPECT_EQ(OfferCheckpoint(),
+              c.headerBack ? CheckpointChoice::Restored : CheckpointChoice::RestoredText);
     BindKey(kKeyF11, nullptr);
     EXPECT_EQ(gOutgoingHeader.from, "bob@kovala.example   (Bob Prepared)");
     EXPECT_EQ(gOutgoingHeader.mailerLine, "X-Mailer:  Kovala/uucp Version 1.27");
@@ -436,6 +437,7 @@ class CheckpointSessionsTest : public CheckpointOfferTest {
       case CheckpointChoice::None:
         return 'N';
       case CheckpointChoice::Restored:
+      case CheckpointChoice::RestoredText:
         return 'R';
       case CheckpointChoice::Declined:
         return 'D';

@@ -5,6 +5,7 @@
 // out.
 #include <filesystem>
 
+#include "compose/checkpoint.h"
 #include "config/session.h"
 #include "kit/keys.h"
 #include "mailbox/mailbox.h"
@@ -140,6 +141,47 @@ TEST_F(ReplyScreen, RepFromGoesToTheSenderAndAnAbandonedReplyMarksNothing) {
   EXPECT_TRUE(Queued("").empty());
   EXPECT_FALSE(dir.Exists("users/bob/OUTFILE.ML"));
   EXPECT_EQ(Marks(1, 0), "R" + kBullets) << shots[1];
+}
+
+// A checkpoint brought back into a reply sends the old composition's header
+// and text: the message the reply was started from gets the "r" mark only
+// when that header answers it (its In-Reply-To is the message's id), or
+// when only the text came back (a header with a control character stays
+// behind, and the reply's own header goes out).
+TEST_F(ReplyScreen, ACheckpointBroughtBackIntoAReplyMarksOnlyTheMessageItAnswers) {
+  struct Case {
+    const char* what;
+    const char* subject;
+    const char* inReplyTo;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"a new message", "Lunch", "", false},
+      {"a reply to another message", "Re:Other", "<2@elsewhere.example>", false},
+      {"a reply to this message", "Re:Hello Bob", "<1@wonder.example>", true},
+      {"a header left behind", "Bad\x07", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("mail/bob", std::string(kAnswered) + kSecond);
+    std::filesystem::remove(dir / "mail/root");
+    std::filesystem::remove_all(dir / "spool/hub");
+    shots.clear();
+    CheckpointData saved;
+    saved.header.to = "root";
+    saved.header.subject = c.subject;
+    saved.header.inReplyTo = c.inReplyTo;
+    saved.text = "old text\n";
+    dir.Write("users/bob/compose.ckp", EncodeCheckpoint(saved));
+    EXPECT_EQ(Run("<A-e>y<Enter><A-f>x<F11><F10>x<Enter>"), 0);
+    ASSERT_EQ(shots.size(), 1u);
+    const bool headerBack = c.subject[0] != 'B';
+    if (headerBack)
+      EXPECT_NE(LastBody("mail/root").find("old text\n"), std::string::npos);
+    else
+      EXPECT_EQ(Queued("\nold text\n").size(), 1u);
+    EXPECT_EQ(Marks(0, 0), c.marked ? "U\xF9\xF9r\xF9" : "U" + kBullets) << shots[0];
+  }
 }
 
 // Alt-F: the message goes on with its "From" lines escaped, without the
