@@ -54,6 +54,10 @@ std::string BareFileName(std::string_view name) {
   if (bare.empty() || bare == "." || bare == "..") return kUnnamedDecodedFile;
   // PRN, NUL, CON, LPT1 (with any extension) are devices here, not files.
   if (DeviceOf(bare) != DosDevice::None) bare = "_" + bare;
+  // A name with a leading '.' is hidden from a listing, and the user's
+  // folder may be the home: ".profile" or ".bashrc" from a mail would
+  // become a shell start-up file there. "_profile" is seen and runs nowhere.
+  if (bare.front() == '.') bare.front() = '_';
   return bare;
 }
 

@@ -7,7 +7,8 @@
 // leave a program behind. The mailer decodes into a file it names itself
 // and moves the result into the user's directory under a bare file name: no
 // directory, no drive, no leading '~', no device name, no control
-// character; and the mode keeps at most rwxr-xr-x.
+// character, no leading '.' (a hidden file, which in a home directory may
+// be a shell start-up file); and the mode keeps at most rwxr-xr-x.
 #pragma once
 #include <optional>
 #include <string>
@@ -29,7 +30,8 @@ struct BeginLine {
 std::optional<BeginLine> ParseBeginLine(std::string_view line);
 
 // The name made a bare file name as described above ("decoded.bin" when
-// nothing is left of it).
+// nothing is left of it); a device name gets '_' in front ("_PRN"), a
+// leading '.' becomes '_' (".profile" gives "_profile").
 std::string BareFileName(std::string_view name);
 
 // The mode with kDecodedModeMask applied.

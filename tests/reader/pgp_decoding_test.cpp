@@ -146,6 +146,9 @@ TEST(DecryptedResult, KindNameAndTheJoinThatKeepsEveryLine) {
       "gpg: encrypted with 255-bit ECDH key\nOriginal plaintext file name was: "
       "'../up/there/report.zip'\n");
   EXPECT_EQ(OriginalFileName(errors.f), "report.zip");
+  TempFile hidden;
+  hidden.Put("Original plaintext file name was: '.bashrc'\n");
+  EXPECT_EQ(OriginalFileName(hidden.f), "_bashrc");  // no shell start-up file proposed
   none.Put("gpg: decryption failed: Bad passphrase\n");
   EXPECT_EQ(OriginalFileName(none.f), "");
 
