@@ -13,6 +13,7 @@ struct ListedView {
   std::vector<uint32_t> listed;  // index positions of the listed messages
   bool searched = false;
   bool searchFromMessageWindow = false;
+  WinHandle messageWindow = 0;
 };
 ListedView gListed;
 
@@ -127,6 +128,14 @@ void MarkSearchStartedInMessageWindow() {
 
 bool SearchStartedInMessageWindow() {
   return gListed.searchFromMessageWindow;
+}
+
+void SetListedMessageWindow(WinHandle window) {
+  gListed.messageWindow = window;
+}
+
+WinHandle ListedMessageWindow() {
+  return gListed.messageWindow;
 }
 
 void ResetListedView() {

@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 
+#include "kit/window.h"
 #include "mailbox/message_ref.h"
 
 // Number of listed messages (all of them, or the hits of a searched view).
@@ -57,6 +58,12 @@ void EndSearchedView();
 // ends the searched view (the mark goes with EndSearchedView).
 void MarkSearchStartedInMessageWindow();
 bool SearchStartedInMessageWindow();
+
+// The message window open over the list, 0 while there is none: the reader
+// names it when it opens and clears it when it closes; the list's Delete
+// and Move close it to move on to the next message.
+void SetListedMessageWindow(WinHandle window);
+WinHandle ListedMessageWindow();
 
 // A fresh start of the program (or of a test run): nothing searched, every
 // message listed.

@@ -106,10 +106,15 @@ bool HasWildcard(const std::string& s) {
   return s.find_first_of("*?") != std::string::npos;
 }
 
-// The list's Delete and Move act on its own selection and move it on; the
-// message window has its own, for the message it shows.
+// The list's Delete and Move act on its own selection and move it on: with
+// a message window open, by closing that window (whose close routine moves
+// the list on), otherwise by Down in the list. The message window has its
+// own Delete and Move, for the message it shows.
 void PostNextMessage() {
-  if (WinHandle list = DesktopWindow()) PostKey(kKeyDown, 0, list);
+  if (WinHandle shown = ListedMessageWindow())
+    PostKey(kKeyAltF4, 0, shown);
+  else if (WinHandle list = DesktopWindow())
+    PostKey(kKeyDown, 0, list);
 }
 
 void NewMailFill() {

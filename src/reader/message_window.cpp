@@ -48,6 +48,7 @@ void MessageWindowClosing(MessageWindowState& state) {
   CloseDigestWindowOf(w);
   // The state itself stays with the window's hooks until the window is gone.
   std::erase_if(gWindows, [w](const auto& s) { return s->view.window == w; });
+  if (ListedMessageWindow() == w) SetListedMessageWindow(0);
   PopHelpContext();
   WinHandle list = DesktopWindow();
   if (list && !KitStopping() && !ClosingSessionWindows()) PostKey(kKeyDown, 0, list);
@@ -100,7 +101,7 @@ void OpenMessageWindow(std::shared_ptr<MessageWindowState> state, const std::str
   WindowHooks hooks;
   hooks.onClose = [s] { MessageWindowClosing(*s); };
   hooks.onCommand = [s](uint16_t command) { return MessageWindowCommand(*s, command); };
-  OpenMessageView(s->view, o, hooks, state);
+  SetListedMessageWindow(OpenMessageView(s->view, o, hooks, state));
 }
 
 void CloseMessageWindow() {

@@ -85,6 +85,40 @@ TEST_F(SessionWindows, MoveAfterTheListMovedMarksTheShownMessage) {
   EXPECT_EQ(dir.Read("mail/bob.2nd"), Kept({2}));
 }
 
+// Mail > Delete, Mail > Move and the bar's Move of the list, chosen while
+// a message window is open, act on the list's current message and close
+// the message window, and the list moves on from there: to 3 after
+// message 2, to 5 after message 4 when the list went there meanwhile (the
+// message read, 2, goes to the read file).
+TEST_F(SessionWindows, TheListsDeleteAndMoveCloseAnOpenMessageWindow) {
+  struct Case {
+    const char* keys;
+    std::initializer_list<int> kept, moved;
+    const char* position;
+  };
+  const Case cases[] = {
+      {"<Down><A-r><F6><A-m>d", {1, 3, 4, 5}, {}, "3/5"},
+      {"<Down><A-r><F6><Down><Down><A-m>d", {1, 3, 5}, {}, "5/5"},
+      {"<Down><A-r><F6><A-m>v", {1, 3, 4, 5}, {2}, "3/5"},
+      {"<Down><A-r><F6><A-v>", {1, 3, 4, 5}, {2}, "3/5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    dir.Write("mail/bob", FiveMessages());
+    std::remove((dir / "mail/bob.2nd").c_str());
+    shots.clear();
+    messageWindowShots.clear();
+    EXPECT_EQ(Run(std::string(c.keys) + "<F7><F11><F10>q"), 0);
+    EXPECT_EQ(messageWindowShots, std::vector<bool>{false});
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_TRUE(Shot(0, c.position)) << shots[0];
+    EXPECT_EQ(dir.Read("mail/bob"), Kept(c.kept));
+    if (c.moved.size() > 0) {
+      EXPECT_EQ(dir.Read("mail/bob.2nd"), Kept(c.moved));
+    }
+  }
+}
+
 // Toggle Mbox and Mailbox would change the list under the open window: they
 // are off while a message is shown and on again when it closes.
 TEST_F(SessionWindows, ToggleMboxAndMailboxAreOffWhileAMessageIsShown) {
