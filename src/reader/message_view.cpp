@@ -171,6 +171,13 @@ WinHandle OpenMessageView(MessageView& view, WindowOptions options, WindowHooks 
   return w;
 }
 
-void ScrollRowIntoView(MessageView& view, size_t row) {
+void ScrollHitIntoView(MessageView& view, size_t row, size_t column, size_t length) {
   view.top = std::min(row > kHitRowsFromTop ? row - kHitRowsFromTop : 0, MaxTop(view));
+  // A hit beyond the columns in view would be coloured where nobody sees it.
+  size_t cols = ViewColsOf(view);
+  if (column >= view.left && column + length <= view.left + cols) return;
+  // A hit wider than the view shows its start.
+  size_t middle = column + length / 2;
+  size_t left = column + length <= cols ? 0 : std::min(column, middle - std::min(middle, cols / 2));
+  view.left = std::min(left, MaxLeft(view));
 }

@@ -61,5 +61,9 @@ constexpr uint8_t kHitAttr = 0x71;  // blue on light grey
 // holds the view: the window keeps it alive until it has closed.
 WinHandle OpenMessageView(MessageView& view, WindowOptions options, WindowHooks hooks,
                           std::shared_ptr<void> owner);
-// Scrolls so that row `row` stands 12 rows below the top (within the page).
-void ScrollRowIntoView(MessageView& view, size_t row);
+// Scrolls to the hit of `length` columns at `column` of row `row`: the row
+// stands 12 rows below the top (within the page); a hit out of the columns
+// in view is brought into them: to column 0 when it lies within the first
+// columns a view holds, else to the middle of the view (a hit wider than
+// the view to its left edge), within the page.
+void ScrollHitIntoView(MessageView& view, size_t row, size_t column, size_t length);

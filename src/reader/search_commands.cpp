@@ -241,7 +241,8 @@ void ShowNextHit() {
       size_t lo = std::max(a, from), hi = std::min(b, to);
       if (lo < hi) view.marks.push_back({r, lo - a, hi - lo});
     }
-    ScrollRowIntoView(view, row);
+    // What the row the match starts on shows of it is brought into view.
+    ScrollHitIntoView(view, row, column, view.marks.empty() ? 0 : view.marks.front().length);
   }
   RefreshScreen();
 }

@@ -130,3 +130,24 @@ TEST_F(SearchStates, ShowIsOffAtOpeningAfterAnEarlierSearchWithHits) {
   for (const ToneRecord& t : ToneLog()) tones.push_back({t.divisor, t.ticks});
   EXPECT_EQ(tones, (std::vector<std::pair<unsigned, unsigned>>{{1000, 1}}));
 }
+
+// Next scrolls sideways as well, so that the hit it colours is in view: a
+// hit past the window's columns is brought to its middle, one within the
+// first columns takes the view back to column 0, and the view never
+// passes the page's last column.
+TEST_F(SearchStates, NextScrollsSidewaysToAHitOutOfView) {
+  const std::string far(150, 'x'), farther(230, 'z');
+  Mailbox(Message("a@x", "Wide",
+                  "short\n" + far + "needle" + std::string(44, 'y') + "\nneedle at the start\n" +
+                      farther + "needle\n"));
+  EXPECT_EQ(Run("<F10>fneedle<A-s><A-h><A-r><F11><A-n><F11><A-n><F11><Esc><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 3u);
+  // Rows: From, To, Subject, blank, short, then the three lines (screen
+  // rows 7 to 9); 78 columns in view, the page 238 wide.
+  // Column 150: the view starts at 114, the hit in its middle.
+  EXPECT_EQ(Row(0, 7).substr(1, 42), std::string(36, 'x') + "needle") << shots[0];
+  // Column 0: back at the start.
+  EXPECT_EQ(Row(1, 8).substr(1, 19), "needle at the start") << shots[1];
+  // Column 230: the view stops at the last one, 160.
+  EXPECT_EQ(Row(2, 9).substr(1, 76), std::string(70, 'z') + "needle") << shots[2];
+}
