@@ -66,10 +66,16 @@ WinHandle OpenHeaderWindow() {
 // window, its lines as read (whatever could be copied of them).
 void CopyAnsweredMessage() {
   CopyOutcome outcome = CopyOutcome::Copied;
-  SetReferenceText([&outcome](FILE* out) {
-    outcome = CopyMessageText(gComposeState.answered, CopyStyle::AsRead, out);
-    return outcome == CopyOutcome::Copied;
-  });
+  const MessageRef& answered = gComposeState.answered;
+  SetReferenceText(
+      [&](const EditTextSink& put) {
+        outcome = CopyMessageText(answered, CopyStyle::AsRead, [&put](std::string_view bytes) {
+          put(bytes);
+          return true;
+        });
+        return outcome == CopyOutcome::Copied;
+      },
+      answered.record.lines);
   if (outcome == CopyOutcome::Unopenable) ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
 }
 

@@ -20,7 +20,6 @@
 // of user or the end of the session closes them); then nothing is sent.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -44,11 +43,13 @@ extern std::string gAutoEncryptKey;
 // Clears the editor state for a new composition (reply: with a reference
 // window) and forgets the header window and any reference text.
 void StartEditorComposition(bool reply);
-// A reply's answered message for the reference window: what `write` puts to
-// the stream it is given becomes the window's lines as a file's would (tabs
-// expanded), without a work file between. RunEditor shows it. False when
-// write returned false (what it wrote is kept all the same).
-bool SetReferenceText(const std::function<bool(FILE* out)>& write);
+// A reply's answered message for the reference window: the bytes `write`
+// hands to the sink it is given become the window's lines as a file's would
+// (tabs expanded), without a work file between; expectedLines: about how
+// many (0: unknown). RunEditor shows them. False when write returned false
+// (what it wrote is kept all the same).
+bool SetReferenceText(const std::function<bool(const EditTextSink& put)>& write,
+                      size_t expectedLines = 0);
 // The composition's HeaderWindow (rows 3 to 12), which the editor hides when
 // it starts and Windows > Show Header shows and hides; 0 for none.
 void SetEditorHeaderWindow(WinHandle w);

@@ -1,6 +1,6 @@
 // The editor's Import Cur Msg and Import Oth Msg: a message of the mailbox
 // brought into the text, quoted or as it is. The copy is written straight
-// into the edit control's lines (InsertEditStream): a work file between
+// into the edit control's lines (InsertEditText): a work file between
 // would be written and read back whole, for a large message most of the
 // time the import takes.
 #include <optional>
@@ -72,10 +72,16 @@ bool ImportMessage(EditHandle h, uint32_t number) {
   if (!ChooseImportStyle(style)) return false;
   // No outcome: the copy never started (a read-only text takes nothing).
   std::optional<CopyOutcome> outcome;
-  bool inserted = InsertEditStream(h, [&](FILE* out) {
-    outcome = CopyMessageText(ref, style, out);
-    return outcome == CopyOutcome::Copied;
-  });
+  bool inserted = InsertEditText(
+      h,
+      [&](const EditTextSink& put) {
+        outcome = CopyMessageText(ref, style, [&put](std::string_view bytes) {
+          put(bytes);
+          return true;
+        });
+        return outcome == CopyOutcome::Copied;
+      },
+      ref.record.lines);
   if (!outcome) return false;
   switch (*outcome) {
     case CopyOutcome::Copied:

@@ -20,18 +20,16 @@ ReferenceText gReference;
 
 }  // namespace
 
-bool SetReferenceText(const std::function<bool(FILE* out)>& write) {
+bool SetReferenceText(const std::function<bool(const EditTextSink& put)>& write,
+                      size_t expectedLines) {
   gReference = ReferenceText{};
   // The rule the reference window loads a file with: no line-in hook, tabs
   // expanded at the user's tab width (EditorWindowOptions).
   LineInRule rule;
   rule.expandTabs = true;
   rule.tabWidth = gState.user.tabs;
-  LineSplitter splitter(rule);
-  FILE* out = OpenSplitterStream(splitter);
-  if (!out) return false;
-  bool written = write(out);
-  written = fclose(out) == 0 && written;
+  LineSplitter splitter(rule, 0, expectedLines);
+  bool written = write([&splitter](std::string_view bytes) { splitter.Feed(bytes); });
   gReference.longest = splitter.LongestLine();
   gReference.lines = splitter.Finish();
   return written;

@@ -299,15 +299,12 @@ bool InsertEditFile(EditHandle h) {
   return inserted;
 }
 
-bool InsertEditStream(EditHandle h, const std::function<bool(FILE* out)>& write) {
+bool InsertEditText(EditHandle h, const std::function<bool(const EditTextSink& put)>& write,
+                    size_t expectedLines) {
   EditState* s = FindEditState(h);
   if (!s || s->text.readOnly) return false;
-  LineSplitter splitter(LineInRuleOf(*s));
-  FILE* out = OpenSplitterStream(splitter);
-  if (!out) return false;
-  bool written = write(out);
-  // The stream hands its last bytes over as it closes.
-  written = fclose(out) == 0 && written;
+  LineSplitter splitter(LineInRuleOf(*s), 0, expectedLines);
+  bool written = write([&splitter](std::string_view bytes) { splitter.Feed(bytes); });
   if (!written || !(s = FindEditState(h)) || s->text.readOnly) return false;
   bool inserted = InsertLinesAtCursor(s->text, splitter.Finish());
   KeepCursorInView(*s);

@@ -27,9 +27,9 @@
 // changed mark stays set.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/screen.h"
@@ -253,12 +253,16 @@ bool TypeEditChar(EditHandle h, char ch);
 // so the text is still written to its own file. False when nothing was
 // inserted.
 bool InsertEditFile(EditHandle h);
-// Inserts at the cursor (one undo step) what `write` puts to the stream it
-// is given, made into lines through the line-in hook as a file's would be:
-// a text made by a copy goes in without a work file. Nothing is inserted
-// when write returns false or the window is read-only. False when nothing
-// was inserted.
-bool InsertEditStream(EditHandle h, const std::function<bool(FILE* out)>& write);
+// What a writer hands its bytes to, in pieces of any size.
+using EditTextSink = std::function<void(std::string_view bytes)>;
+// Inserts at the cursor (one undo step) the bytes `write` hands to the sink
+// it is given, made into lines through the line-in hook as a file's would
+// be: a text made by a copy goes in without a work file. expectedLines:
+// about how many lines come (0: unknown). Nothing is inserted when write
+// returns false or the window is read-only. False when nothing was
+// inserted.
+bool InsertEditText(EditHandle h, const std::function<bool(const EditTextSink& put)>& write,
+                    size_t expectedLines = 0);
 // Write block: the before-save hook, then the marked block goes to the file
 // named in the name buffer, through the line-out hook. Nothing without a
 // block or a name. False when nothing was written.

@@ -11,20 +11,20 @@ namespace {
 // unused end is never written, so it costs address space only.
 constexpr size_t kFirstBlock = size_t{1} << 16;
 constexpr size_t kLargestBlock = size_t{1} << 26;
+// Lines longer than this have their tabs counted before they are expanded.
+constexpr size_t kCountTabsFrom = 4096;
 
 const char* NextTab(const char* from, const char* end) {
   return static_cast<const char*>(std::memchr(from, '\t', static_cast<size_t>(end - from)));
 }
 
-ssize_t WriteToSplitter(void* cookie, const char* bytes, size_t size) {
-  static_cast<LineSplitter*>(cookie)->Feed(std::string_view(bytes, size));
-  return static_cast<ssize_t>(size);
-}
-
 }  // namespace
 
-LineSplitter::LineSplitter(LineInRule rule, size_t sizeHint)
-    : rule_(std::move(rule)), nextBlock_(std::max(kFirstBlock, sizeHint + sizeHint / 4 + 4096)) {}
+LineSplitter::LineSplitter(LineInRule rule, size_t sizeHint, size_t expectedLines)
+    : rule_(std::move(rule)), nextBlock_(std::max(kFirstBlock, sizeHint + sizeHint / 4 + 4096)) {
+  // A few more than expected: lines the hook breaks, an attribution.
+  if (expectedLines) out_.lines.reserve(expectedLines + expectedLines / 8 + 16);
+}
 
 char* LineSplitter::Room(size_t bytes) {
   if (bytes > freeSize_) {
@@ -61,19 +61,24 @@ void LineSplitter::TakeLine(std::string_view text) {
   }
   const char* from = text.data();
   const char* const end = from + text.size();
-  size_t tabs = 0;
-  for (const char* t = from; rule_.expandTabs && (t = NextTab(t, end)); ++t) ++tabs;
-  if (tabs == 0) {
+  const char* firstTab = rule_.expandTabs ? NextTab(from, end) : nullptr;
+  if (!firstTab) {
     Keep(text);
     return;
   }
+  // Room for every byte becoming a tab's blanks, which for a line of usual
+  // length saves counting the tabs first; a long line has them counted.
+  const size_t width = static_cast<size_t>(std::max(1, rule_.tabWidth));
+  size_t tabs = text.size();
+  if (text.size() > kCountTabsFrom) {
+    tabs = 0;
+    for (const char* t = firstTab; t; t = NextTab(t + 1, end)) ++tabs;
+  }
   // Expanded straight into the block, the bytes between tabs copied whole:
   // each tab becomes at most width blanks.
-  const size_t width = static_cast<size_t>(std::max(1, rule_.tabWidth));
   char* start = Room(text.size() + tabs * (width - 1));
   char* at = start;
-  for (;;) {
-    const char* tab = NextTab(from, end);
+  for (const char* tab = firstTab;; tab = NextTab(from, end)) {
     const char* stop = tab ? tab : end;
     std::memcpy(at, from, static_cast<size_t>(stop - from));
     at += stop - from;
@@ -129,13 +134,4 @@ TextLines LineSplitter::Finish() {
   free_ = nullptr;
   freeSize_ = 0;
   return std::move(out_);
-}
-
-FILE* OpenSplitterStream(LineSplitter& splitter) {
-  cookie_io_functions_t io{nullptr, WriteToSplitter, nullptr, nullptr};
-  FILE* f = fopencookie(&splitter, "w", io);
-  // Large pieces: a copy that writes line by line reaches the splitter in
-  // few calls.
-  if (f) setvbuf(f, nullptr, _IOFBF, size_t{1} << 16);
-  return f;
 }

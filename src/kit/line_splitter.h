@@ -9,7 +9,6 @@
 // blocks (line_store.h): the text is made in one pass, without a copy of the
 // whole input first and without an allocation per line.
 #pragma once
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,8 +23,11 @@ struct LineInRule {
 
 class LineSplitter {
  public:
-  // sizeHint: the bytes expected (0: unknown), for the size of the first block.
-  explicit LineSplitter(LineInRule rule, size_t sizeHint = 0);
+  // sizeHint: the bytes expected, for the size of the first block;
+  // expectedLines: about how many lines, for the line index to be made at
+  // its size at once (each growth of it would copy it to fresh memory);
+  // 0: unknown.
+  explicit LineSplitter(LineInRule rule, size_t sizeHint = 0, size_t expectedLines = 0);
   void Feed(std::string_view bytes);
   // The lines (at least one: an empty input is one empty line).
   TextLines Finish();
@@ -50,8 +52,3 @@ class LineSplitter {
   size_t longest_ = 0;
   bool any_ = false, lastWasLineEnd = false;
 };
-
-// A write-only stdio stream whose bytes go to the splitter (what a copy of a
-// message writes becomes lines without a work file). fclose it before
-// Finish; 0 when no stream could be made.
-FILE* OpenSplitterStream(LineSplitter& splitter);

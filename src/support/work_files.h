@@ -1,5 +1,5 @@
 // The fixed-name work files of composing, sending and decoding ("$$$.$$$",
-// "$$$$.$$$", "$$TMP$$.MSG", "$$TMP$$.EDT", the From rewrite's "$$$.$_$",
+// "$$$$.$$$", the reference window's "$$TMP$$.MSG", the From rewrite's "$$$.$_$",
 // the parts of an enclosure) live in a directory of their own for each
 // running mailer, so that two users composing at the same moment on two
 // terminals never share them, and none lies in the shared spool directory

@@ -97,8 +97,9 @@ class EditorScreen : public ::testing::Test {
   bool Run(const std::string& keys, const std::string* answered = nullptr) {
     StartEditorComposition(answered != nullptr);
     if (answered) {
-      SetReferenceText([answered](FILE* out) {
-        return fwrite(answered->data(), 1, answered->size(), out) == answered->size();
+      SetReferenceText([answered](const EditTextSink& put) {
+        put(*answered);
+        return true;
       });
     }
     if (header) SetEditorHeaderWindow(header);

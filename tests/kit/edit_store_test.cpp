@@ -43,7 +43,7 @@ TEST(LineStoreTest, AnEditedLineGetsItsOwnBytesAndABlockGoesWithItsLastLine) {
 }
 
 // Lines, line end at the end and longest line of the input, fed whole, one
-// byte at a time, in pieces of three and through the stream.
+// byte at a time and in pieces of three.
 TEST(LineSplitterTest, PiecesOfAnySizeGiveTheSameLines) {
   struct Case {
     std::string in;
@@ -59,18 +59,11 @@ TEST(LineSplitterTest, PiecesOfAnySizeGiveTheSameLines) {
       {std::string("n\0l\r\n", 5), {std::string("n\0l", 3)}, true, 4},
   };
   for (const Case& c : cases) {
-    for (size_t piece : {c.in.size() + 1, size_t{1}, size_t{3}, size_t{0}}) {
+    for (size_t piece : {c.in.size() + 1, size_t{1}, size_t{3}}) {
       LineInRule rule;
       rule.tabWidth = 2;
       LineSplitter splitter(rule);
-      if (piece == 0) {
-        FILE* f = OpenSplitterStream(splitter);
-        ASSERT_NE(f, nullptr);
-        fwrite(c.in.data(), 1, c.in.size(), f);
-        fclose(f);
-      } else {
-        for (size_t at = 0; at < c.in.size(); at += piece) splitter.Feed(c.in.substr(at, piece));
-      }
+      for (size_t at = 0; at < c.in.size(); at += piece) splitter.Feed(c.in.substr(at, piece));
       EXPECT_EQ(splitter.LongestLine(), c.longest) << c.in << " in pieces of " << piece;
       LineStore s;
       TextLines lines = splitter.Finish();
