@@ -98,13 +98,15 @@ extern ComposeEditorHooks gEditorHooks;
 bool RunEditor(const std::string& bodyFile, int firstRow, int left, int bottom, int right);
 
 // The same editor in a reduced form for a decrypted text: one framed window
-// at rows firstRow - 1 to bottom on the file, with File > Save Message
-// (writes the text with CR LF line ends, mode 0600, to a file the user
-// names, which must pass CheckOwnFilePath, through the durable replace: the
-// old file stays whole until the new one is complete) and Quit. The file
-// itself is never written back. The window's state is its own: it leaves a
-// composition's windows, send flag and encryption key alone. The caller
-// hides its own header window. Returns the send flag, which is always false.
+// at rows firstRow - 1 to bottom on the file, its lines as they are (none
+// broken at the margin, no tab expanded; the window scrolls sideways), with
+// File > Save Message (writes the text with CR LF line ends, mode 0600, to a
+// file the user names, which must pass CheckOwnFilePath, through the durable
+// replace: the old file stays whole until the new one is complete) and
+// Quit. The file itself is never written back. The window's state is its
+// own: it leaves a composition's windows, send flag and encryption key
+// alone. The caller hides its own header window. Returns the send flag,
+// which is always false.
 bool ViewAndSaveEditor(const std::string& file, int firstRow, int left, int bottom, int right);
 
 // Binds the editor's commands in the kit's command table (at start-up).

@@ -312,7 +312,8 @@ bool ComposeCommand(EditHandle h, uint16_t command) {
       [[fallthrough]];
     case kCmdEdImportFile:
       if (cw->role != ComposeRole::Reference) InsertEditFile(h);
-      if (ComposeWindow* after = ComposeWindowOf(h)) after->insertingVerbatim = false;
+      if (ComposeWindow* after = ComposeWindowOf(h))
+        after->inserting = after->insertingVerbatim = false;
       return true;
     case kCmdEdImportCurMsg:
     case kCmdEdImportOthMsg:

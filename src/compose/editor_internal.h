@@ -27,9 +27,11 @@ struct ComposeWindow {
   // windows follow a resize of the terminal.
   bool firstRowFixed = false;
   int firstRow = 0, bottomFromEnd = 0, rightFromEnd = 0;
-  // The file being inserted goes in as it is (an enclosure); and the lines
-  // that went in so (enclosure parts, armour), which are written out
-  // unchanged too.
+  // A file is being inserted at the cursor (the lines that come in now are
+  // not the window's own text); it goes in as it is (an enclosure); and
+  // the lines that went in so (enclosure parts, armour), which are written
+  // out unchanged too.
+  bool inserting = false;
   bool insertingVerbatim = false;
   std::unordered_set<std::string> verbatimLines;
   // The column the status line is measured from when the window keeps its

@@ -142,7 +142,10 @@ void ChooseInsertSource(EditHandle h) {
   if (gInsertSourceRunning) return;
   gInsertSourceRunning = true;
   ComposeWindow* cw = ComposeWindowOf(h);
-  if (cw) cw->insertingVerbatim = false;
+  if (cw) {
+    cw->inserting = true;
+    cw->insertingVerbatim = false;
+  }
   // Import File, and Alt-I (the control's own insert key), which offers the
   // same prompt. Enclosures go only into a composition's text, which is
   // sent with their parts.

@@ -97,7 +97,14 @@ bool ViewAndSaveEditor(const std::string& file, int firstRow, int left, int bott
   hooks.beforeInsert = ChooseInsertSource;
   hooks.exit = EditorExitHook;
   hooks.key = EditorKeyHook;
+  // The decrypted text comes in with its lines as they are: none broken at
+  // the margin, no tab turned into blanks (the window scrolls sideways), so
+  // that Save Message writes what was decrypted (a base64 text of 76
+  // columns, a signed text) unless the user edits it. A file the user
+  // inserts, typing and Ctrl-B go by the margin as in every editor window.
   hooks.lineIn = [](EditHandle e, std::string& line) {
+    const ComposeWindow* held = ComposeWindowOf(e);
+    if (!held || !held->inserting) return;
     const EditOptions& eo = EditOptionsOf(e);
     ExpandAndBreakLineInPlace(line, eo.tabWidth, eo.rightMargin);
   };

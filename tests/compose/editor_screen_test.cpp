@@ -763,8 +763,9 @@ TEST_F(EditorScreen, ScrollBarsOfAReplyScrollByLineAndByPage) {
 
 class ViewAndSave : public EditorScreen {
  protected:
-  bool RunView(const std::string& keys) {
-    dir.Write("plain.txt", "decrypted one\ndecrypted two\n");
+  bool RunView(const std::string& keys,
+               const std::string& text = "decrypted one\ndecrypted two\n") {
+    dir.Write("plain.txt", text);
     ScriptKeys(keys);
     int rows = ScreenRows(), cols = ScreenCols();
     bool sent = ViewAndSaveEditor(dir.path + "/plain.txt", 2, 0, rows - 1, cols - 1);
@@ -781,6 +782,33 @@ TEST_F(ViewAndSave, SaveMessageWritesCrLfLinesAndTheFileItselfStays) {
   EXPECT_EQ(Row(0, 1).substr(48, 29), "[Ln    1/   2  Col    1  Ins]");
   EXPECT_EQ(dir.Read("saved.txt"), "more decrypted one\r\ndecrypted two\r\n");
   EXPECT_EQ(dir.Read("plain.txt"), "decrypted one\ndecrypted two\n");
+}
+
+// A decrypted text is shown and saved with its lines as they came: a
+// 76-column base64 line, a long line and tabs stay whole (the window
+// scrolls sideways), so Save Message writes what was decrypted.
+TEST_F(ViewAndSave, TheLinesStayAsDecryptedAndSaveAsTheyCame) {
+  std::string base64;
+  for (int i = 0; i < 76; ++i)
+    base64 += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[i % 64];
+  const std::string longLine = std::string(120, 'w') + " end";
+  const std::string text = base64 + "\n\tname\tvalue\n" + longLine + "\nlast\n";
+  std::string target = dir.path + "/saved.txt";
+  RunView("<A-F12><A-f>s" + target + "<Enter><A-f>q", text);
+  EXPECT_EQ(Row(0, 2).substr(1, 78), base64 + "  ");
+  EXPECT_EQ(Row(0, 3)[1], '\t');
+  EXPECT_EQ(Row(0, 4).substr(1, 78), longLine.substr(0, 78));
+  EXPECT_EQ(Row(0, 5).substr(1, 4), "last");
+  EXPECT_EQ(Row(0, 1).substr(48, 29), "[Ln    1/   4  Col    1  Ins]");
+  EXPECT_EQ(dir.Read("saved.txt"), base64 + "\r\n\tname\tvalue\r\n" + longLine + "\r\nlast\r\n");
+
+  // A file the user inserts goes by the margin, as in every editor window.
+  dir.Write("in.txt", "\t" + std::string(100, 'L') + "\n");
+  RunView("<C-PgDn><Enter><A-i>" + dir.path + "/in.txt<Enter><A-f>s" + target + "<Enter><A-f>q",
+          text);
+  EXPECT_EQ(dir.Read("saved.txt"), base64 + "\r\n\tname\tvalue\r\n" + longLine + "\r\nlast\r\n   " +
+                                       std::string(71, 'L') + "\r\n   " + std::string(29, 'L') +
+                                       "\r\n\r\n");
 }
 
 TEST_F(ViewAndSave, ATargetThatCannotBeCreatedIsReportedAndTheEditorStays) {
