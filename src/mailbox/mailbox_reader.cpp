@@ -190,6 +190,7 @@ void ReadMailbox(bool append) {
   HeaderParse parse;
   std::string line;
   bool inHeader = false;
+  bool lineStart = true;  // the piece starts a line (not the rest of a long one)
   bool failed = false;
   uint64_t offset = 0;
   uint32_t lineCount = 0;
@@ -202,10 +203,20 @@ void ReadMailbox(bool append) {
       // "From " line) to the next.
       ClearHeaderParse(parse);
       lineCount = 0;
+      lineStart = true;
       have = scan.Next(piece);
       continue;
     }
     if (!inHeader) {
+      ++lineCount;
+      have = scan.Next(piece);
+      continue;
+    }
+    // The line end left over by a header line that filled its piece is
+    // counted like any piece, but it is no blank line: the header goes on.
+    const bool leftover = IsLeftoverLineEnd({piece.data, piece.len}, lineStart);
+    lineStart = piece.EndsLine();
+    if (leftover) {
       ++lineCount;
       have = scan.Next(piece);
       continue;

@@ -15,7 +15,12 @@ bool ParseMessageHeader(const MessageRef& ref, ParsedHeader& header, OpenRefusal
   scan.Start(message.file.fd, message.start, message.end);
   LinePiece piece;
   std::string line;
+  bool lineStart = true;
   while (scan.Next(piece) && !piece.IsSeparator()) {
+    // The line end left over by a line that filled its piece is no line.
+    const bool leftover = IsLeftoverLineEnd({piece.data, piece.len}, lineStart);
+    lineStart = piece.EndsLine();
+    if (leftover) continue;
     line.assign(piece.data, piece.len);
     // Blanks and control characters only: the line that ends the header,
     // as the reader takes it.

@@ -53,6 +53,16 @@ TEST_F(ReaderTest, LineAndByteCounts) {
   EXPECT_EQ(IndexTexts(), (std::vector<std::string>{"4 601"}));
 }
 
+// A header line that fills its last 254-character piece leaves its line end
+// (LF, or CR LF) for a piece of its own: that is no blank line, and the
+// header goes on after it.
+TEST_F(ReaderTest, AHeaderLineFillingItsPieceDoesNotEndTheHeader) {
+  const std::string refs = "References: " + std::string(242, 'r');
+  Read(Msg(refs + "\nSubject: after\nFrom: a@x") +
+       Msg("X-Long: " + std::string(245, 'l') + "\r\nSubject: crlf\nFrom: b@y"));
+  EXPECT_EQ(IndexTexts(), (std::vector<std::string>{"1|after|a@x", "2|crlf|b@y"}));
+}
+
 TEST_F(ReaderTest, SenderFallbacksAndNoDateFromTheMessageBefore) {
   Read(Msg("Date: Mon, 12 Dec 94 10:20:30 EST\nFrom: a@x") + Msg("Subject: nodate") +
            Msg("From jd Tue Dec 12 10:20:30 1994 remote from hub\nSubject: s"),

@@ -151,6 +151,21 @@ TEST_F(OpenMessageTest, TheIndexHoldsAMessageOnlyWhereItWasFound) {
   EXPECT_FALSE(MessageRefAt(0, ref));
 }
 
+// The line end left over by a header line that filled its piece is no
+// blank line: the fields after it are parsed.
+TEST_F(OpenMessageTest, AHeaderLineFillingItsPieceDoesNotEndTheParse) {
+  WriteFileBytes(mbox, Msg("References: " + std::string(242, 'r') +
+                           "\nSubject: after\nFrom: a@x\nMessage-Id: <9@x>"));
+  ReadMailbox(false);
+  MessageRef ref;
+  ASSERT_TRUE(MessageRefAt(0, ref));
+  ParsedHeader h;
+  ASSERT_TRUE(ParseMessageHeader(ref, h));
+  EXPECT_EQ(h.subject, "after");
+  EXPECT_EQ(h.from, "a@x");
+  EXPECT_EQ(h.messageId, "<9@x>");
+}
+
 TEST_F(OpenMessageTest, TheHeaderOfAMessageOrOfAPartIsParsedAgainFromTheFile) {
   const std::string digest = Msg("From: list@x\nSubject: Digest\nDate: 12 Dec 94 10:20:30",
                                  "-----\nFrom: jd@hosta\nSubject: part one\n \t\n"
