@@ -11,6 +11,7 @@
 #include "platform/dir_search.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/file_kind.h"
 #include "resources/commands.h"
 #include "resources/resource_numbers.h"
 #include "support/notice.h"
@@ -51,8 +52,26 @@ bool ReadMessageNumber(const std::string& typed, uint32_t& number) {
 // the spool tree (other users' queued mail, Bcc lists included), not another
 // user's mailbox or home nor another mailer's work files, which would reach
 // the reader through the message.
+//
+// And only a plain file is read: a directory, a named pipe (whose open
+// waits for a writer for ever) or a device (/dev/zero reads as a binary
+// file without end, and the uuencoder would run on it for ever) is refused
+// before anything opens it. A missing file, or one that cannot be looked
+// at, goes on to the control, which reports it.
 bool MayImport(const std::string& name) {
-  return CheckOwnFilePath(name);
+  if (!CheckOwnFilePath(name)) return false;
+  FileKind kind = ExamineFileKind(name);
+  switch (kind) {
+    case FileKind::Missing:
+    case FileKind::Plain:
+    case FileKind::Link:  // to a plain file, which CheckOwnFilePath followed
+    case FileKind::Inaccessible:
+      return true;
+    default:
+      break;
+  }
+  ErrorNotice("File: " + name + "\n " + FileKindText(kind) + ".\nOnly a plain file is imported.");
+  return false;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mailbox/message_ref.h"
+#include "platform/file_kind.h"
 
 // File > Save (commands 106, 523, 530): the "Save Mail Message" dialog
 // under ModalBracket with help screen 227, offering the last save name of
@@ -38,21 +39,15 @@ std::string SavePathFor(const std::string& typed);
 // file name holds ".ML" already (in any case).
 std::string WithMailboxExtension(const std::string& path);
 
-// What lies at a save path, looked at without opening anything that could
-// hold the program (a FIFO, a device): a mailbox-format file starts with
-// Ctrl-A, any other plain file (an empty one too) is a text file.
-enum class SaveFileKind {
-  Missing,
-  MailboxFile,
-  TextFile,
-  Directory,
-  Pipe,
-  Device,
-  Link,          // a symbolic link: the append never writes through one
-  OtherKind,     // a socket and the like
-  Inaccessible,  // cannot be looked at (errno says why)
+// What lies at a save path (platform/file_kind.h: nothing that could hold
+// the program is opened), and for a plain file its format: a mailbox-format
+// file starts with Ctrl-A, any other plain file (an empty one too) is a
+// text file.
+struct SaveFileLook {
+  FileKind kind = FileKind::Missing;
+  bool mailboxFile = false;
 };
-SaveFileKind ExamineSaveFile(const std::string& path);
+SaveFileLook ExamineSaveFile(const std::string& path);
 
 // The path the next save offers: the last one this user saved to in this
 // run, "" when none.

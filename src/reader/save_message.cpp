@@ -50,35 +50,21 @@ std::string WithoutOuterBlanks(const std::string& s) {
 }
 
 // A path that is not a plain file (or a link, which the append never
-// writes through) is refused before anything opens it. True when the kind
-// may be saved to.
-bool RefuseKind(const std::string& path, SaveFileKind kind) {
-  const char* what = nullptr;
+// writes through) is refused before anything opens it. True when it is
+// refused.
+bool RefuseKind(const std::string& path, FileKind kind) {
   switch (kind) {
-    case SaveFileKind::Missing:
-    case SaveFileKind::MailboxFile:
-    case SaveFileKind::TextFile:
+    case FileKind::Missing:
+    case FileKind::Plain:
       return false;
-    case SaveFileKind::Inaccessible:
+    case FileKind::Inaccessible:
       FileErrorNotice(path);
       return true;
-    case SaveFileKind::Directory:
-      what = "is a directory";
-      break;
-    case SaveFileKind::Pipe:
-      what = "is a named pipe";
-      break;
-    case SaveFileKind::Device:
-      what = "is a device";
-      break;
-    case SaveFileKind::Link:
-      what = "is a symbolic link";
-      break;
-    case SaveFileKind::OtherKind:
-      what = "is not a plain file";
+    default:
       break;
   }
-  ErrorNotice("File: " + path + "\n " + what + ".\nA message is saved only to a plain file.");
+  ErrorNotice("File: " + path + "\n " + FileKindText(kind) +
+              ".\nA message is saved only to a plain file.");
   return true;
 }
 
@@ -173,10 +159,10 @@ void SaveAccept(const MessageRef& message, int& phase) {
   }
   std::string path = SavePathFor(typed);
   if (!CheckOwnFilePath(path)) return;
-  SaveFileKind kind = ExamineSaveFile(path);
-  if (RefuseKind(path, kind)) return;
-  SaveFormat format = kind == SaveFileKind::MailboxFile ? SaveFormat::Mailbox : SaveFormat::Text;
-  if (kind == SaveFileKind::Missing) {
+  SaveFileLook look = ExamineSaveFile(path);
+  if (RefuseKind(path, look.kind)) return;
+  SaveFormat format = look.mailboxFile ? SaveFormat::Mailbox : SaveFormat::Text;
+  if (look.kind == FileKind::Missing) {
     if (!AskNewFileFormat(format)) return;
     if (format == SaveFormat::Mailbox) path = WithMailboxExtension(path);
   }
@@ -187,10 +173,10 @@ void SaveAccept(const MessageRef& message, int& phase) {
   // question gave time for a link or a FIFO to take its place (and the
   // ".ML" name may be a file already, whose own first byte decides).
   if (!CheckOwnFilePath(path)) return;
-  kind = ExamineSaveFile(path);
-  if (RefuseKind(path, kind)) return;
-  if (kind != SaveFileKind::Missing)
-    format = kind == SaveFileKind::MailboxFile ? SaveFormat::Mailbox : SaveFormat::Text;
+  look = ExamineSaveFile(path);
+  if (RefuseKind(path, look.kind)) return;
+  if (look.kind != FileKind::Missing)
+    format = look.mailboxFile ? SaveFormat::Mailbox : SaveFormat::Text;
   if (!CopyForSave(message, format, bytes)) return;
   MailAppendOptions append;
   append.cutEndPadding = true;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "compose/checkpoint.h"
@@ -575,6 +576,40 @@ TEST_F(EditorScreen, ImportFileRefusesThePasswordFileAndOtherUsersFilesButReadsW
   EXPECT_EQ(BodyText().rfind("alice's notes\nmy draft\n", 0), 0u);
   EXPECT_EQ(BodyText().find("queued"), std::string::npos);
   EXPECT_EQ(notices.size(), 1u);
+}
+
+// Only a plain file is imported: a directory, a named pipe (whose open
+// waits for a writer) and a device (/dev/zero reads as binary without end)
+// are refused with a notice before anything reads them; nothing of them
+// goes to the enclosure hook.
+TEST_F(EditorScreen, ImportFileRefusesWhatIsNotAPlainFile) {
+  std::filesystem::create_directories(dir / "sub");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::vector<std::string> handed;
+  gEditorHooks.importBinaryFile = [&](const std::string& name) {
+    handed.push_back(name);
+    return InsertedFile{};
+  };
+  struct Case {
+    std::string typed;
+    const char* what;
+  } cases[] = {
+      {dir.path + "/sub", "is a directory"},
+      {dir.path + "/fifo", "is a named pipe"},
+      {"/dev/zero", "is a device"},
+      {"NUL", "is a device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    notices.clear();
+    DosRemove(Body());
+    EXPECT_TRUE(Run("x<A-f>f" + c.typed + "<Enter><A-f>x"));
+    EXPECT_EQ(BodyText(), "x\n");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(c.what), std::string::npos) << notices[0];
+    EXPECT_NE(notices[0].find("Only a plain file is imported."), std::string::npos) << notices[0];
+  }
+  EXPECT_TRUE(handed.empty());
 }
 
 TEST_F(EditorScreen, AltIOffersTheImportPromptAndEscInsertsNothing) {
