@@ -36,18 +36,20 @@ void ExpandAndBreakLineInPlace(std::string& line, int tabWidth, int rightMargin)
   int t = std::max(1, tabWidth);
   const std::string& breakText = BreakText(t);
   long limit = long(rightMargin) - 1;  // longest piece that stays whole
-  if (line.find('\t') != std::string::npos) {
+  if (size_t tab = line.find('\t'); tab != std::string::npos) {
     // Expanded in a buffer kept from line to line and swapped in: no
     // allocation once both have grown to the longest line.
     static thread_local std::string expanded;
     expanded.clear();
-    for (size_t at = 0; at < line.size();) {
-      size_t tab = line.find('\t', at);
-      if (tab == std::string::npos) tab = line.size();
+    for (size_t at = 0;;) {
       expanded.append(line, at, tab - at);
-      if (tab == line.size()) break;
       expanded.append(size_t(t) - expanded.size() % size_t(t), ' ');
       at = tab + 1;
+      tab = line.find('\t', at);
+      if (tab == std::string::npos) {
+        expanded.append(line, at, std::string::npos);
+        break;
+      }
     }
     line.swap(expanded);
   }

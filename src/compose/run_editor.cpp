@@ -81,7 +81,9 @@ EditHandle OpenReferenceWindow() {
 // Lines entering the text: tabs expanded and long lines broken at the
 // margin, except an enclosure's, which a decoder must get as they are (a
 // uuencoded line is 61 columns, an armour line 64: any RightMarg below
-// that would cut them).
+// that would cut them). For a large text this runs on the load's helper
+// thread: it reads the window's options and its compose window, and writes
+// only the verbatim set, which nothing else uses while the lines come in.
 void EditingLineIn(EditHandle e, std::string& line) {
   ComposeWindow* cw = ComposeWindowOf(e);
   if (cw && cw->insertingVerbatim) {

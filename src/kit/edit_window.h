@@ -77,7 +77,10 @@ struct EditHooks {
   // writes the status where it likes (WriteFrameText on EditWindowOf(h)).
   std::function<void(EditHandle)> status;
   // Every line entering the text from a file or from memory, without its
-  // line end; the hook may change it, and a '\n' it puts in breaks it.
+  // line end; the hook may change it, and a '\n' it puts in breaks it. The
+  // lines of a large text pass it on a helper thread of the load, one at a
+  // time and in order (line_splitter.h): besides the line it may read and
+  // change only what nothing else uses while the text comes in.
   std::function<void(EditHandle, std::string& line)> lineIn;
   // Every line written to a file (and given to EditOutputLines), without
   // its line end.

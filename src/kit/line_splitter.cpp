@@ -11,6 +11,17 @@ namespace {
 // unused end is never written, so it costs address space only.
 constexpr size_t kFirstBlock = size_t{1} << 16;
 constexpr size_t kLargestBlock = size_t{1} << 26;
+// The bytes of a usual line, its expanded tabs counted, for the size of the
+// first block when only the number of lines is known.
+constexpr size_t kUsualLine = 80;
+// The bytes split on the caller's thread before the splitter's own thread
+// takes over, and the pieces handed to that thread: at most kPieces of
+// kPiece bytes wait for it at a time.
+constexpr size_t kSplitHereUpTo = size_t{1} << 20;
+constexpr size_t kPiece = size_t{1} << 18;
+constexpr size_t kPieces = 4;
+// Blocks from this size on have their pages made ready ahead of the fill.
+constexpr size_t kReadyFrom = size_t{2} << 20;
 // Lines longer than this have their tabs counted before they are expanded.
 constexpr size_t kCountTabsFrom = 4096;
 
@@ -23,15 +34,47 @@ const char* NextTab(const char* from, const char* end) {
 LineSplitter::LineSplitter(LineInRule rule, size_t sizeHint, size_t expectedLines)
     : rule_(std::move(rule)), nextBlock_(std::max(kFirstBlock, sizeHint + sizeHint / 4 + 4096)) {
   // A few more than expected: lines the hook breaks, an attribution.
-  if (expectedLines) out_.lines.reserve(expectedLines + expectedLines / 8 + 16);
+  if (expectedLines) {
+    out_.lines.reserve(expectedLines + expectedLines / 8 + 16);
+    ReadySlots();
+    // Without the size, the first block is as large as lines of a usual
+    // length would fill (its unused end costs address space only).
+    if (!sizeHint) nextBlock_ = std::max(nextBlock_, expectedLines * kUsualLine);
+  }
+}
+
+const char* LineSplitter::SlotsEnd() const {
+  return reinterpret_cast<const char*>(out_.lines.data() + out_.lines.size());
+}
+
+void LineSplitter::ReadySlots() {
+  const size_t bytes = out_.lines.capacity() * sizeof(LineSlot);
+  if (bytes >= kReadyFrom) slotReadier_.Start(reinterpret_cast<char*>(out_.lines.data()), bytes);
+}
+
+void LineSplitter::AddLine(const char* data, size_t size) {
+  if (out_.lines.size() == out_.lines.capacity()) {
+    // The index moves to a larger one: the helper must let go of the old
+    // (whose pages go with it) before it is freed.
+    slotReadier_.Stop(nullptr);
+    out_.lines.reserve(out_.lines.capacity() * 2 + 16);
+    ReadySlots();
+  }
+  if (data)
+    out_.Add(data, size);
+  else
+    out_.lines.emplace_back();
+  slotReadier_.Reached(SlotsEnd());
 }
 
 char* LineSplitter::Room(size_t bytes) {
   if (bytes > freeSize_) {
+    readier_.Stop(free_);
     size_t size = std::max(bytes, nextBlock_);
     out_.blocks.emplace_back(new char[size]);
     free_ = out_.blocks.back().get();
     freeSize_ = size;
+    if (size >= kReadyFrom) readier_.Start(free_, size);
     nextBlock_ = std::min(kLargestBlock, std::max(nextBlock_, size) * 2);
   }
   return free_;
@@ -39,14 +82,15 @@ char* LineSplitter::Room(size_t bytes) {
 
 void LineSplitter::Keep(std::string_view bytes) {
   if (bytes.empty()) {
-    out_.lines.emplace_back();  // an empty line needs no bytes
+    AddLine(nullptr, 0);  // an empty line needs no bytes
     return;
   }
   char* at = Room(bytes.size());
   std::memcpy(at, bytes.data(), bytes.size());
-  out_.Add(at, bytes.size());
+  AddLine(at, bytes.size());
   free_ += bytes.size();
   freeSize_ -= bytes.size();
+  readier_.Reached(free_);
 }
 
 void LineSplitter::TakeLine(std::string_view text) {
@@ -89,9 +133,10 @@ void LineSplitter::TakeLine(std::string_view text) {
     from = tab + 1;
   }
   size_t size = static_cast<size_t>(at - start);
-  out_.Add(start, size);
+  AddLine(start, size);
   free_ += size;
   freeSize_ -= size;
+  readier_.Reached(free_);
 }
 
 void LineSplitter::EndLine(std::string_view raw) {
@@ -100,10 +145,80 @@ void LineSplitter::EndLine(std::string_view raw) {
   TakeLine(raw);
 }
 
+LineSplitter::~LineSplitter() {
+  EndWork();
+}
+
 void LineSplitter::Feed(std::string_view bytes) {
   if (bytes.empty()) return;
   any_ = true;
   lastWasLineEnd = bytes.back() == '\n';
+  if (!worker_.joinable() && fedHere_ < kSplitHereUpTo) {
+    // A short text is not worth a thread.
+    fedHere_ += bytes.size();
+    Split(bytes);
+    return;
+  }
+  Hand(bytes);
+}
+
+void LineSplitter::Hand(std::string_view bytes) {
+  if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+  while (!bytes.empty()) {
+    const size_t size = std::min(bytes.size(), kPiece);
+    Piece piece;
+    {
+      std::unique_lock<std::mutex> hold(mutex_);
+      moved_.wait(hold, [this] { return !spare_.empty() || piecesMade_ < kPieces; });
+      if (spare_.empty()) {
+        ++piecesMade_;
+      } else {
+        piece.bytes = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    if (!piece.bytes) piece.bytes.reset(new char[kPiece]);
+    std::memcpy(piece.bytes.get(), bytes.data(), size);
+    piece.size = size;
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      handed_.push_back(std::move(piece));
+    }
+    moved_.notify_all();
+    bytes.remove_prefix(size);
+  }
+}
+
+void LineSplitter::Work() {
+  for (;;) {
+    Piece piece;
+    {
+      std::unique_lock<std::mutex> hold(mutex_);
+      moved_.wait(hold, [this] { return !handed_.empty() || ending_; });
+      if (handed_.empty()) return;
+      piece = std::move(handed_.front());
+      handed_.pop_front();
+    }
+    Split(std::string_view(piece.bytes.get(), piece.size));
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      spare_.push_back(std::move(piece.bytes));
+    }
+    moved_.notify_all();
+  }
+}
+
+void LineSplitter::EndWork() {
+  if (!worker_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    ending_ = true;
+  }
+  moved_.notify_all();
+  worker_.join();
+}
+
+void LineSplitter::Split(std::string_view bytes) {
   while (!bytes.empty()) {
     const char* nl = static_cast<const char*>(std::memchr(bytes.data(), '\n', bytes.size()));
     if (!nl) {
@@ -123,6 +238,7 @@ void LineSplitter::Feed(std::string_view bytes) {
 }
 
 TextLines LineSplitter::Finish() {
+  EndWork();
   if (!partial_.empty()) {
     // A last line without a line end keeps even a CR at its end.
     longest_ = std::max(longest_, partial_.size());
@@ -131,6 +247,8 @@ TextLines LineSplitter::Finish() {
   }
   if (out_.lines.empty()) out_.lines.emplace_back();
   out_.endsWithLineEnd = any_ && lastWasLineEnd;
+  readier_.Stop(free_);
+  slotReadier_.Stop(SlotsEnd());
   free_ = nullptr;
   freeSize_ = 0;
   return std::move(out_);

@@ -3,6 +3,8 @@
 // the same text as if each line were a string of its own; the splitter makes
 // the same lines from bytes however they are cut into pieces.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -11,6 +13,7 @@
 #include "edit_fixture.h"
 #include "kit/line_splitter.h"
 #include "kit/line_store.h"
+#include "kit/page_readier.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -88,6 +91,68 @@ TEST(LineSplitterTest, TheHookSeesEachLineOnceAndMayBreakIt) {
   s.Assign(splitter.Finish());
   EXPECT_EQ(seen, (std::vector<std::string>{"sh\tort", "longer line"}));
   EXPECT_EQ(Lines(s), (std::vector<std::string>{"sh\to", "  rt", "long", "  er line"}));
+}
+
+// A text of megabytes is split on the splitter's own thread: the same lines,
+// in the same order through the hook, as the rule gives each line alone,
+// with lines longer than a piece handed to the thread and CR LF cut
+// between two pieces.
+TEST(LineSplitterTest, ALargeTextSplitOnItsThreadHasEveryLineInOrder) {
+  std::string in;
+  std::vector<std::string> want;
+  for (int i = 0; in.size() < (size_t{6} << 20); ++i) {
+    std::string line = i % 1000 == 7 ? std::string(300000 + i, 'L') : "\tline " + std::to_string(i);
+    if (i % 3 == 0) line += "\tend";
+    in += line + (i % 2 ? "\r\n" : "\n");
+    want.push_back(line);
+  }
+  LineInRule rule;
+  size_t calls = 0;
+  bool inOrder = true;
+  rule.hook = [&](std::string& line) {
+    inOrder = inOrder && line == want[calls];
+    ++calls;
+    line.insert(0, "> ");
+  };
+  LineSplitter splitter(rule);
+  for (size_t at = 0, piece = 1; at < in.size(); at += piece, piece = piece * 7 % 400009 + 1)
+    splitter.Feed(std::string_view(in).substr(at, piece));
+  LineStore s;
+  s.Assign(splitter.Finish());
+  EXPECT_TRUE(inOrder);
+  ASSERT_EQ(calls, want.size());
+  ASSERT_EQ(static_cast<size_t>(s.Count()), want.size());
+  for (size_t i = 0; i < want.size(); ++i)
+    ASSERT_EQ(s.At(static_cast<int>(i)), "> " + want[i]) << i;
+}
+
+// What the fill wrote while the helpers made its pages stays, to the last
+// byte before the fill's end (in the middle of a page); the pages they made
+// past it are given back.
+TEST(PageReadierTest, TheFillKeepsItsBytesAndThePagesPastItGoBack) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t size = size_t{24} << 20, fill = (size_t{9} << 20) + page / 2 + 3;
+  void* block = nullptr;
+  ASSERT_EQ(posix_memalign(&block, page, size), 0);
+  std::unique_ptr<char, decltype(&free)> hold(static_cast<char*>(block), &free);
+  char* bytes = hold.get();
+  PageReadier readier;
+  readier.Start(bytes, size);
+  for (size_t at = 0; at < fill; ++at) {
+    bytes[at] = static_cast<char>(at * 31 % 251 + 1);
+    if (at % 4096 == 0) readier.Reached(bytes + at);
+  }
+  readier.Stop(bytes + fill);
+  size_t wrong = 0;
+  for (size_t at = 0; at < fill; ++at) wrong += bytes[at] != static_cast<char>(at * 31 % 251 + 1);
+  EXPECT_EQ(wrong, 0u);
+  // Past the fill's last page nothing is held (kept pages would show).
+  const size_t past = (fill + page - 1) / page * page;
+  std::vector<unsigned char> resident((size - past) / page);
+  ASSERT_EQ(mincore(bytes + past, size - past, resident.data()), 0);
+  size_t held = 0;
+  for (unsigned char r : resident) held += r & 1;
+  EXPECT_EQ(held, 0u);
 }
 
 class EditStoreTest : public EditTest {
