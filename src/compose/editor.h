@@ -64,6 +64,15 @@ struct InsertedFile {
   bool verbatim = false;
 };
 
+// The composition's enclosure as Exit (Saves) with gAutoEncryptKey sees it:
+// what the user wrote goes out encrypted, an enclosure's part as it is.
+struct ExitEnclosure {
+  // Uuencoded: its later parts would go in the clear.
+  enum class Kind { None, Uuencoded, Pgp } kind = Kind::None;
+  std::string firstPart;  // PGP: its first part, as it went into the text
+  bool onlyPart = false;  // that part is the enclosure's only one
+};
+
 // Commands that later parts of the composition carry out. An empty hook
 // leaves its menu item doing nothing. The binary import hook runs inside the
 // edit control's insert-file operation and returns the name of the file to
@@ -86,6 +95,12 @@ struct ComposeEditorHooks {
   // encryption failed and the hook said so).
   std::function<bool(const std::string& recipient, const std::string& plain, std::string& armoured)>
       encryptText;
+  // Exit (Saves) with gAutoEncryptKey: the composition's enclosure (an
+  // empty hook: none); and, when the text was encrypted without the
+  // enclosure's only part, the call that sends that part as a message of
+  // its own after the text.
+  std::function<ExitEnclosure()> exitEnclosure;
+  std::function<void()> sendPartAfterText;
 };
 extern ComposeEditorHooks gEditorHooks;
 

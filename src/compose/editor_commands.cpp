@@ -3,6 +3,8 @@
 // kit command hook, which carries it out here.
 #include <algorithm>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "compose/checkpoint.h"
 #include "compose/editor.h"
@@ -185,6 +187,97 @@ bool EncryptMessage(EditHandle h, const std::string& recipient) {
   return true;
 }
 
+// The lines of a file's text as the control takes them in: LF or CR LF
+// ends a line, nothing follows a last line end.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t from = 0; from < text.size();) {
+    size_t nl = text.find('\n', from);
+    size_t end = nl == std::string::npos ? text.size() : nl;
+    size_t cut = nl != std::string::npos && end > from && text[end - 1] == '\r' ? end - 1 : end;
+    lines.push_back(text.substr(from, cut - from));
+    if (nl == std::string::npos) break;
+    from = nl + 1;
+  }
+  return lines;
+}
+
+// The first line of the text where the lines stand one after the other;
+// -1 when they do not.
+int FindLineRun(const TextBuffer& t, const std::vector<std::string>& run) {
+  for (int at = 0; !run.empty() && at + int(run.size()) <= LineCount(t); ++at) {
+    bool all = true;
+    for (size_t i = 0; all && i < run.size(); ++i) all = LineText(t, at + int(i)) == run[i];
+    if (all) return at;
+  }
+  return -1;
+}
+
+// Exit (Saves) with an alias's encryption id: what the user wrote goes out
+// encrypted, all of it (a marked block does not narrow it), in one block.
+// An enclosure's part is not encrypted a second time: a PGP enclosure's
+// first part follows the block as it went in, so that the recipient
+// decrypts the text from message 1 and the file from any of its parts; its
+// only part goes out as a message of its own after the text (one message
+// with two blocks would give the recipient the text alone). A uuencoded
+// enclosure would send its later parts in the clear: the message is not
+// sent. True when the text may go; false after a notice saying why.
+bool EncryptOnExit(EditHandle h, const std::string& recipient) {
+  ExitEnclosure enclosure =
+      gEditorHooks.exitEnclosure ? gEditorHooks.exitEnclosure() : ExitEnclosure{};
+  if (enclosure.kind == ExitEnclosure::Kind::Uuencoded) {
+    ErrorNotice("The message was not sent: mail for\n" + recipient +
+                "\ngoes encrypted, and the uuencoded file\nwould go in the clear.");
+    return false;
+  }
+  TextBuffer& t = EditBufferOf(h);
+  const std::vector<std::string> part = LinesOf(enclosure.firstPart);
+  int from = LineCount(t), to = from;  // the enclosure's lines: none
+  if (enclosure.kind == ExitEnclosure::Kind::Pgp) {
+    from = FindLineRun(t, part);
+    if (from < 0) {
+      ErrorNotice(
+          "The message was not sent: the enclosure's\nfirst part is no longer whole in the text.");
+      return false;
+    }
+    to = from + int(part.size());
+  }
+  std::string plain;
+  bool first = true, written = false;  // written: anything but blank lines
+  for (int line = 0; line < LineCount(t); ++line) {
+    if (line >= from && line < to) continue;
+    std::string text(LineText(t, line));
+    if (EditHooksOf(h).lineOut) EditHooksOf(h).lineOut(h, text);
+    written = written || text.find_first_not_of(" \t") != std::string::npos;
+    if (!first) plain += '\n';
+    plain += text;
+    first = false;
+  }
+  // Nothing but the enclosure: it goes as it is.
+  if (!part.empty() && !written) return true;
+  std::string armoured;
+  if (!gEditorHooks.encryptText || !gEditorHooks.encryptText(recipient, plain, armoured)) {
+    ErrorNotice("The message was not sent:\nit could not be encrypted for\n" + recipient);
+    return false;
+  }
+  while (!armoured.empty() && armoured.back() == '\n') armoured.pop_back();
+  std::string replacement = armoured;
+  if (!part.empty() && !enclosure.onlyPart) {
+    replacement += "\n";
+    for (const std::string& line : part) replacement += "\n" + line;
+  }
+  BeginTextStep(t);
+  MarkBlock(t, TextPos{}, EndOfText(t));
+  DeleteBlock(t);
+  InsertAtCursor(t, replacement);
+  EndTextStep(t);
+  KeepLinesVerbatim(h, armoured);
+  RedisplayEdit(h);
+  if (!part.empty() && enclosure.onlyPart && gEditorHooks.sendPartAfterText)
+    gEditorHooks.sendPartAfterText();
+  return true;
+}
+
 }  // namespace
 
 void ShowHeaderWindow(bool shown) {
@@ -219,10 +312,9 @@ void EditorExitHook(EditHandle h) {
     // that the user decides (Exit (Saves) tries again, Quit abandons).
     if (!gAutoEncryptKey.empty() && TextChanged(t)) {
       std::string savedName = EditNameBuffer(h);
-      bool encrypted = EncryptMessage(h, gAutoEncryptKey);
+      bool encrypted = EncryptOnExit(h, gAutoEncryptKey);
       EditNameBuffer(h) = savedName;
       if (!encrypted) {
-        ErrorNotice("The message was not sent:\nit could not be encrypted for\n" + gAutoEncryptKey);
         gEditorState.sendFlag = false;
         return;
       }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "compose/compose.h"
+#include "compose/editor.h"
 #include "compose/enclosure_parts.h"
 #include "compose/enclosures.h"
 #include "config/session.h"
@@ -17,6 +18,7 @@
 #include "support/notice.h"
 #include "support/option_words.h"
 #include "support/question.h"
+#include "support/text_files.h"
 #include "support/work_files.h"
 
 namespace {
@@ -71,19 +73,48 @@ InsertedFile ImportBinaryFile(const std::string& file) {
   box.body = "File is a Binary File. UUencode it?";
   box.width = kBinaryBoxWidth;
   enum Choice { kUuencode, kAsItIs, kNothing, kPgp };
-  switch (AskChoice(box, {MessageCatalogue(kMsgButtonYes), MessageCatalogue(kMsgButtonNo),
-                          MessageCatalogue(kMsgButtonCancel), "&PGP"})) {
-    case kUuencode:
-      if (HasEnclosure()) return {};
-      return UuencodeEnclosure(file);
-    case kAsItIs:
-      return {file};
-    case kPgp:
-      if (HasEnclosure()) return {};
-      return EncryptEnclosure(file);
-    default:  // the third button, Esc
-      return {};
+  for (;;) {
+    switch (AskChoice(box, {MessageCatalogue(kMsgButtonYes), MessageCatalogue(kMsgButtonNo),
+                            MessageCatalogue(kMsgButtonCancel), "&PGP"})) {
+      case kUuencode:
+        // Mail to an alias with an encryption id goes out encrypted, and
+        // the parts of a uuencoded file would not: the box comes back for
+        // another choice.
+        if (!gAutoEncryptKey.empty()) {
+          ErrorNotice("Mail for this recipient is encrypted:\na binary file goes as PGP.");
+          continue;
+        }
+        if (HasEnclosure()) return {};
+        return UuencodeEnclosure(file);
+      case kAsItIs:
+        return {file};
+      case kPgp:
+        if (HasEnclosure()) return {};
+        return EncryptEnclosure(file);
+      default:  // the third button, Esc
+        return {};
+    }
   }
+}
+
+ExitEnclosure EnclosureForExit() {
+  const EnclosureState& e = gComposeState.enclosure;
+  ExitEnclosure exit;
+  if (e.files.empty() || e.textAlone) return exit;
+  if (e.kind == EnclosureParts::Kind::Uuencoded) {
+    exit.kind = ExitEnclosure::Kind::Uuencoded;
+  } else if (e.kind == EnclosureParts::Kind::Pgp) {
+    exit.kind = ExitEnclosure::Kind::Pgp;
+    // A part that cannot be read back is not found in the text, and the
+    // message is not sent.
+    if (!ReadWholeFile(e.files.front(), true, exit.firstPart)) exit.firstPart.clear();
+    exit.onlyPart = e.files.size() == 1;
+  }
+  return exit;
+}
+
+void SendPartAfterText() {
+  gComposeState.enclosure.textAlone = true;
 }
 
 InsertedFile UuencodeEnclosure(const std::string& file) {

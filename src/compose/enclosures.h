@@ -26,8 +26,17 @@ constexpr const char* kPgpEnclosureBase = "crypt.";
 // The importBinaryFile hook: the box "File is a Binary File. UUencode it?"
 // (40 columns; buttons 3158 uuencode, 3159 insert the file as it is, 3160
 // or Esc nothing, "PGP" encrypt). A message carries one enclosure: a second
-// one is refused with a notice, the first one's parts kept.
+// one is refused with a notice, the first one's parts kept. Mail for an
+// alias with an encryption id goes out encrypted: uuencoding is refused
+// with a notice and the box asks again.
 InsertedFile ImportBinaryFile(const std::string& file);
+
+// The exitEnclosure hook: the composition's enclosure for Exit (Saves) with
+// gAutoEncryptKey (a PGP one's first part read back from its file); and
+// the sendPartAfterText hook, which makes the edited text a message of its
+// own before the enclosure's parts.
+ExitEnclosure EnclosureForExit();
+void SendPartAfterText();
 
 // Runs the uuencoder (Bin\UUENCODE with the words of UUENCODE_OPT, the file
 // and the output base each one argument) and makes its part files the

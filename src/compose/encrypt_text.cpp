@@ -135,4 +135,6 @@ bool EncryptText(const std::string& given, const std::string& plain, std::string
 void RegisterEnclosures() {
   gEditorHooks.importBinaryFile = ImportBinaryFile;
   gEditorHooks.encryptText = EncryptText;
+  gEditorHooks.exitEnclosure = EnclosureForExit;
+  gEditorHooks.sendPartAfterText = SendPartAfterText;
 }

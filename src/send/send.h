@@ -42,6 +42,10 @@ enum class SignatureChoice { AsUseSigSays, Never };
 struct EnclosureParts {
   enum class Kind { None, Uuencoded, Pgp } kind = Kind::None;
   std::vector<std::string> files;
+  // The edited text holds no part: it goes out first as a message of its
+  // own, and every part file follows it (a text encrypted for its
+  // recipient, before a PGP enclosure's only part).
+  bool textAlone = false;
 };
 
 struct OutgoingMessage {
@@ -79,7 +83,8 @@ struct SendReport {
   std::string keptIn;
 };
 
-// Sends the message: once, or, with an enclosure, one message per part whose
+// Sends the message: once, or, with an enclosure, one message per part (and
+// one for a text alone before them) whose
 // subject ends in " (Part k of N)" and whose header file is written anew
 // (its own Date and Message-ID); the header block handed over is left as it
 // was. Each message: the signature (SignatureChoice and UseSig), then To, Cc

@@ -212,12 +212,15 @@ SendReport SendMessage(const OutgoingMessage& message) {
   const SavedBody saved = uuencoded ? SavedBody::PartOfUuencodedSend : SavedBody::PartOfPgpSend;
   OutgoingHeader header = message.header;
   SendReport all;
-  for (size_t k = 1; k <= enclosure.files.size(); ++k) {
-    header.subject = PartSubject(message.header.subject, k, enclosure.files.size());
+  // The edited text holds the first part, with what the user wrote around
+  // it, or stands alone before the first; the later parts go out as their
+  // files are.
+  const size_t held = enclosure.textAlone ? 0 : 1;  // part files the text stands for
+  const size_t count = enclosure.files.size() + 1 - held;
+  for (size_t k = 1; k <= count; ++k) {
+    header.subject = PartSubject(message.header.subject, k, count);
     WriteOutgoingHeaderFile(header, message.files.header);
-    // The edited text holds the first part, with what the user wrote
-    // around it; the later parts go out as their files are.
-    const std::string& body = k == 1 ? message.files.body : enclosure.files[k - 1];
+    const std::string& body = k == 1 ? message.files.body : enclosure.files[k - 2 + held];
     SendReport report = SendOne(message, body, static_cast<int>(k), saved);
     all.recipients.insert(all.recipients.end(), report.recipients.begin(), report.recipients.end());
     if (report.stopped) {

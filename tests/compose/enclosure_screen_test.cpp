@@ -359,6 +359,90 @@ TEST_F(EnclosureScreen, AnAliasesEncryptionIdEncryptsOnExitOrKeepsTheMessage) {
   EXPECT_FALSE(DosExists(Body()));
 }
 
+// Mail for an alias with an encryption id goes out encrypted: uuencoding a
+// binary file is refused with a notice and the box asks again (its parts
+// would go in the clear); PGP encrypts it for the id, without asking.
+TEST_F(EnclosureScreen, WithAnEncryptionIdABinaryFileGoesAsPgpNotUuencoded) {
+  dir.Write("photo.jpg", BinaryBytes(900));
+  gAutoEncryptKey = GnupgFixture::kTesta;
+  EXPECT_FALSE(Run(Import("photo.jpg") + "y<A-F12>c<A-x>"));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "Mail for this recipient is encrypted:\na binary file goes as PGP.");
+  EXPECT_TRUE(Shot(0, "File is a Binary File. UUencode it?")) << shots[0];
+  EXPECT_EQ(gComposeState.enclosure.kind, EnclosureState::Kind::None);
+  EXPECT_TRUE(WorkFiles().empty());
+
+  gAutoEncryptKey = GnupgFixture::kTesta;
+  EXPECT_FALSE(Run(Import("photo.jpg") + "yp<A-x>"));
+  EXPECT_EQ(gComposeState.enclosure.kind, EnclosureState::Kind::Pgp);
+  ASSERT_EQ(gComposeState.enclosure.files.size(), 1u);
+  dir.Write("part.asc", ScratchDir::ReadFile(gComposeState.enclosure.files[0]));
+  EXPECT_EQ(gpg.DecryptThroughAgent(dir / "part.asc", GnupgFixture::kTestaPhrase),
+            BinaryBytes(900));
+}
+
+// With an encryption id Exit (Saves) encrypts what the user wrote, all of
+// it (a marked block does not narrow it), never an enclosure's armour: the
+// first of several PGP parts follows the text's block as it went in; an
+// only part goes out as a message of its own after the text.
+TEST_F(EnclosureScreen, ExitWithAnEncryptionIdEncryptsTheTextAndLeavesThePgpPartAsItIs) {
+  UseSettings("EnCrypt=pgp2\r\nEnCrypt_opt=-fea %s +armorlines=10\r\n");
+  dir.Write("photo.jpg", BinaryBytes(1500));
+  const std::string typed = "Dear Tuuli,<Enter>see the photo:<Enter>";
+  const std::string markFirstLine = "<C-PgUp><F4><Down><C-F4>";
+  gAutoEncryptKey = GnupgFixture::kTesta;
+  EXPECT_TRUE(Run(typed + Import("photo.jpg") + "p" + markFirstLine + "<A-f>x"));
+  const EnclosureState& e = gComposeState.enclosure;
+  ASSERT_GE(e.files.size(), 3u);
+  EXPECT_FALSE(e.textAlone);
+  const std::string first = ScratchDir::ReadFile(e.files[0]);
+  std::string body = BodyText();
+  const std::string armour = ArmourIn(body);  // its line end with it
+  EXPECT_EQ(body, armour + "\n" + first) << body;
+  EXPECT_EQ(Decrypted(armour), "Dear Tuuli,\nsee the photo:\n");
+
+  // An only part (pgpgpg writes one armour file).
+  UseSettings("");
+  gAutoEncryptKey = GnupgFixture::kTesta;
+  EXPECT_TRUE(Run(typed + Import("photo.jpg") + "p<A-f>x"));
+  ASSERT_EQ(e.files.size(), 1u);
+  EXPECT_TRUE(e.textAlone);
+  body = BodyText();
+  EXPECT_EQ(body, ArmourIn(body)) << body;
+  EXPECT_EQ(Decrypted(body), "Dear Tuuli,\nsee the photo:\n");
+  dir.Write("part.asc", ScratchDir::ReadFile(e.files[0]));
+  EXPECT_EQ(gpg.DecryptThroughAgent(dir / "part.asc", GnupgFixture::kTestaPhrase),
+            BinaryBytes(1500));
+
+  // Nothing written around it: the part goes as it is.
+  gAutoEncryptKey = GnupgFixture::kTesta;
+  EXPECT_TRUE(Run(Import("photo.jpg") + "p<A-f>x"));
+  EXPECT_FALSE(e.textAlone);
+  EXPECT_EQ(BodyText(), ScratchDir::ReadFile(e.files[0]) + "\n");
+}
+
+// An enclosure that cannot go encrypted stops Exit (Saves) with a notice,
+// the editor staying: a uuencoded one when the id comes after it, a PGP
+// part that is no longer whole in the text.
+TEST_F(EnclosureScreen, ExitWithAnEncryptionIdSendsNoEnclosureInTheClear) {
+  dir.Write("photo.jpg", BinaryBytes(900));
+  BindKey(kKeyCtrlF12, [] { gAutoEncryptKey = GnupgFixture::kTesta; });
+  EXPECT_FALSE(Run("Hi<Enter>" + Import("photo.jpg") + "y<C-F12><A-f>x<A-F12><A-f>qy"));
+  BindKey(kKeyCtrlF12, nullptr);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("The message was not sent"), std::string::npos) << notices[0];
+  EXPECT_NE(notices[0].find("uuencoded"), std::string::npos) << notices[0];
+  EXPECT_TRUE(Shot(0, "[Ln")) << shots[0];  // still in the editor
+  EXPECT_FALSE(DosExists(Body()));
+
+  notices.clear();
+  gAutoEncryptKey = GnupgFixture::kTesta;
+  EXPECT_FALSE(Run("Hi<Enter>" + Import("photo.jpg") + "p<Up><C-y><A-f>x<A-f>qy"));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].find("no longer whole"), std::string::npos) << notices[0];
+  EXPECT_FALSE(DosExists(Body()));
+}
+
 // A PGP enclosure: the armour parts the PGP program writes after the
 // output base, the first inserted whole into the text, the rest listed for
 // the send; a recipient prompt left with Esc does nothing.

@@ -339,6 +339,21 @@ TEST_F(SendMessageTest, AnEnclosureGoesOutAsOneMessagePerPart) {
     EXPECT_NE(saved.find(uu ? "[partial uuencoded file saved]" : "[partial pgp'ed file saved]"),
               std::string::npos);
   }
+
+  // A text that holds no part goes out alone first, every part after it.
+  std::filesystem::remove(Path("mail/bob"));
+  Prepare("bob", "", "");
+  message.enclosure = {EnclosureParts::Kind::Pgp, {Write("tmp/only", "M the only part\n")}, true};
+  Send();
+  EXPECT_EQ(Fates(), (std::vector<std::string>{"bob//delivered/1", "bob//delivered/2"}));
+  const std::string box = Read(Path("mail/bob"));
+  const size_t first = box.find("\nSubject: Plans (Part 1 of 2)\n");
+  const size_t second = box.find("\nSubject: Plans (Part 2 of 2)\n");
+  ASSERT_NE(first, std::string::npos) << box;
+  ASSERT_NE(second, std::string::npos) << box;
+  EXPECT_LT(first, box.find(kBody));
+  EXPECT_LT(box.find(kBody), second);
+  EXPECT_GT(box.find("M the only part"), second);
 }
 
 // A part whose send stops ends the program after its own report: no later
