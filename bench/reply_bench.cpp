@@ -8,14 +8,21 @@
 // The message is 20 MB of text lines (KV_BENCH_REPLY_MB changes the size).
 //
 // On the development machine (a virtual machine shared with other work,
-// where the kernel spends one to two microseconds on each fresh page) the
-// program took 0.08-0.10 s against 0.007-0.012 s for cp: the two texts (the
-// answered message in the reference window, the quoted copy in the text)
-// are about 70 MB of new lines, their files 40 MB of new reads and writes,
-// and making those pages is most of the time. Before the editor's load read
-// files through its text stream, built the inserted text twice over and
+// whose kernel clears every page it hands out and fetches it from the host:
+// about 0.4 ms for each fresh megabyte) cp took 0.007-0.011 s and the
+// program 0.032-0.040 s (best of three runs; single runs up to 0.047 s).
+// The two texts it must make (the answered message in the reference window,
+// the quoted copy in the text) are 42 MB of lines and 11 MB of line index in
+// fresh memory: made on one thread, the pages alone would take 0.02 s and
+// the bare splitting and expanding of both another 0.014 s. So the copy of
+// the message is written straight into the lines (no work files), the lines
+// lie in shared blocks (no allocation per line), a helper thread makes the
+// pages of the block and of the index ahead of the fill, and the lines of a
+// large text are made on a thread of their own while the copy goes on.
+// Before that the same path took 0.08-0.10 s, and before the editor's load
+// read files through its text stream, built the inserted text twice over and
 // copied it a third time into the checkpoint before the screen showed it,
-// the same path took 0.20 s.
+// 0.20 s.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

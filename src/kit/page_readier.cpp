@@ -1,4 +1,4 @@
-// The page readier's helper threads.
+// The page readier's helper thread.
 #include "kit/page_readier.h"
 
 #include <sys/mman.h>
@@ -9,11 +9,10 @@
 namespace {
 
 // How far ahead of the fill the pages are made, in steps of kStep (the
-// fill is told of its progress once a step); kHelpers threads each take the
-// next step not yet taken.
+// fill is told of its progress once a step). One helper keeps ahead of the
+// fill; more only slowed the fill on a machine of two cores.
 constexpr size_t kLead = size_t{4} << 20;
 constexpr size_t kStep = size_t{1} << 20;
-constexpr int kHelpers = 2;
 
 #ifndef MADV_POPULATE_WRITE
 constexpr int MADV_POPULATE_WRITE = 23;
@@ -36,9 +35,9 @@ void PageReadier::Start(char* begin, size_t size) {
   begin_ = first;
   size_ = static_cast<size_t>(begin + size - first) & ~(page - 1);
   filled_ = taken_ = 0;
-  stop_ = failed_ = false;
+  stop_ = false;
   nextNote_ = begin_;
-  for (int k = 0; k < kHelpers; ++k) helpers_.emplace_back([this] { Run(); });
+  helper_ = std::thread([this] { Run(); });
 }
 
 void PageReadier::Note(const char* at) {
@@ -46,7 +45,7 @@ void PageReadier::Note(const char* at) {
     std::lock_guard<std::mutex> hold(mutex_);
     filled_ = at > begin_ ? static_cast<size_t>(at - begin_) : 0;
   }
-  moved_.notify_all();
+  moved_.notify_one();
   nextNote_ = at + kStep;
 }
 
@@ -55,32 +54,25 @@ void PageReadier::Run() {
     size_t from, step;
     {
       std::unique_lock<std::mutex> hold(mutex_);
-      moved_.wait(hold,
-                  [this] { return stop_ || failed_ || taken_ < std::min(size_, filled_ + kLead); });
-      if (stop_ || failed_) return;
+      moved_.wait(hold, [this] { return stop_ || taken_ < std::min(size_, filled_ + kLead); });
+      if (stop_) return;
       from = taken_;
       step = std::min(kStep, size_ - from);
       taken_ += step;
     }
-    if (madvise(begin_ + from, step, MADV_POPULATE_WRITE) != 0) {
-      // Not to be had here (an older kernel): the fill makes its own pages.
-      std::lock_guard<std::mutex> hold(mutex_);
-      failed_ = true;
-      moved_.notify_all();
-      return;
-    }
+    // Not to be had here (an older kernel): the fill makes its own pages.
+    if (madvise(begin_ + from, step, MADV_POPULATE_WRITE) != 0) return;
   }
 }
 
 void PageReadier::Stop(const char* end) {
-  if (helpers_.empty()) return;
+  if (!helper_.joinable()) return;
   {
     std::lock_guard<std::mutex> hold(mutex_);
     stop_ = true;
   }
-  moved_.notify_all();
-  for (std::thread& helper : helpers_) helper.join();
-  helpers_.clear();
+  moved_.notify_one();
+  helper_.join();
   nextNote_ = reinterpret_cast<const char*>(~uintptr_t{0});
   if (!end) return;
   // The pages made past the fill go back to the system (their first one
