@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -163,7 +164,15 @@ void LineSplitter::Feed(std::string_view bytes) {
 }
 
 void LineSplitter::Hand(std::string_view bytes) {
-  if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+  if (!worker_.joinable()) {
+    try {
+      worker_ = std::thread([this] { Work(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the lines are made here, as for a short text.
+      Split(bytes);
+      return;
+    }
+  }
   while (!bytes.empty()) {
     const size_t size = std::min(bytes.size(), kPiece);
     Piece piece;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <system_error>
 
 namespace {
 
@@ -37,7 +38,12 @@ void PageReadier::Start(char* begin, size_t size) {
   filled_ = taken_ = 0;
   stop_ = false;
   nextNote_ = begin_;
-  helper_ = std::thread([this] { Run(); });
+  try {
+    helper_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the fill makes its own pages.
+    nextNote_ = reinterpret_cast<const char*>(~uintptr_t{0});
+  }
 }
 
 void PageReadier::Note(const char* at) {
