@@ -1,6 +1,7 @@
 // The status lines of the editor windows: the editing and view-and-save
 // windows show line, line count, column and the insert mode; the reference
 // window the same with "View"; the key help its line and line count.
+#include <algorithm>
 #include <cstdio>
 
 #include "compose/checkpoint.h"
@@ -9,7 +10,8 @@
 namespace {
 
 // The status line stands on the window's top line, this far left of the
-// last screen column.
+// last screen column; a longer one (line numbers of more than four or five
+// digits) starts further left, so that it ends before the frame's corner.
 constexpr int kStatusFromRight = 31;
 constexpr int kKeyHelpStatusCol = 10;
 constexpr size_t kStatusBufSize = 96;
@@ -48,10 +50,12 @@ void WriteEditorStatus(EditHandle h) {
   const int rightCol = cw->statusRightCol >= 0 ? cw->statusRightCol : gStatusRightCol;
   switch (cw->role) {
     case ComposeRole::Editing:
-    case ComposeRole::ViewAndSave:
-      WriteFrameText(w, FrameEdge::Top, rightCol - kStatusFromRight - o.left,
-                     EditingStatusText(line, lines, col, t.insertMode), attr);
+    case ComposeRole::ViewAndSave: {
+      const std::string text = EditingStatusText(line, lines, col, t.insertMode);
+      const int fromRight = std::max(kStatusFromRight, int(text.size()));
+      WriteFrameText(w, FrameEdge::Top, rightCol - fromRight - o.left, text, attr);
       break;
+    }
     case ComposeRole::Reference:
       if (cw->statusStrip)
         WriteText(cw->statusStrip, 0, rightCol - kStatusFromRight,

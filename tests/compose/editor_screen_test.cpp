@@ -140,6 +140,25 @@ TEST_F(EditorScreen, NewMessageFillsTheScreenBelowItsMenuBarWithTheStatusInTheFr
   EXPECT_TRUE(shots[0].enabled[kCmdEdReplace]);
 }
 
+// Line numbers wider than four digits move the status line left, so that
+// it ends before the frame's top-right corner instead of writing over it;
+// what fits stands where it always stood.
+TEST_F(EditorScreen, TheStatusLineOfALongTextEndsBeforeTheFramesCorner) {
+  std::string text;
+  for (int i = 1; i <= 123456; ++i) text += "x\n";
+  ASSERT_TRUE(CheckWorkDirectory());
+  {
+    FILE* f = CreateWorkFile(Body());
+    ASSERT_NE(f, nullptr);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  }
+  Run("<A-F12><C-PgDn><A-F12><A-x>");
+  EXPECT_EQ(Row(0, 1).substr(48, 31), "[Ln    1/123456  Col    1  Ins]");
+  EXPECT_EQ(Row(1, 1).substr(46, 33), "[Ln 123456/123456  Col    2  Ins]");
+  for (size_t shot : {0, 1}) EXPECT_EQ(static_cast<uint8_t>(Row(shot, 1)[79]), 0xBB);
+}
+
 TEST_F(EditorScreen, WaysOutOfTheEditor) {
   struct Case {
     const char* name;
