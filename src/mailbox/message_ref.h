@@ -55,16 +55,6 @@ struct OpenedMessage {
 // first."; a file that cannot be opened is refused without a notice (each
 // command says that in its own words).
 OpenedMessage OpenMessage(const MessageRef& ref);
-// The same as a binary stdio stream positioned at the start, for readers
-// that read the message in pieces with fgets.
-struct MessageStream {
-  FilePtr file;
-  uint64_t start = 0;
-  uint64_t end = UINT64_MAX;
-  OpenRefusal refusal = OpenRefusal::None;
-  explicit operator bool() const { return file != nullptr; }
-};
-MessageStream OpenMessageStream(const MessageRef& ref);
 // Opens the whole mailbox the index was read from, checked the same way, for
 // the commands that walk every message of it (the search).
 FdHolder OpenIndexedMailbox(OpenRefusal* refusal = nullptr);

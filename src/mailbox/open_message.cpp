@@ -63,21 +63,6 @@ OpenedMessage OpenMessage(const MessageRef& ref) {
   return m;
 }
 
-MessageStream OpenMessageStream(const MessageRef& ref) {
-  OpenedMessage m = OpenMessage(ref);
-  MessageStream s;
-  s.start = m.start;
-  s.end = m.end;
-  s.refusal = m.refusal;
-  if (!m) return s;
-  s.file = FilePtr(DosStreamFromFd(m.file.release(), "rb"));
-  if (!s.file || fseeko(s.file.get(), off_t(m.start), SEEK_SET) != 0) {
-    s.file = nullptr;
-    s.refusal = OpenRefusal::Unopenable;
-  }
-  return s;
-}
-
 FdHolder OpenIndexedMailbox(OpenRefusal* refusal) {
   return OpenChecked(gMailboxFile.identity, gMailboxFile.valid, refusal);
 }

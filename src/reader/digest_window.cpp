@@ -163,11 +163,6 @@ const DigestWindowState* ShownDigestPart() {
   return gDigests.empty() ? nullptr : gDigests.back().get();
 }
 
-WinHandle DigestWindow() {
-  const DigestWindowState* s = ShownDigestPart();
-  return s ? s->view.window : 0;
-}
-
 void DigestCommand() {
   MessageWindowState* message = OpenMessageWindowState();
   if (!message || ShownDigestPart() || message->view.layout.findings.digests.empty()) return;

@@ -30,8 +30,6 @@ struct DigestWindowState {
 
 // The open digest window's state; nullptr when none is open.
 const DigestWindowState* ShownDigestPart();
-// The open digest window (0 when none).
-WinHandle DigestWindow();
 
 // Digest (command 525 of the message window): nothing when the shown
 // message holds no digest parts or a digest window is open. Otherwise the

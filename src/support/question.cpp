@@ -2,19 +2,13 @@
 
 namespace {
 QuestionAnswerer gAnswerer;
-ChoiceAnswerer gChoiceAnswerer;
 }  // namespace
 
 void SetQuestionAnswerer(QuestionAnswerer answerer) {
   gAnswerer = std::move(answerer);
 }
 
-void SetChoiceAnswerer(ChoiceAnswerer answerer) {
-  gChoiceAnswerer = std::move(answerer);
-}
-
 int AskChoice(const MessageBoxRequest& request, const std::vector<std::string>& buttons) {
-  if (gChoiceAnswerer) return gChoiceAnswerer(request, buttons);
   return ShowChoiceBox(request, buttons);
 }
 

@@ -18,10 +18,7 @@ bool AskYesNo(const std::string& title, const std::string& text, bool withSymbol
 // letter): the index of the button chosen, -1 for Esc.
 int AskChoice(const MessageBoxRequest& request, const std::vector<std::string>& buttons);
 
-// Test seams: when set, every question (every choice) goes to the answerer
-// instead of the screen.
+// Test seam: when set, every question goes to the answerer instead of the
+// screen.
 using QuestionAnswerer = std::function<BoxAnswer(const MessageBoxRequest&)>;
 void SetQuestionAnswerer(QuestionAnswerer answerer);
-using ChoiceAnswerer =
-    std::function<int(const MessageBoxRequest&, const std::vector<std::string>& buttons)>;
-void SetChoiceAnswerer(ChoiceAnswerer answerer);

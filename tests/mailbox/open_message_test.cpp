@@ -50,14 +50,6 @@ TEST_F(OpenMessageTest, OpensAtTheMessageOrThePartAndFollowsAppendedMail) {
   EXPECT_EQ(m.start, ref.part->start);
   EXPECT_EQ(m.end, ref.part->end);
   EXPECT_EQ(Rest(m).substr(0, 11), "two\n\nl1\nl2\n");
-
-  MessageStream stream = OpenMessageStream(ref);
-  ASSERT_TRUE(stream);
-  EXPECT_EQ(stream.start, ref.part->start);
-  EXPECT_EQ(stream.end, ref.part->end);
-  char line[16] = {};
-  ASSERT_TRUE(fgets(line, sizeof line, stream.file.get()));
-  EXPECT_STREQ(line, "two\n");
   EXPECT_TRUE(notices.empty());
 }
 
@@ -91,12 +83,9 @@ TEST_F(OpenMessageTest, AFileThatIsNoLongerTheIndexedOneIsRefused) {
     OpenedMessage m = OpenMessage(ref);
     EXPECT_FALSE(m);
     EXPECT_EQ(m.refusal, c.refusal);
-    MessageStream stream = OpenMessageStream(ref);
-    EXPECT_FALSE(stream);
-    EXPECT_EQ(stream.refusal, c.refusal);
     // Only a change is said here; a file that is gone each command reports
     // in its own words.
-    size_t said = c.refusal == OpenRefusal::Changed ? 2 : 0;
+    size_t said = c.refusal == OpenRefusal::Changed ? 1 : 0;
     ASSERT_EQ(notices.size(), said);
     if (said) {
       EXPECT_TRUE(Noticed("The mailbox file has changed since it was read."));
