@@ -86,6 +86,14 @@ uint16_t HelpItem();
 
 // Mouse pointer shape: normal or waiting (shown as the terminal cursor).
 void SetMouseWaiting(bool waiting);
+// The waiting pointer for as long as this lives: a command that works for
+// a while shows it until it ends, whichever way it ends.
+struct WaitingPointer {
+  WaitingPointer() { SetMouseWaiting(true); }
+  ~WaitingPointer() { SetMouseWaiting(false); }
+  WaitingPointer(const WaitingPointer&) = delete;
+  WaitingPointer& operator=(const WaitingPointer&) = delete;
+};
 
 // Child programs: suspend the kit (terminal modes restored) and resume it.
 void KitSuspend();

@@ -59,19 +59,6 @@ constexpr const char* kJoinedFile = "crypt.txt";
 constexpr mode_t kDecryptedFileMode = 0600;
 constexpr const char* kDecryptingText = "Decrypting...";
 
-struct BusyPointer {
-  BusyPointer() { SetMouseWaiting(true); }
-  ~BusyPointer() { SetMouseWaiting(false); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
-// Clears the phrase when the command ends, whichever way.
-struct PhraseWiper {
-  std::string& phrase;
-  ~PhraseWiper() { ClearSecret(phrase); }
-};
-
 // "DecryptDlg": true when it ended with DeCrypt; the phrase typed goes to
 // phrase (the dialog's own copy is cleared as it closes).
 bool AskPassPhrase(std::string& phrase) {
@@ -204,10 +191,10 @@ bool ShowDecryptedText(const ScopedWorkFile& before, const ScopedWorkFile& outpu
 
 void Decrypt(const MessageRef& ref) {
   std::string phrase;
-  PhraseWiper wiper{phrase};
+  SecretWiper wiper{phrase};  // cleared when the command ends, whichever way
   if (!AskPassPhrase(phrase)) return;
   if (!CheckWorkDirectory()) return;
-  std::optional<BusyPointer> busy(std::in_place);
+  std::optional<WaitingPointer> busy(std::in_place);
 
   ScopedWorkFile copy(kCopyFile), before(kBeforeFile), block(kBlockFile), after(kAfterFile);
   ScopedWorkFile output(kOutputFile), errors(kErrorFile);
@@ -264,9 +251,8 @@ void Decrypt(const MessageRef& ref) {
   ChildResult result;
   {
     DecryptingWindow decrypting;
-    result = RunPgpDecrypt(run, phrase);
+    result = RunPgpDecrypt(run, phrase);  // clears the phrase
   }
-  ClearSecret(phrase);
 
   DecryptedKind kind = DecryptedKind::None;
   if (FilePtr out = DosOpenPtr(output.Path(), "rb")) kind = ClassifyDecrypted(out.get());

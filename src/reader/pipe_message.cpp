@@ -12,7 +12,6 @@
 #include "kit/event.h"
 #include "mailbox/mailbox.h"
 #include "platform/dos_file.h"
-#include "platform/dos_path.h"
 #include "reader/message_output.h"
 #include "resources/commands.h"
 #include "resources/resource_numbers.h"
@@ -22,19 +21,6 @@
 #include "support/work_files.h"
 
 namespace {
-
-// The copy is removed on every way out of the command.
-struct WorkFileRemover {
-  std::string path;
-  ~WorkFileRemover() {
-    if (!path.empty()) DosRemove(path);
-  }
-};
-
-struct WaitingPointer {
-  WaitingPointer() { SetMouseWaiting(true); }
-  ~WaitingPointer() { SetMouseWaiting(false); }
-};
 
 bool Blank(const std::string& s) {
   return s.find_first_not_of(" \t") == std::string::npos;
@@ -79,11 +65,12 @@ void PipeAccept(const MessageRef& message, int& phase) {
   }
   WaitingPointer waiting;
   if (!CheckWorkDirectory()) return;
-  WorkFileRemover copy{WorkFilePath(kPipeWorkFile)};
-  if (!WriteCopy(message, copy.path)) return;
-  FdHolder input(DosOpenFd(copy.path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  // The copy is removed on every way out of the command.
+  ScopedWorkFile copy(kPipeWorkFile);
+  if (!WriteCopy(message, copy.Path())) return;
+  FdHolder input(DosOpenFd(copy.Path(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (input.fd < 0) {
-    FileErrorNotice(copy.path);
+    FileErrorNotice(copy.Path());
     ErrorNotice("Can't open temp for output");
     return;
   }

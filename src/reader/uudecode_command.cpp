@@ -42,14 +42,6 @@ constexpr const char* kCantOpenTemp = "Can't open temp for output";
 // The decoder's first line of complaint is shown, cut to this length.
 constexpr size_t kShownErrorLength = 70;
 
-// The busy mouse pointer while the command works.
-struct BusyPointer {
-  BusyPointer() { SetMouseWaiting(true); }
-  ~BusyPointer() { SetMouseWaiting(false); }
-  BusyPointer(const BusyPointer&) = delete;
-  BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 void ReportUnreadable(const std::string& path, int error) {
   ErrorNotice(Centred("Cannot read the whole mailbox:\n" + path + "\n" + std::strerror(error)));
 }
@@ -176,7 +168,7 @@ FileDecoded DecodeOneFile(const ScopedWorkFile& input, const UuencodedFile& file
 
 void Uudecode(const MessageRef& ref, const std::string& encodedStartLine) {
   if (!CheckWorkDirectory()) return;
-  BusyPointer busy;
+  WaitingPointer busy;
   const bool whole = encodedStartLine.empty() || StartsWholeFile(encodedStartLine);
   ScopedWorkFile input(kDecoderInputFile);
   std::vector<uint64_t> used;

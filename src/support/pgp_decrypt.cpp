@@ -15,12 +15,6 @@
 
 namespace {
 
-// Clears the phrase when the run is over, whichever way it ends.
-struct SecretWiper {
-  std::string& secret;
-  ~SecretWiper() { ClearSecret(secret); }
-};
-
 struct Descriptor {
   int fd = -1;
   ~Descriptor() {

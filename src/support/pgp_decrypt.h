@@ -43,3 +43,9 @@ ChildResult RunPgpDecrypt(const PgpDecryptRun& run, std::string& passPhrase);
 
 // Overwrites the text's bytes, then empties it.
 void ClearSecret(std::string& secret);
+// Clears the secret (ClearSecret) when this goes, whichever way the code
+// that holds it ends.
+struct SecretWiper {
+  std::string& secret;
+  ~SecretWiper() { ClearSecret(secret); }
+};
