@@ -307,16 +307,21 @@ ChildResult SpawnCommandLine(const std::string& commandLine, const ChildRedirect
   return RunProgram(interpreterHost, {interpreterHost, runSwitch, commandLine}, redirect);
 }
 
+bool ProgramFileExists(const std::string& programPath) {
+  HostPathResult mapped = MapDosPath(programPath);
+  struct stat st;
+  return mapped.ok && !mapped.host.empty() && mapped.device == DosDevice::None &&
+         stat(mapped.host.c_str(), &st) == 0;
+}
+
 ChildResult SpawnDirect(const std::string& programPath, const std::vector<std::string>& args,
                         const ChildRedirect& redirect) {
   ChildResult result;
-  HostPathResult mapped = MapDosPath(programPath);
-  struct stat st;
-  if (!mapped.ok || mapped.host.empty() || mapped.device != DosDevice::None ||
-      stat(mapped.host.c_str(), &st) != 0) {
+  if (!ProgramFileExists(programPath)) {
     result.startError = ENOENT;
     return result;
   }
+  HostPathResult mapped = MapDosPath(programPath);
   std::vector<std::string> argv{mapped.host};
   argv.insert(argv.end(), args.begin(), args.end());
   return RunProgram(mapped.host, argv, redirect);

@@ -91,6 +91,11 @@ bool WaitForChildProcess(pid_t pid, int& wstatus);
 // command interpreter, with its switch and the line as one argument.
 ChildResult SpawnCommandLine(const std::string& commandLine, const ChildRedirect& redirect = {});
 
+// Whether a file stands at the DOS path for SpawnDirect to run (a device
+// name is none): false is the run's found false. For a caller that makes
+// the files of a run only when there is a program to run them.
+bool ProgramFileExists(const std::string& programPath);
+
 // Runs the program at the given DOS path with no resolution and no
 // interpreter; each argument reaches it as it stands (blanks included).
 ChildResult SpawnDirect(const std::string& programPath, const std::vector<std::string>& args,

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/dos_path.h"
 #include "support/child_program.h"
 #include "support/gnupg_home.h"
 #include "support/option_words.h"
@@ -80,8 +79,7 @@ std::vector<std::string> DecryptArguments(const std::string& optionTemplate) {
 ChildResult RunPgpDecrypt(const PgpDecryptRun& run, std::string& passPhrase) {
   SecretWiper wiper{passPhrase};
   ChildResult result;
-  HostPathResult program = MapDosPath(run.program);
-  if (!program.ok || program.host.empty() || access(program.host.c_str(), F_OK) != 0) {
+  if (!ProgramFileExists(run.program)) {
     result.startError = ENOENT;
     return result;
   }

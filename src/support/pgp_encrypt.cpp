@@ -1,11 +1,8 @@
 #include "support/pgp_encrypt.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/dos_path.h"
 #include "support/child_program.h"
 #include "support/option_words.h"
 #include "support/work_files.h"
@@ -23,8 +20,7 @@ std::vector<std::string> EncryptArguments(const std::string& optionTemplate,
 
 ChildResult RunPgpEncrypt(const PgpEncryptRun& run) {
   ChildResult result;
-  HostPathResult program = MapDosPath(run.program);
-  if (!program.ok || program.host.empty() || access(program.host.c_str(), F_OK) != 0) {
+  if (!ProgramFileExists(run.program)) {
     result.startError = ENOENT;
     return result;
   }
