@@ -9,6 +9,11 @@
 //   replies       StartReply (Reply, Reply-All, Reply-From), ForwardMessage,
 //                 ImportMessage (the editor's Import Cur Msg / Oth Msg)
 //   aliases       AddAlias, the alias picker (RunAliasPicker)
+//   editor.h      the compose editor (RunEditor, with its commands, Print
+//                 Message among them) and its reduced form for a decrypted
+//                 text (ViewAndSaveEditor)
+//   enclosures.h  a binary file imported uuencoded or encrypted, Encrypt
+//                 Message (enclosure_parts.h: the encoder's part files)
 //
 // Messages read from a mailbox reach this folder as a MessageRef (mailbox/
 // message_ref.h) handed over by the shell, never through the list's current

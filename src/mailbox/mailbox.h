@@ -9,8 +9,11 @@
 //   password_file.h   the password file: logins, local users, home directory
 //   mail_append.h     appending to shared mail files under their locks
 //   record_append.h   AppendMessageRecord: one message appended as a record
+//   mailbox_identity.h  which file a mailbox is, and whether a file opened
+//                     later is still it (SameMailbox)
 //   message_ref.h     MessageRef, OpenMessage: a message read again by its
-//                     record, from the mailbox it was indexed from
+//                     record, from the mailbox it was indexed from;
+//                     ParseMessageHeader of such a message
 //   listed_view.h     the rows the list shows, the current row, the
 //                     searched view
 //   copy_message_text.h  CopyMessageText: a message copied out as text

@@ -6,7 +6,10 @@
 //   dos_path.h       DOS-style paths mapped onto the host file system
 //   dos_file.h       opening files with DOS stream semantics, fault injection
 //   replace_file.h   replacing a file whole, so a crash leaves the old or the new
+//   file_kind.h      what lies at a path (plain file, directory, pipe, device)
 //   dir_search.h     directory search with DOS wildcards
+//   dir_tree.h       making a directory and the missing ones above it
+//   dir_sync.h       syncing the directory that holds a file
 //   file_lock.h      the advisory locks of Linux mail programs
 //   child_process.h  starting child programs (name resolution, redirection)
 //   core_dumps.h     no core files (they would hold pass phrases)
@@ -19,9 +22,12 @@
 #include "platform/child_process.h"
 #include "platform/core_dumps.h"
 #include "platform/dir_search.h"
+#include "platform/dir_sync.h"
+#include "platform/dir_tree.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/engine.h"
+#include "platform/file_kind.h"
 #include "platform/file_lock.h"
 #include "platform/mono_screen.h"
 #include "platform/printer.h"

@@ -1,5 +1,6 @@
-// Reading mail: the message window and the mailbox search. What this folder
-// offers the rest of the mailer:
+// Reading mail: the message window, the digest window, the mailbox search,
+// saving, piping and decoding what a message holds. What this folder offers
+// the rest of the mailer:
 //
 //   RegisterReaderCommands   binds Read (201), Find (206), Search Reset
 //                            (211), File > Save and PipeItem of the list
@@ -15,7 +16,17 @@
 //   message_output.h         File > Save and PipeItem of a MessageRef
 //   digest_window.h          Digest (525), the "Digest List" and the digest
 //                            window over the message window, with its state
+//   digest_part.h            a digest part laid out, DigestAuthor
+//   decoding.h               Uudecode and Decrypt of a MessageRef, and the
+//                            hook that shows a decrypted text
 //   the search: Search Reset, Next and the hit table
+//
+// Inside, the decoding works without windows on the mailbox file:
+// section_assembly.h and pgp_part_assembly.h collect the sections and PGP
+// parts from the whole mailbox (through mailbox_lines.h), uudecode_input.h,
+// begin_line.h and pgp_split.h make what the decoder and PGP are given,
+// binary_bytes.h, decrypted_result.h and decoded_file.h judge and place
+// what comes back, and saved_marks.h marks the messages used.
 #pragma once
 #include <cstdint>
 #include <functional>

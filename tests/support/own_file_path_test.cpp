@@ -56,7 +56,7 @@ class OwnFilePath : public ::testing::Test {
     setenv("TMPDIR", (dir / "tmp").c_str(), 1);
     dir.Write("tmp/kovala-work.1/$$$$.$$$", "");
     dir.Write("tmp/kovala-kept.1.1700000000/$$$$.$$$", "");
-    dir.Write("tmp/kovala-work." + std::to_string(getpid()) + "/$$TMP$$.EDT", "");
+    dir.Write("tmp/kovala-work." + std::to_string(getpid()) + "/$$TMP$$.MSG", "");
     fs::create_symlink(dir / "tmp/kovala-work.1", dir / "users/bob/work");
     SetNoticeSink([this](const std::string&, const std::string& body) { notices.push_back(body); });
   }
@@ -141,7 +141,7 @@ TEST_F(OwnFilePath, TheAdministratorIsTheExactNameAndStillKeepsOutOfConfigAndSpo
 }
 
 TEST_F(OwnFilePath, ThisMailersOwnWorkDirectoryIsTheUsers) {
-  std::string own = "K:\\tmp\\kovala-work." + std::to_string(getpid()) + "\\$$TMP$$.EDT";
+  std::string own = "K:\\tmp\\kovala-work." + std::to_string(getpid()) + "\\$$TMP$$.MSG";
   EXPECT_EQ(PlaceOfOwnFile(own), OwnFilePlace::Allowed);
   // Another id that only begins with this one's is another mailer's.
   EXPECT_EQ(PlaceOfOwnFile("K:\\tmp\\kovala-work." + std::to_string(getpid()) + "0\\x"),
