@@ -29,6 +29,7 @@
 #include "reader/decoding.h"
 #include "reader/decrypted_result.h"
 #include "reader/pgp_split.h"
+#include "reader/reader_notices.h"
 #include "reader/saved_marks.h"
 #include "reader/uudecode_input.h"
 #include "resources/catalogue.h"
@@ -123,10 +124,6 @@ class DecryptingWindow {
   WinHandle window_ = 0;
 };
 
-void ReportUnwritable(const std::string& path, int error) {
-  ErrorNotice(Centred("Cannot write the work file\n" + path + "\n" + std::strerror(error)));
-}
-
 // What the PGP program did, told when it gave no text: not there, not
 // started, or it ran and wrote nothing (a wrong phrase among others).
 void ReportNoResult(const ChildResult& r, const std::string& program) {
@@ -176,7 +173,7 @@ bool ShowDecryptedText(const ScopedWorkFile& before, const ScopedWorkFile& outpu
       return false;
     }
     if (!JoinDecryptedText(b.get(), d.get(), a.get(), out.get()) || fclose(out.release()) != 0) {
-      ReportUnwritable(joined.Path(), errno);
+      ReportUnwritableWorkFile(joined.Path(), errno);
       return false;
     }
   }
@@ -213,7 +210,7 @@ void Decrypt(const MessageRef& ref) {
       return;
     }
     if (!CopyMessageLines(m.file.fd, m.start, m.end, c.get(), false) || fclose(c.release()) != 0) {
-      ReportUnwritable(copy.Path(), errno);
+      ReportUnwritableWorkFile(copy.Path(), errno);
       return;
     }
     FilePtr in = DosOpenPtr(copy.Path(), "rb");
@@ -234,7 +231,7 @@ void Decrypt(const MessageRef& ref) {
     closed = fclose(p2.release()) == 0 && closed;
     closed = fclose(p3.release()) == 0 && closed;
     if (split.writeError || !closed) {
-      ReportUnwritable(block.Path(), errno ? errno : EIO);
+      ReportUnwritableWorkFile(block.Path(), errno ? errno : EIO);
       return;
     }
     for (const PgpPartPlace& p : split.assembly.parts) partMessages.push_back(p.messageOffset);

@@ -9,6 +9,7 @@
 #include "config/session.h"
 #include "mailbox/line_scanner.h"
 #include "reader/content_detect.h"
+#include "reader/reader_notices.h"
 #include "resources/catalogue.h"
 #include "support/notice.h"
 
@@ -69,11 +70,7 @@ bool LayOutDigestPart(int fd, uint64_t start, uint64_t end, std::string_view sep
 bool DigestAuthor(const MessageRef& part, ParsedHeader& author) {
   author = ParsedHeader{};
   OpenedMessage message = OpenMessage(part);
-  if (message.refusal == OpenRefusal::Unopenable) {
-    char text[600];
-    snprintf(text, sizeof text, "Can't open: %s as mailbox", part.mailbox.path.c_str());
-    ErrorNotice(text);
-  }
+  if (message.refusal == OpenRefusal::Unopenable) ReportUnopenableMailbox(part.mailbox.path);
   if (!message) return false;
   const std::string separator = MessageCatalogue(kMsgDigestSeparator);
   HeaderParse parse;

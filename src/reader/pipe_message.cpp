@@ -13,6 +13,7 @@
 #include "mailbox/mailbox.h"
 #include "platform/dos_file.h"
 #include "reader/message_output.h"
+#include "reader/reader_notices.h"
 #include "resources/commands.h"
 #include "resources/resource_numbers.h"
 #include "support/child_program.h"
@@ -44,7 +45,7 @@ bool WriteCopy(const MessageRef& message, const std::string& path) {
       return false;
     case CopyOutcome::Unopenable:
     case CopyOutcome::ReadFailed:
-      ErrorNotice("Can't open: " + message.mailbox.path + " as mailbox");
+      ReportUnopenableMailbox(message.mailbox.path);
       return false;
     case CopyOutcome::WriteFailed:
       break;

@@ -14,6 +14,7 @@
 #include "kit/dialog.h"
 #include "mailbox/mailbox.h"
 #include "reader/message_output.h"
+#include "reader/reader_notices.h"
 #include "resources/catalogue.h"
 #include "resources/commands.h"
 #include "resources/help_topics.h"
@@ -126,7 +127,7 @@ bool CopyForSave(const MessageRef& message, SaveFormat format, std::string& byte
     case CopyOutcome::WriteFailed:
       break;
   }
-  ErrorNotice("Can't open: " + message.mailbox.path + " as mailbox");
+  ReportUnopenableMailbox(message.mailbox.path);
   return false;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/dos_path.h"
 #include "reader/decoded_file.h"
 #include "reader/decoding.h"
+#include "reader/reader_notices.h"
 #include "reader/saved_marks.h"
 #include "reader/section_assembly.h"
 #include "reader/uudecode_input.h"
@@ -37,17 +38,12 @@ constexpr const char* kUudecodeTitle = "Uudecode";
 constexpr const char* kDecoderInputFile = "uudecode.in";
 constexpr const char* kDecoderErrorFile = "uudecode.err";
 constexpr const char* kDecodedFilePrefix = "uudecode.";
-constexpr const char* kCantOpenMailbox = "Can't open: %s as mailbox";
 constexpr const char* kCantOpenTemp = "Can't open temp for output";
 // The decoder's first line of complaint is shown, cut to this length.
 constexpr size_t kShownErrorLength = 70;
 
 void ReportUnreadable(const std::string& path, int error) {
   ErrorNotice(Centred("Cannot read the whole mailbox:\n" + path + "\n" + std::strerror(error)));
-}
-
-void ReportUnwritable(const std::string& path, int error) {
-  ErrorNotice(Centred("Cannot write the work file\n" + path + "\n" + std::strerror(error)));
 }
 
 // What the decoder said about a file it could not decode: its first line,
@@ -73,9 +69,10 @@ bool WriteDecoderInput(const MessageRef& ref, const std::string& startLine, bool
   OpenedMessage m = OpenMessage(ref);
   if (!m) {
     if (m.refusal == OpenRefusal::Unopenable) {
-      char text[600];
-      snprintf(text, sizeof text, kCantOpenMailbox, ref.mailbox.path.c_str());
-      ErrorNotice(whole ? std::string(text) : MessageCatalogue(kMsgMailboxUnopenable));
+      if (whole)
+        ReportUnopenableMailbox(ref.mailbox.path);
+      else
+        ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
     }
     return false;
   }
@@ -86,7 +83,7 @@ bool WriteDecoderInput(const MessageRef& ref, const std::string& startLine, bool
       return false;
     }
     if (!CopyMessageLines(m.file.fd, m.start, m.end, out.get(), true)) {
-      ReportUnwritable(input.Path(), errno);
+      ReportUnwritableWorkFile(input.Path(), errno);
       return false;
     }
     return true;
@@ -114,7 +111,7 @@ bool WriteDecoderInput(const MessageRef& ref, const std::string& startLine, bool
     if (error == EIO)
       ReportUnreadable(ref.mailbox.path, error);
     else
-      ReportUnwritable(input.Path(), error);
+      ReportUnwritableWorkFile(input.Path(), error);
     return false;
   }
   for (const SectionPlace& s : scan.sections) used.push_back(s.messageOffset);
@@ -134,13 +131,13 @@ FileDecoded DecodeOneFile(const ScopedWorkFile& input, const UuencodedFile& file
   // (both 0600: the redirection keeps the mode of a file that is there).
   for (const ScopedWorkFile* f : {&decoded, &errors}) {
     if (FilePtr made{f->Create()}; !made) {
-      ReportUnwritable(f->Path(), errno);
+      ReportUnwritableWorkFile(f->Path(), errno);
       return FileDecoded::NotSaved;
     }
   }
   FdHolder in(DosOpenFd(input.Path(), O_RDONLY));
   if (in.fd < 0 || lseek(in.fd, off_t(file.offset), SEEK_SET) < 0) {
-    ReportUnwritable(input.Path(), errno);
+    ReportUnwritableWorkFile(input.Path(), errno);
     return FileDecoded::NotSaved;
   }
   std::vector<std::string> argv = decoder;
