@@ -5,6 +5,8 @@
 void MailboxLines::Start(int fd, uint64_t start, uint64_t limit) {
   scan_.Start(fd, start, limit);
   have_ = false;
+  message_ = 0;
+  messageOffset_ = 0;
 }
 
 bool MailboxLines::Next(MailboxLine& line, std::string* whole) {
@@ -29,6 +31,12 @@ bool MailboxLines::Next(MailboxLine& line, std::string* whole) {
     ended = piece_.EndsLine();
   }
   line.next = next;
+  if (line.separator) {
+    ++message_;
+    messageOffset_ = next;
+  }
+  line.message = message_;
+  line.messageOffset = messageOffset_;
   return true;
 }
 

@@ -15,6 +15,12 @@ struct MailboxLine {
   uint64_t offset = 0;    // file position of the line
   uint64_t next = 0;      // file position after the whole line
   bool separator = false;
+  // The message the line belongs to, for a scan started at the start of the
+  // file: separator lines seen so far (first message: 1, the separator line
+  // itself counted), and the position after the last one, where that
+  // message's first line stands (as its index record has it).
+  uint32_t message = 0;
+  uint64_t messageOffset = 0;
 };
 
 class MailboxLines {
@@ -31,6 +37,8 @@ class MailboxLines {
   LinePiece piece_;
   bool have_ = false;  // piece_ is read and not yet used
   std::string head_;
+  uint32_t message_ = 0;
+  uint64_t messageOffset_ = 0;
 };
 
 // The text without its line end (LF or CR LF): a line's line end does not

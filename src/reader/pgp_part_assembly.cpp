@@ -54,19 +54,13 @@ PgpPartScan ScanPgpParts(int fd, uint64_t limit, uint32_t total) {
   MailboxLines lines;
   lines.Start(fd, 0, limit);
   MailboxLine line;
-  uint32_t message = 0;
-  uint64_t messageOffset = 0;
   while (lines.Next(line)) {
-    if (line.separator) {
-      ++message;
-      messageOffset = line.next;
-      continue;
-    }
+    if (line.separator) continue;
     if (line.head.size() < kPartMarker.size() || line.head.find('/') == std::string_view::npos)
       continue;
     std::optional<PgpPartNumbers> n = ParsePgpPartLine(line.head);
     if (!n || n->total != total || n->part > total) continue;
-    found[n->part] = PgpPartPlace{n->part, line.next, message, messageOffset};
+    found[n->part] = PgpPartPlace{n->part, line.next, line.message, line.messageOffset};
   }
   scan.readError = lines.ReadError();
   for (uint32_t k = 1; k <= total && scan.missing == 0; ++k) {

@@ -85,18 +85,12 @@ SectionScan ScanSections(int fd, uint64_t limit, const std::string& fileName) {
   MailboxLines lines;
   lines.Start(fd, 0, limit);
   MailboxLine line;
-  uint32_t message = 0;
-  uint64_t messageOffset = 0;
   while (lines.Next(line)) {
-    if (line.separator) {
-      ++message;
-      messageOffset = line.next;
-      continue;
-    }
+    if (line.separator) continue;
     if (line.head.size() < kSectionWord.size() || (line.head[0] | 0x20) != 's') continue;
     std::optional<SectionLine> s = ParseSectionLine(line.head);
     if (!s || s->fileName != fileName) continue;
-    found[s->number] = SectionPlace{s->number, line.next, message, messageOffset};
+    found[s->number] = SectionPlace{s->number, line.next, line.message, line.messageOffset};
     scan.count = std::max({scan.count, s->number, s->total});
   }
   scan.readError = lines.ReadError();
