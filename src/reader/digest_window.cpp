@@ -64,15 +64,10 @@ std::string DigestTitle(const MessageWindowState& message, size_t index) {
 }
 
 void OpenDigestWindow(std::shared_ptr<DigestWindowState> state, const std::string& title) {
-  WindowOptions o;
-  o.frame = true;
-  o.frameAttr = uint8_t(gState.palette.entry[0] | gState.palette.entry[18]);
-  o.textAttr = NormalTextAttr();
+  WindowOptions o = MessageViewLook();
   o.title = title;
   o.keyTable = kResDigestKeys;
   o.menuBar = kResDigestMailMenu;
-  o.windowMenu = kResKovalaSysMenu2;
-  o.session = true;
   o.helpItem = kHelpDigestWindow;
   DigestWindowState* s = state.get();
   // The page: the part's lines and three rows more, at least the screen's

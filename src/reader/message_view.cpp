@@ -5,6 +5,7 @@
 #include "config/session.h"
 #include "kit/event.h"
 #include "resources/commands.h"
+#include "resources/resource_numbers.h"
 #include "support/print_job.h"
 
 namespace {
@@ -137,6 +138,16 @@ uint8_t NormalTextAttr() {
 }
 uint8_t SelectionAttr() {
   return gState.palette.entry[47];
+}
+
+WindowOptions MessageViewLook() {
+  WindowOptions o;
+  o.frame = true;
+  o.frameAttr = uint8_t(gState.palette.entry[0] | gState.palette.entry[18]);
+  o.textAttr = NormalTextAttr();
+  o.windowMenu = kResKovalaSysMenu2;
+  o.session = true;
+  return o;
 }
 
 WinHandle OpenMessageView(MessageView& view, WindowOptions options, WindowHooks hooks,

@@ -52,6 +52,12 @@ uint8_t NormalTextAttr();
 uint8_t SelectionAttr();
 constexpr uint8_t kHitAttr = 0x71;  // blue on light grey
 
+// The look these windows share: framed, in the message window's frame and
+// text colours, a session window (a change of user closes it) with the
+// window menu "KovalaSysMenu2". Each window adds its title, keys, menu bar
+// and help item.
+WindowOptions MessageViewLook();
+
 // Opens a window over the whole screen below the menu row for the laid-out
 // view, with the frame, colours and title given in `options`, and makes it
 // the active one. The view's own hooks (painting, following the screen

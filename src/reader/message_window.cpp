@@ -85,15 +85,10 @@ bool MessageWindowCommand(MessageWindowState& state, uint16_t command) {
 }  // namespace
 
 void OpenMessageWindow(std::shared_ptr<MessageWindowState> state, const std::string& title) {
-  WindowOptions o;
-  o.frame = true;
-  o.frameAttr = uint8_t(gState.palette.entry[0] | gState.palette.entry[18]);
-  o.textAttr = NormalTextAttr();
+  WindowOptions o = MessageViewLook();
   o.title = title;
   o.keyTable = kResReadKeys;
   o.menuBar = kResReadMailMenu;
-  o.windowMenu = kResKovalaSysMenu2;
-  o.session = true;
   o.helpItem = kHelpMessageWindow;
   MessageWindowState* s = state.get();
   s->moveOnFromShown = false;
