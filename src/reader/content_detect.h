@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-// The default start marker of a PGP block (DeCrypt_beg).
-constexpr const char* kDefaultDecryptBegin = "-----begin pgp";
 // A digest subject is kept with at most this many characters.
 constexpr size_t kMaxDigestSubject = 55;
 

@@ -9,6 +9,7 @@
 
 #include "config/session.h"
 #include "config/settings.h"
+#include "config/tool_settings.h"
 #include "kit/event.h"
 #include "mailbox/mailbox.h"
 #include "mailbox/message_ref.h"
@@ -22,8 +23,6 @@
 #include "support/notice.h"
 
 namespace {
-
-constexpr size_t kDecryptBeginBuffer = 64;  // DeCrypt_beg: up to 63 characters
 
 // The main-menu commands that are off while a message is shown.
 // Mailbox and Toggle Mbox would put another mailbox under the open window.
@@ -42,7 +41,7 @@ ViewerSettings CurrentViewerSettings() {
   s.rightMarg = u.rightMarg;
   s.tabs = u.tabs;
   s.decryptBegin =
-      GetSetting(gState.userSection, "DeCrypt_beg", kDefaultDecryptBegin, kDecryptBeginBuffer);
+      GetSetting(gState.userSection, "DeCrypt_beg", kDefaultDecryptBeg, kDecodeSettingBuffer);
   s.digestSeparator = MessageCatalogue(kMsgDigestSeparator);
   return s;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "config/tool_settings.h"
 #include "mailbox/header_fields.h"
 #include "mailbox/outgoing_header.h"
 #include "reader/content_detect.h"
@@ -132,8 +133,8 @@ TEST(ContentDetect, BeginAndSectionRules) {
   EXPECT_FALSE(IsSectionLine("Section 2 of 3 of file x.zip  < uuencode >"));
   EXPECT_TRUE(IsSectionLine("section   " + std::string(200, '9') + " code file"));
   EXPECT_FALSE(IsSectionLine("section " + std::string(200, '0') + " code file"));
-  EXPECT_TRUE(StartsPgpBlock("-----BEGIN PGP MESSAGE-----", kDefaultDecryptBegin));
-  EXPECT_FALSE(StartsPgpBlock(" -----BEGIN PGP", kDefaultDecryptBegin));
+  EXPECT_TRUE(StartsPgpBlock("-----BEGIN PGP MESSAGE-----", kDefaultDecryptBeg));
+  EXPECT_FALSE(StartsPgpBlock(" -----BEGIN PGP", kDefaultDecryptBeg));
 }
 
 TEST(MessageLayout, LaterSectionReplacesTheEncodedLineButBeginDoesNot) {
