@@ -53,6 +53,9 @@ void WriteEditorStatus(EditHandle h) {
     case ComposeRole::ViewAndSave: {
       const std::string text = EditingStatusText(line, lines, col, t.insertMode);
       const int fromRight = std::max(kStatusFromRight, int(text.size()));
+      // The status line is all the top edge holds: a longer one written
+      // before, further left, goes with it.
+      ClearFrameText(w, FrameEdge::Top);
       WriteFrameText(w, FrameEdge::Top, rightCol - fromRight - o.left, text, attr);
       break;
     }

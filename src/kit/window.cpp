@@ -277,12 +277,20 @@ void SetWindowTitle(WinHandle w, const std::string& title) {
   if (Window* win = FindWindow(w)) win->opt.title = title;
 }
 
+namespace {
+
+std::vector<FrameCell>& FrameCellsOf(Window& win, FrameEdge edge) {
+  return edge == FrameEdge::Top      ? win.frameTop
+         : edge == FrameEdge::Bottom ? win.frameBottom
+                                     : win.frameRight;
+}
+
+}  // namespace
+
 void WriteFrameText(WinHandle w, FrameEdge edge, int col, const std::string& text, uint8_t attr) {
   Window* win = FindWindow(w);
   if (win == nullptr || !win->opt.frame) return;
-  std::vector<FrameCell>& cells = edge == FrameEdge::Top      ? win->frameTop
-                                  : edge == FrameEdge::Bottom ? win->frameBottom
-                                                              : win->frameRight;
+  std::vector<FrameCell>& cells = FrameCellsOf(*win, edge);
   for (size_t i = 0; i < text.size(); ++i) {
     long c = col + static_cast<long>(i);
     if (c < 0 || c >= static_cast<long>(cells.size())) continue;
@@ -291,12 +299,15 @@ void WriteFrameText(WinHandle w, FrameEdge edge, int col, const std::string& tex
   }
 }
 
-void ClearFrameText(WinHandle w) {
+void ClearFrameText(WinHandle w, FrameEdge edge) {
   Window* win = FindWindow(w);
   if (win == nullptr) return;
-  for (FrameCell& cell : win->frameTop) cell = FrameCell{};
-  for (FrameCell& cell : win->frameBottom) cell = FrameCell{};
-  for (FrameCell& cell : win->frameRight) cell = FrameCell{};
+  for (FrameCell& cell : FrameCellsOf(*win, edge)) cell = FrameCell{};
+}
+
+void ClearFrameText(WinHandle w) {
+  for (FrameEdge edge : {FrameEdge::Top, FrameEdge::Bottom, FrameEdge::Right})
+    ClearFrameText(w, edge);
 }
 
 void WriteText(WinHandle w, int row, int col, const std::string& text, uint8_t attr) {

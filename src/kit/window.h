@@ -95,8 +95,10 @@ WindowHooks& WindowHooksOf(WinHandle w);
 void ReactivateWindow(WinHandle w);
 
 void SetWindowTitle(WinHandle w, const std::string& title);
-// Text written into the frame at a column of the given edge.
+// Text written into the frame at a column of the given edge; it stays
+// until it is written over or cleared, on one edge or on all of them.
 void WriteFrameText(WinHandle w, FrameEdge edge, int col, const std::string& text, uint8_t attr);
+void ClearFrameText(WinHandle w, FrameEdge edge);
 void ClearFrameText(WinHandle w);
 // Writes bytes at a page row/column (clipped to the page). Control bytes are
 // shown visibly, never sent raw to the terminal.

@@ -142,7 +142,8 @@ TEST_F(EditorScreen, NewMessageFillsTheScreenBelowItsMenuBarWithTheStatusInTheFr
 
 // Line numbers wider than four digits move the status line left, so that
 // it ends before the frame's top-right corner instead of writing over it;
-// what fits stands where it always stood.
+// what fits stands where it always stood, and a shorter status line leaves
+// nothing of a longer one behind.
 TEST_F(EditorScreen, TheStatusLineOfALongTextEndsBeforeTheFramesCorner) {
   std::string text;
   for (int i = 1; i <= 123456; ++i) text += "x\n";
@@ -153,10 +154,11 @@ TEST_F(EditorScreen, TheStatusLineOfALongTextEndsBeforeTheFramesCorner) {
     fwrite(text.data(), 1, text.size(), f);
     fclose(f);
   }
-  Run("<A-F12><C-PgDn><A-F12><A-x>");
+  Run("<A-F12><C-PgDn><A-F12><C-PgUp><A-F12><A-x>");
   EXPECT_EQ(Row(0, 1).substr(48, 31), "[Ln    1/123456  Col    1  Ins]");
   EXPECT_EQ(Row(1, 1).substr(46, 33), "[Ln 123456/123456  Col    2  Ins]");
-  for (size_t shot : {0, 1}) EXPECT_EQ(static_cast<uint8_t>(Row(shot, 1)[79]), 0xBB);
+  EXPECT_EQ(Row(2, 1).substr(46, 33), "\xCD\xCD[Ln    1/123456  Col    1  Ins]");
+  for (size_t shot : {0, 1, 2}) EXPECT_EQ(static_cast<uint8_t>(Row(shot, 1)[79]), 0xBB);
 }
 
 TEST_F(EditorScreen, WaysOutOfTheEditor) {
