@@ -154,6 +154,10 @@ bool NextEvent(Event& ev, int timeoutMs) {
       slice = std::min(slice, timeoutMs - int(spent));
     }
     if (ScreenReadEvent(ev, slice)) return true;
+    // The program is ending for a signal and a shutdown step waits (a
+    // notice nobody may be there to read): no event comes, as from a wait
+    // without the hook, instead of slices for ever.
+    if (TerminationRequested()) return false;
     RunWaitHook();
   }
 }
