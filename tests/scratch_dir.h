@@ -43,6 +43,20 @@ struct ScratchDir {
     return names;
   }
 
+  // Every regular file under a host directory whose bytes hold the text (a
+  // secret that must be in no file left behind).
+  static std::vector<std::string> FilesHolding(const std::string& root, const std::string& text) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+      if (ReadFile(it->path().string()).find(text) != std::string::npos)
+        found.push_back(it->path().string());
+    }
+    return found;
+  }
+
   static std::string ReadFile(const std::string& hostPath) {
     std::ifstream in(hostPath, std::ios::binary);
     std::stringstream ss;

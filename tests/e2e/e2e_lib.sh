@@ -130,3 +130,25 @@ wait_exit() {
 }
 
 fail() { echo "FAIL: $*"; exit 1; }
+
+# terminate_without_configuration WHERE: takes the configuration directory
+# away from under the running mailer and sends it SIGTERM; the shutdown step
+# that rewrites the INI then fails and reports it, and the program must still
+# end by the signal (status 143) within 10 s and remove kill_not. WHERE names
+# the state in the failure report.
+terminate_without_configuration() {
+  local pid i status
+  pid=$(mailer_pid)
+  [ -n "$pid" ] || fail "no mailer process"
+  rm -r "$INST/kovala"
+  kill -TERM "$pid"
+  for ((i = 0; i < 200; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "the mailer waits for an answer after SIGTERM $1"; }
+  status=$(wait_exit)
+  [ "$status" = "EXIT=143" ] || fail "exit status $status"
+  [ -f "$INST/spool/kill_not" ] && fail "kill_not left behind"
+  return 0
+}

@@ -17,16 +17,5 @@ keys "alice@wonder.example" Tab Plans Enter
 wait_for "[Ln    1/   1  Col    1  Ins]"
 keys "Half a message"
 wait_for "Half a message"
-pid=$(mailer_pid)
-[ -n "$pid" ] || fail "no mailer process"
-rm -r "$INST/kovala"
-kill -TERM "$pid"
-for ((i = 0; i < 200; i++)); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "the mailer waits for an answer after SIGTERM in the editor"; }
-status=$(wait_exit)
-[ "$status" = "EXIT=143" ] || fail "exit status $status"
-[ -f "$INST/spool/kill_not" ] && fail "kill_not left behind"
+terminate_without_configuration "in the editor"
 echo "signal notice in the editor e2e passed"

@@ -34,19 +34,6 @@ std::string Binary(size_t size, uint32_t seed) {
   return bytes;
 }
 
-// Every regular file under root whose bytes hold the text.
-std::vector<std::string> FilesHolding(const std::string& root, const std::string& text) {
-  std::vector<std::string> found;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
-    if (ScratchDir::ReadFile(it->path().string()).find(text) != std::string::npos)
-      found.push_back(it->path().string());
-  }
-  return found;
-}
-
 class DecodeScreen : public MailerRun {
  protected:
   GnupgFixture gpg;
@@ -114,7 +101,7 @@ TEST_F(DecodeScreen, ATextBlockIsShownWithTheTextAroundIt) {
   EXPECT_EQ(workFiles[0], std::vector<std::string>{"crypt.txt"});
   EXPECT_EQ(workFiles[1], std::vector<std::string>());
   for (const std::string& root : {dir.path, gpg.home})
-    EXPECT_EQ(FilesHolding(root, "sesame"), std::vector<std::string>()) << root;
+    EXPECT_EQ(ScratchDir::FilesHolding(root, "sesame"), std::vector<std::string>()) << root;
 }
 
 // A wrong phrase decrypts nothing, also right after the right one: no text,

@@ -35,19 +35,6 @@ struct PgpDecrypt : ::testing::Test {
     return run;
   }
   std::string Output(const PgpDecryptRun& run) { return ScratchDir::ReadFile(run.outputPath); }
-
-  // Every regular file under the directory whose bytes hold the text.
-  static std::vector<std::string> FilesHolding(const std::string& root, const std::string& text) {
-    std::vector<std::string> found;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
-      if (ScratchDir::ReadFile(it->path().string()).find(text) != std::string::npos)
-        found.push_back(it->path().string());
-    }
-    return found;
-  }
 };
 
 TEST(DecryptArguments, LeaveEveryPlaceForThePhraseOut) {
@@ -127,7 +114,7 @@ TEST_F(PgpDecrypt, ThePhraseReachesNoCommandLineEnvironmentOrFile) {
   ASSERT_NE(environ.find("PGPPASSFD="), std::string::npos);
   EXPECT_EQ(environ.find("sesame"), std::string::npos);
   for (const std::string& root : {dir.path, WorkDirectory(), gpg.home})
-    EXPECT_EQ(FilesHolding(root, "sesame"), std::vector<std::string>()) << root;
+    EXPECT_EQ(ScratchDir::FilesHolding(root, "sesame"), std::vector<std::string>()) << root;
   // The output files are the user's alone.
   struct stat st;
   ASSERT_EQ(stat(HostPath(run.outputPath).c_str(), &st), 0);
