@@ -13,6 +13,7 @@
 #include "config/session.h"
 #include "jobs/jobs.h"
 #include "jobs/request_fields.h"
+#include "platform/dos_path.h"
 #include "spool/spool.h"
 #include "support/notice.h"
 #include "support/own_file_path.h"
@@ -74,6 +75,13 @@ std::string TrimmedStart(const std::string& text) {
   return start == std::string::npos ? "" : text.substr(start);
 }
 
+// A spool file as the question names it: its spool name, as the request
+// line shows it, and its size when it is there.
+std::string SpoolFileShown(const std::string& spoolName, const std::string& system) {
+  long long size = DosFileSize(SpoolFileLocation(spoolName, system));
+  return size < 0 ? spoolName : spoolName + ", " + std::to_string(size) + " bytes";
+}
+
 // What one deletion does, decided before anything is touched.
 struct DeletionPlan {
   std::vector<size_t> droppedRows;     // request rows that go
@@ -99,7 +107,9 @@ LineDecision DecideRequestLine(const BrowserLine& line, DeletionPlan& plan) {
     ProgramNote(Centred("The spool file of this line is named\nby another job too: it is kept."));
     return LineDecision::Drop;
   }
-  if (!AskYesNo(kDeleteTitle, Centred("Delete Spool File?"), false)) return LineDecision::Keep;
+  if (!AskYesNo(kDeleteTitle, Centred("Delete Spool File?\n" + SpoolFileShown(data, line.system)),
+                false))
+    return LineDecision::Keep;
   plan.dataFiles.push_back(data);
   return LineDecision::Drop;
 }

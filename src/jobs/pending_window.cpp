@@ -24,14 +24,8 @@
 namespace {
 
 constexpr const char* kBrowserTitle = "MailBox Status Display";
-// The text area: the lines plus one row, the widest line plus five columns,
-// never less than a screen.
-constexpr size_t kMinPageCols = 79;
-constexpr size_t kExtraCols = 5;
 // Ticks waited after a double click before Delete runs.
 constexpr unsigned kDoubleClickTicks = 2;
-// Text this wide or wider gets a horizontal scroll bar.
-constexpr size_t kScrollBarWidth = 80;
 // Palette entries of the window.
 constexpr int kPaletteBackground = 0, kPaletteText = 1, kPaletteFrame = 18, kPaletteBar = 47;
 
@@ -56,14 +50,30 @@ size_t ViewColsOf() {
   return size_t(std::max(1, ViewCols(gBrowser.window)));
 }
 
+size_t MaxLeft() {
+  return gBrowser.pageCols > ViewColsOf() ? gBrowser.pageCols - ViewColsOf() : 0;
+}
+
+// The columns the text needs: its widest row as shown, each line at its
+// column. The view scrolls sideways only as far as that.
 void SizePage() {
-  gBrowser.pageCols = std::max(gBrowser.list.width, kMinPageCols) + kExtraCols;
-  size_t maxLeft = gBrowser.pageCols > ViewColsOf() ? gBrowser.pageCols - ViewColsOf() : 0;
-  gBrowser.left = std::min(gBrowser.left, maxLeft);
+  size_t widest = 0;
+  for (const BrowserLine& line : gBrowser.list.lines)
+    widest = std::max(widest, size_t(BrowserLineColumn(line.kind)) + line.text.size());
+  gBrowser.pageCols = widest;
+  gBrowser.left = std::min(gBrowser.left, MaxLeft());
+}
+
+// The first line in view never leaves empty rows under the last line while
+// lines above are hidden.
+size_t MaxTop() {
+  size_t count = gBrowser.list.lines.size(), view = ViewRowsOf();
+  return count > view ? count - view : 0;
 }
 
 void KeepBarInView() {
   size_t view = ViewRowsOf();
+  gBrowser.top = std::min(gBrowser.top, MaxTop());
   if (gBrowser.bar < gBrowser.top) gBrowser.top = gBrowser.bar;
   if (gBrowser.bar >= gBrowser.top + view) gBrowser.top = gBrowser.bar + 1 - view;
 }
@@ -92,20 +102,20 @@ void Paint() {
   DrawScrollBars();
 }
 
-// A vertical bar when the lines reach the screen's row count, a horizontal
-// one when the text is 80 columns or wider.
+// A bar for each direction in which the text is larger than the view, so
+// that no row or column is hidden without one.
 void DrawScrollBars() {
   WinHandle w = gBrowser.window;
   ClearFrameText(w);
   uint8_t attr = WindowOptionsOf(w).frameAttr;
   size_t rows = ViewRowsOf(), cols = ViewColsOf();
-  if (gBrowser.list.lines.size() >= size_t(ScreenRows()))
+  if (gBrowser.list.lines.size() > rows)
     WriteFrameText(
         w, FrameEdge::Right, 1,
         ScrollBarText(
             {int(gBrowser.top), int(gBrowser.list.lines.size()), int(rows), int(rows) - 2}, true),
         attr);
-  if (gBrowser.list.width >= kScrollBarWidth)
+  if (gBrowser.pageCols > cols)
     WriteFrameText(
         w, FrameEdge::Bottom, 1,
         ScrollBarText({int(gBrowser.left), int(gBrowser.pageCols), int(cols), int(cols) - 2},
@@ -118,7 +128,7 @@ void Move(uint16_t command) {
   if (count == 0) return;
   size_t view = ViewRowsOf();
   size_t& bar = gBrowser.bar;
-  size_t maxLeft = gBrowser.pageCols > ViewColsOf() ? gBrowser.pageCols - ViewColsOf() : 0;
+  size_t maxLeft = MaxLeft();
   switch (command) {
     case kCmdLineDown:
       if (bar + 1 < count) ++bar;
@@ -173,20 +183,18 @@ void CloseBrowser() {
   if (gBrowser.window && WindowExists(gBrowser.window)) CloseWindow(gBrowser.window);
 }
 
-// Shows the list again from its first line, or, when nothing is left,
-// says so and closes the window.
-void ShowListed(bool keepBar) {
+// Shows the list read again, or, when nothing is left, says so and closes
+// the window. The bar stays on its row (the last one when the list got
+// shorter than that): after a deletion it is the row that took the deleted
+// one's place, so the next Delete goes on from there.
+void ShowListed() {
   if (gBrowser.list.lines.empty()) {
     ClearWindow(gBrowser.window);
     ProgramNote(MessageCatalogue(kMsgNothingPending));
     CloseBrowser();
     return;
   }
-  if (keepBar) {
-    gBrowser.bar = std::min(gBrowser.bar, gBrowser.list.lines.size() - 1);
-  } else {
-    gBrowser.bar = gBrowser.top = 0;
-  }
+  gBrowser.bar = std::min(gBrowser.bar, gBrowser.list.lines.size() - 1);
   SizePage();
   KeepBarInView();
   RedrawScreen();
@@ -197,7 +205,7 @@ void Reread() {
   std::vector<std::string> neighbours;
   if (!NeighbourListOrReport(neighbours)) return;
   ListPendingJobs(neighbours, true, gBrowser.list, time(nullptr));
-  ShowListed(true);
+  ShowListed();
 }
 
 void Closing() {
@@ -309,5 +317,5 @@ void DeletePendingEntry() {
     return;
   }
   RefreshPendingJobs(gBrowser.list, neighbours, time(nullptr));
-  ShowListed(false);
+  ShowListed();
 }

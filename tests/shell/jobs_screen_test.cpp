@@ -34,6 +34,16 @@ namespace {
 
 class BrowserScreen : public JobsScreen {
  protected:
+  // The screen row of the selection bar at 80x25: the one row of the text
+  // area whose colour differs from the others'.
+  static int BarRow() {
+    for (int r = 2; r < 24; ++r) {
+      int same = 0;
+      for (int o = 2; o < 24; ++o) same += ScreenAttr(o, 1) == ScreenAttr(r, 1);
+      if (same == 1) return r;
+    }
+    return -1;
+  }
   void SetUp() override {
     JobsScreen::SetUp();
     dir.Write("spool/bar/D/" + SpoolFileName("D.mysite0001"), "data");
@@ -159,6 +169,84 @@ TEST_F(BrowserScreen, ScrollBarsAppearForLongListsAndWideLines) {
   EXPECT_EQ(at(1, 24, 2), '\xDB');
   EXPECT_EQ(at(2, 3, 79), '\xB0');
   EXPECT_EQ(at(2, 22, 79), '\xDB');
+}
+
+// The vertical bar shows whenever the list is longer than the window's 22
+// rows at 80x25, and Down reaches the last row.
+TEST_F(BrowserScreen, TheVerticalBarShowsForAListOneRowLongerThanTheWindow) {
+  std::filesystem::remove_all(dir / "spool");
+  std::vector<int> bars;
+  extraSetup = [&bars] { BindKey(kKeyF9, [&bars] { bars.push_back(BarRow()); }); };
+  for (int rows : {22, 23, 24}) {
+    SCOPED_TRACE(rows);
+    shots.clear();
+    std::string text;
+    for (int i = 0; i < rows - 2; ++i)  // the System and C. File rows come first
+      text += "S /pub/f" + std::to_string(i) + " ~ bob - D.0 0666 bob\n";
+    dir.Write("spool/bar/C/long", text);
+    std::string keys = "<A-m>t<F11>";
+    for (int i = 1; i < rows; ++i) keys += "<Down>";
+    bars.clear();
+    EXPECT_EQ(Run(keys + "<F11><F9><A-c><F10>x"), 0);
+    ASSERT_EQ(shots.size(), 2u);
+    const std::string last = "S /pub/f" + std::to_string(rows - 3) + " ";
+    if (rows == 22) {
+      EXPECT_EQ(Row(0, 2).at(79), '\xBA');
+      EXPECT_NE(Row(0, 23).find(last), std::string::npos);
+    } else {
+      EXPECT_EQ(Row(0, 2).at(79), '\x1E');
+      EXPECT_EQ(Row(0, 23).at(79), '\x1F');
+      EXPECT_EQ(Row(0, 23).find(last), std::string::npos);
+    }
+    // The bar on the last row, scrolled into view at the window's foot.
+    EXPECT_NE(Row(1, 23).find(last), std::string::npos) << Row(1, 23);
+    EXPECT_EQ(bars, std::vector<int>{23});
+  }
+}
+
+// The horizontal bar shows as soon as a row, at its column, is wider than
+// the 78 columns in view, and Right then scrolls to its last character.
+TEST_F(BrowserScreen, TheHorizontalBarShowsForARowWiderThanTheView) {
+  std::filesystem::remove_all(dir / "spool");
+  const std::string tail = " ~ bob - D.0 0666 bob";
+  for (size_t shown : {78u, 79u}) {
+    SCOPED_TRACE(shown);
+    shots.clear();
+    // A request line starts in column 6.
+    std::string line = "S /" + std::string(shown - 6 - 3 - tail.size(), 'x') + tail;
+    dir.Write("spool/bar/C/wide", line + "\n");
+    EXPECT_EQ(Run("<A-m>t<F11><Right><Right><F11><A-c><F10>x"), 0);
+    ASSERT_EQ(shots.size(), 2u);
+    if (shown == 78) {
+      EXPECT_EQ(Row(0, 24).at(1), '\xCD');
+      EXPECT_EQ(Row(1, 4).substr(1, 78), "      " + line);  // nothing to scroll
+    } else {
+      EXPECT_EQ(Row(0, 24).at(1), '\x11');
+      EXPECT_EQ(Row(0, 4).substr(1, 78), "      " + line.substr(0, 72));
+      EXPECT_EQ(Row(1, 4).substr(1, 78), "     " + line);  // one column, no more
+    }
+  }
+}
+
+// After a deletion the bar stays where it was, on the row that took the
+// deleted one's place; the question names the spool file it is about.
+TEST_F(BrowserScreen, AfterADeletionTheBarStaysOnTheRowThatTookItsPlace) {
+  std::vector<int> bars;
+  extraSetup = [&bars] { BindKey(kKeyF9, [&bars] { bars.push_back(BarRow()); }); };
+  // The first S line (row 4), Yes to its spool file; then the C. File
+  // row of bar (row 3) with Yes to every question.
+  EXPECT_EQ(Run("<A-m>t<Down><Down><A-d><F11>y<F11><F9><Up><A-d>yy<F11><F9><A-c><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 3u);
+  // The line under the question, inside its box, names the file.
+  int question = -1;
+  for (int r = 0; r < 25 && question < 0; ++r)
+    if (Row(0, r).find("Delete Spool File?") != std::string::npos) question = r;
+  ASSERT_GE(question, 0);
+  EXPECT_NE(Row(0, question + 1).find("D.mysite0001, 4 bytes"), std::string::npos)
+      << Row(0, question + 1);
+  EXPECT_EQ(Row(1, 4).substr(1, 20), "      S D.mysite0002");
+  EXPECT_EQ(Row(2, 3).substr(1, 23), "  C. File:  " + SpoolFileName("C.foo0003"));
+  EXPECT_EQ(bars, (std::vector<int>{4, 3}));
 }
 
 // The job window belongs to the session: a login as another user closes it.
