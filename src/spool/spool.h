@@ -162,8 +162,9 @@ bool IsSafeRmailAddress(const std::string& address);
 
 constexpr int kMaxSendLinesPerFile = 20;
 
-// "S {file} {remoteDir} {user} - D.0 0666 {user}": the local file lower-cased
-// with '\' turned into '/', the remote directory as typed. With a line feed.
+// "S {file} {remoteDir} {user} - D.0 0666 {user}": the local file as given
+// (the engine opens it by that name, so its case is kept) with '\' turned
+// into '/', the remote directory as typed. With a line feed.
 std::string FormatSendLine(const std::string& localFile, const std::string& remoteDir,
                            const std::string& user);
 

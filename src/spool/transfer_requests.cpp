@@ -133,7 +133,7 @@ JobResult WriteExecutionFiles(const std::string& system, uint16_t number,
 
 std::string FormatSendLine(const std::string& localFile, const std::string& remoteDir,
                            const std::string& user) {
-  return "S " + ForwardSlashes(LowerAscii(localFile)) + " " + remoteDir + " " + user +
+  return "S " + ForwardSlashes(localFile) + " " + remoteDir + " " + user +
          " - D.0 0666 " + user + "\n";
 }
 

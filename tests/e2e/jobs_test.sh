@@ -38,19 +38,20 @@ keys M-m
 wait_for "Undelete"
 keys t
 wait_for "MailBox Status Display"
-wait_for "S k:/files/b.txt ~ bob - D.0 0666 bob"
+wait_for "S K:/files/b.txt ~ bob - D.0 0666 bob"
 wait_for "C. File:  C.0"
 wait_for "P /dev/null ~ cron - /dev/null 666"
 
 # The second send line (fourth row): dropped without a question.
 keys Down Down Down M-d
-wait_gone "k:/files/b.txt"
-# The bar is back on the first row; the poll file's row is the fifth.
-keys Down Down Down Down M-d
+wait_gone "K:/files/b.txt"
+# The bar stays on the fourth row (now foo's System row); the poll file's
+# row is the next one.
+keys Down M-d
 wait_for "delete the Entire C. File"
 keys y
 wait_gone "C. File:  C.0"
-wait_for "S k:/files/a.txt ~ bob - D.0 0666 bob"
+wait_for "S K:/files/a.txt ~ bob - D.0 0666 bob"
 keys M-c
 wait_gone "MailBox Status Display"
 keys F10
@@ -63,7 +64,7 @@ status=$(wait_exit)
 files=$(cd "$INST/spool" && find . -type f ! -name got_mail ! -name kill_not | sort)
 [ "$(echo "$files" | wc -l)" -eq 1 ] || fail "spool tree holds: $files"
 case "$files" in ./bar/C/*) ;; *) fail "the send job is not in bar/C: $files" ;; esac
-printf 'S k:/files/a.txt ~ bob - D.0 0666 bob\r\n' > "$E2E_ROOT/want"
+printf 'S K:/files/a.txt ~ bob - D.0 0666 bob\r\n' > "$E2E_ROOT/want"
 cmp -s "$INST/spool/$files" "$E2E_ROOT/want" || { od -c "$INST/spool/$files"; fail "send job"; }
 [ -z "$(ls -A "$INST/spool/foo/C")" ] || fail "poll file left in foo/C"
 [ "$(cat "$INST/files/b.txt")" = second ] || fail "the local file was touched"

@@ -301,7 +301,7 @@ std::string Marks(int count) {
 std::string SendLine(int i) {
   char name[8];
   snprintf(name, sizeof name, "f%02d", i);
-  return std::string("S k:/files/") + name + " ~ bob - D.0 0666 bob\n";
+  return std::string("S K:/files/") + name + " ~ bob - D.0 0666 bob\n";
 }
 
 TEST_F(XferScreen, TwentyTaggedFilesMakeOneCommandFileTwentyOneMakeTwo) {
@@ -366,10 +366,8 @@ TEST_F(XferScreen, SendQueuesTheResolvedPathAndChecksThatOne) {
   EXPECT_TRUE(Shot(0, "Refused: C:"));
   EXPECT_TRUE(Shot(0, "configuration directory"));
   EXPECT_TRUE(Shot(1, "configuration directory"));
-  std::string host = dir.path + "/pub/a.txt";
-  for (char& c : host) c = char(tolower(static_cast<unsigned char>(c)));
-  EXPECT_EQ(Job("C.bar0001"), "S c:" + host + " ~ bob - D.0 0666 bob\n");
-  EXPECT_EQ(Job("C.bar0002"), "S k:/pub/a.txt ~ bob - D.0 0666 bob\n");
+  EXPECT_EQ(Job("C.bar0001"), "S C:" + dir.path + "/pub/a.txt ~ bob - D.0 0666 bob\n");
+  EXPECT_EQ(Job("C.bar0002"), "S K:/pub/a.txt ~ bob - D.0 0666 bob\n");
   EXPECT_EQ(Files("spool/bar/C").size(), 2u);
 }
 
@@ -384,6 +382,20 @@ TEST_F(XferScreen, TheFileListShowsNoNamesInAnotherUsersHome) {
   // The list column shows the path: no entry of root's folder is listed.
   EXPECT_FALSE(Shot(1, "   K:\\users\\root\\p")) << shots[1];
   EXPECT_TRUE(Shot(2, "   K:\\users\\bob\\mine")) << shots[2];
+}
+
+// The engine opens the file by the name the request holds: it is written
+// as the file system spells it, whatever case the spec was typed in (the
+// drive letter in upper case).
+TEST_F(XferScreen, SendWritesThePathAsTheFileSystemSpellsIt) {
+  dir.Write("pub/KVFAQ.TXT", "faq");
+  dir.Write("pub/Notes.txt", "notes");
+  auto tag = [](const std::string& spec) {
+    return "<A-x>s<BS><BS><BS>" + spec + "<Enter><Tab><Tab><Tab> <A-a>";
+  };
+  EXPECT_EQ(Run(tag("K:\\pub\\*.TXT") + "<A-o>" + tag("k:\\PUB\\notes.TXT") + "<A-o><F10>x"), 0);
+  EXPECT_EQ(Job("C.bar0001"), "S K:/pub/KVFAQ.TXT ~ bob - D.0 0666 bob\n");
+  EXPECT_EQ(Job("C.bar0002"), "S K:/pub/Notes.txt ~ bob - D.0 0666 bob\n");
 }
 
 TEST_F(XferScreen, OkWithNothingTaggedNotesItAndQueuesNothing) {

@@ -228,7 +228,7 @@ const Attack kAttacks[] = {
        ASSERT_EQ(jobs.size(), 1u);
        std::string line = d.Read("spool/oakbox/C/" + jobs[0]);
        EXPECT_EQ(line.find("../"), std::string::npos) << line;
-       EXPECT_EQ(line.compare(0, 5, "S c:/"), 0) << line;
+       EXPECT_EQ(line.compare(0, 5, "S C:/"), 0) << line;
        EXPECT_NE(line.find("/pub/notes.txt ~ bob - D.0 0666 bob\n"), std::string::npos) << line;
      }},
     {"XferSendOfARelativePathIntoTheConfiguration",

@@ -81,7 +81,7 @@ TEST_F(SpoolFileTest, ATakenRequestNameGetsAFreshNumber) {
   PlaceWaiting("C.bar0001");
   EXPECT_TRUE(WriteSendRequests("bar", "~", {"C:\\A"}));
   EXPECT_EQ(ReadFile(SpoolHostPath("C.bar0001", "bar")), "waiting job\n");
-  EXPECT_EQ(ReadFile(SpoolHostPath("C.bar0002", "bar")), "S c:/a ~ bob - D.0 0666 bob\n");
+  EXPECT_EQ(ReadFile(SpoolHostPath("C.bar0002", "bar")), "S C:/A ~ bob - D.0 0666 bob\n");
   EXPECT_EQ(Sequence(), 2);
 
   RemoteExecutionJob job;

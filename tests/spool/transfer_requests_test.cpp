@@ -20,9 +20,9 @@ class TransferRequestTest : public SpoolTest {
   }
 };
 
-TEST_F(TransferRequestTest, SendLineLowerCasesTheLocalFileOnly) {
+TEST_F(TransferRequestTest, SendLineKeepsTheLocalFilesSpelling) {
   EXPECT_EQ(FormatSendLine("C:\\Docs\\Report.TXT", "~\\In", "bob"),
-            "S c:/docs/report.txt ~\\In bob - D.0 0666 bob\n");
+            "S C:/Docs/Report.TXT ~\\In bob - D.0 0666 bob\n");
 }
 
 TEST_F(TransferRequestTest, TwentyFilesMakeOneCommandFile) {
@@ -30,7 +30,7 @@ TEST_F(TransferRequestTest, TwentyFilesMakeOneCommandFile) {
   std::string want;
   for (int i = 0; i < 20; ++i) {
     files.push_back("C:\\F" + std::to_string(i));
-    want += "S c:/f" + std::to_string(i) + " ~ bob - D.0 0666 bob\n";
+    want += "S C:/F" + std::to_string(i) + " ~ bob - D.0 0666 bob\n";
   }
   EXPECT_TRUE(WriteSendRequests("bar", "~", files));
   EXPECT_EQ(CallFiles().size(), 1u);
@@ -43,7 +43,7 @@ TEST_F(TransferRequestTest, TheTwentyFirstFileGoesIntoASecondCommandFile) {
   files[20] = "C:\\LAST";
   EXPECT_TRUE(WriteSendRequests("bar", "/tmp", files));
   EXPECT_EQ(CallFiles().size(), 2u);
-  EXPECT_EQ(Call(2), "S c:/last /tmp bob - D.0 0666 bob\n");
+  EXPECT_EQ(Call(2), "S C:/LAST /tmp bob - D.0 0666 bob\n");
   EXPECT_EQ(Sequence(), 2);
 }
 
@@ -57,7 +57,7 @@ TEST_F(TransferRequestTest, AFileNameThatWouldBreakTheLineIsRefused) {
   EXPECT_FALSE(WriteSendRequests("bar", "~", {"C:\\A", "C:\\x\nR /etc/passwd", "C:\\B"}));
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].body.find("C:\\x^JR /etc/passwd"), std::string::npos);
-  EXPECT_EQ(Call(1), "S c:/a ~ bob - D.0 0666 bob\nS c:/b ~ bob - D.0 0666 bob\n");
+  EXPECT_EQ(Call(1), "S C:/A ~ bob - D.0 0666 bob\nS C:/B ~ bob - D.0 0666 bob\n");
 }
 
 TEST_F(TransferRequestTest, ACommandFileThatCannotBeWrittenIsReported) {
