@@ -216,10 +216,12 @@ OwnFilePlace PlaceOfOwnFile(const std::string& dosPath) {
     return OwnFilePlace::BinDirectory;
   if (LiesInOtherWorkDirectory(resolved)) return OwnFilePlace::OtherWorkDirectory;
   if (Inside(resolved, config)) {
-    // An installation may keep the mail or user directories below the
-    // configuration directory; their own rules hold there.
+    // An installation may keep the public, mail or user directories below
+    // the configuration directory; their own rules hold there (the public
+    // directory is open to every user).
+    std::string pub = p.pubDir.empty() ? "" : ResolvedHostPath(p.pubDir);
     bool inSubtree = false;
-    for (const std::string& d : {mail, uDir})
+    for (const std::string& d : {pub, mail, uDir})
       inSubtree = inSubtree || (d != config && Inside(d, config) && Inside(resolved, d));
     if (!inSubtree) return OwnFilePlace::ConfigDirectory;
   }

@@ -44,8 +44,9 @@ enum class OwnFilePlace {
 // name up to its first '.' is the user's name: the mailbox, its second
 // file). The administrator may use the mail directory and other users'
 // homes, never the configuration, spool or Bin directories nor another
-// mailer's work directory. Devices and paths on no drive are Allowed: they
-// reach nobody's file.
+// mailer's work directory. The public, mail and user directories kept
+// inside the configuration directory follow their own rules, not its.
+// Devices and paths on no drive are Allowed: they reach nobody's file.
 OwnFilePlace PlaceOfOwnFile(const std::string& dosPath);
 
 // The current user's own folder: the User name under u_dir.

@@ -398,6 +398,26 @@ TEST_F(XferScreen, SendWritesThePathAsTheFileSystemSpellsIt) {
   EXPECT_EQ(Job("C.bar0002"), "S K:/pub/Notes.txt ~ bob - D.0 0666 bob\n");
 }
 
+// An installation that keeps everything under one directory: a file of
+// its public directory is sent; the configuration's own files stay refused.
+TEST_F(XferScreen, AFileOfAPublicDirectoryInTheConfigurationDirectoryIsSent) {
+  std::string ini = Ini();
+  ini.replace(ini.find("PubDir=K:/pub"), 13, "PubDir=K:/kovala/PUB");
+  dir.Write("kovala/KOVALA.INI", ini);
+  dir.Write("kovala/pub/report.txt", "report");
+  auto tag = [](const std::string& spec) {
+    return "<A-x>s<BS><BS><BS>" + spec + "<Enter><Tab><Tab><Tab> <A-a>";
+  };
+  EXPECT_EQ(Run(tag("K:\\kovala\\PUB\\report.txt") + "<F11><A-o>" +
+                tag("K:\\kovala\\PUB\\..\\password") + "<F11><Enter><Esc><F10>x"),
+            0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_FALSE(Shot(0, "Refused")) << shots[0];
+  EXPECT_TRUE(Shot(1, "lies in the configuration directory"));
+  EXPECT_EQ(Job("C.bar0001"), "S K:/kovala/pub/report.txt ~ bob - D.0 0666 bob\n");
+  EXPECT_EQ(Files("spool/bar/C").size(), 1u);
+}
+
 TEST_F(XferScreen, OkWithNothingTaggedNotesItAndQueuesNothing) {
   EXPECT_EQ(Run("<A-x>s<Tab><A-o><F11><Enter><Esc><F10>x"), 0);
   ASSERT_EQ(shots.size(), 1u);

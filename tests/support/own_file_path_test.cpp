@@ -124,6 +124,37 @@ TEST_F(OwnFilePath, TheUsersOwnPlacesStayOpen) {
   }
 }
 
+// An installation may keep everything under its configuration directory:
+// the public, mail and user directories there keep their own rules, and
+// nothing else of it opens.
+TEST_F(OwnFilePath, DirectoriesKeptInTheConfigurationDirectoryKeepTheirOwnRules) {
+  gState.paths.pubDir = "K:\\kovala\\PUB";
+  gState.paths.mail = "K:\\kovala\\mail";
+  gState.paths.uDir = "K:\\kovala\\users";
+  dir.Write("kovala/pub/report.txt", "");
+  dir.Write("kovala/mail/alice", "");
+  dir.Write("kovala/users/alice/x", "");
+  fs::create_symlink("../password", dir / "kovala/pub/pw");
+  const Case cases[] = {
+      {"K:\\kovala\\PUB\\report.txt", OwnFilePlace::Allowed},
+      {"K:\\kovala\\pub\\new\\file", OwnFilePlace::Allowed},
+      {"K:\\kovala\\users\\bob\\x", OwnFilePlace::Allowed},
+      {"K:\\kovala\\mail\\bob", OwnFilePlace::Allowed},
+      {"K:\\kovala\\password", OwnFilePlace::ConfigDirectory},
+      {"K:\\kovala\\pub\\..\\password", OwnFilePlace::ConfigDirectory},
+      {"K:\\kovala\\pub\\pw", OwnFilePlace::ConfigDirectory},  // a symlink out of it
+      {"K:\\kovala\\publisher\\x", OwnFilePlace::ConfigDirectory},
+      {"K:\\kovala\\mail\\alice", OwnFilePlace::MailDirectory},
+      {"K:\\kovala\\users\\alice\\x", OwnFilePlace::OtherUsersHome},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlaceOfOwnFile(c.path), c.place) << c.path;
+  // A public directory that is the configuration directory itself opens
+  // none of it.
+  gState.paths.pubDir = "K:\\kovala";
+  EXPECT_EQ(PlaceOfOwnFile("K:\\kovala\\password"), OwnFilePlace::ConfigDirectory);
+  EXPECT_EQ(PlaceOfOwnFile("K:\\kovala\\pub\\report.txt"), OwnFilePlace::ConfigDirectory);
+}
+
 TEST_F(OwnFilePath, TheAdministratorIsTheExactNameAndStillKeepsOutOfConfigAndSpool) {
   gState.userName = "root";
   EXPECT_TRUE(IsAdministrator());
