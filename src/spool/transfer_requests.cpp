@@ -133,8 +133,8 @@ JobResult WriteExecutionFiles(const std::string& system, uint16_t number,
 
 std::string FormatSendLine(const std::string& localFile, const std::string& remoteDir,
                            const std::string& user) {
-  return "S " + ForwardSlashes(localFile) + " " + remoteDir + " " + user +
-         " - D.0 0666 " + user + "\n";
+  return "S " + ForwardSlashes(localFile) + " " + remoteDir + " " + user + " - D.0 0666 " + user +
+         "\n";
 }
 
 bool WriteSendRequests(const std::string& system, const std::string& remoteDir,
