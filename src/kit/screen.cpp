@@ -162,6 +162,14 @@ void ScreenSuspendedKeyWait(const std::string& prompt) {
   if (gScreen.started && gScreen.kind == BackendKind::Terminal) TerminalSuspendedKeyWait(prompt);
 }
 
+void ScreenSuspendedWrite(const std::string& bytes) {
+  if (gScreen.started && gScreen.kind == BackendKind::Terminal) TerminalSuspendedWrite(bytes);
+}
+
+void ConsoleWrite(const std::string& text, bool toErrors) {
+  TerminalConsoleWrite(text, toErrors);
+}
+
 uint32_t ScreenNow() {
   return gScreen.started && gScreen.kind == BackendKind::Terminal ? TerminalNow() : MemoryNow();
 }

@@ -52,6 +52,14 @@ void ScreenResume();
 // While suspended: the prompt on the terminal below what is there, and a
 // wait for one key (see KitSuspendedKeyWait).
 void ScreenSuspendedKeyWait(const std::string& prompt);
+// While suspended: bytes written to the terminal as they are (a clear, a
+// banner, a note at a place), for the screen a child program starts on.
+void ScreenSuspendedWrite(const std::string& bytes);
+// Outside the screen: a text of the program while no screen is up (before
+// the start, when it cannot start, after the stop), written as it is to
+// standard error (toErrors) or standard output. With the screen's own output
+// and the two above, the only writes of the program to its terminal.
+void ConsoleWrite(const std::string& text, bool toErrors);
 
 // ---- memory backend, for tests ----
 // Appends scripted events; a key script string uses these forms:

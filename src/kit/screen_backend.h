@@ -48,4 +48,6 @@ void TerminalBeep();
 void TerminalSuspend();
 void TerminalResume();
 void TerminalSuspendedKeyWait(const std::string& prompt);
+void TerminalSuspendedWrite(const std::string& bytes);
+void TerminalConsoleWrite(const std::string& text, bool toErrors);
 uint32_t TerminalNow();

@@ -421,6 +421,18 @@ void TerminalResume() {
   if (LINES != screen.rows || COLS != screen.cols) HandleCursesCode(KEY_RESIZE);
 }
 
+void TerminalSuspendedWrite(const std::string& bytes) {
+  if (gTerminal == nullptr) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+void TerminalConsoleWrite(const std::string& text, bool toErrors) {
+  FILE* stream = toErrors ? stderr : stdout;
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
 void TerminalSuspendedKeyWait(const std::string& prompt) {
   if (gTerminal == nullptr) return;
   std::fputs("\r\n", stdout);

@@ -156,8 +156,7 @@ int RunMailer(const MailerRunOptions& options) {
   kit.mainWindowMenu = kResKovalaSysMenu;
   WinHandle mainWindow = KitStart(kit);
   if (!mainWindow) {
-    fputs(kTuiFailure, stdout);
-    fflush(stdout);
+    ConsoleWrite(kTuiFailure, false);
     return 1;
   }
   InstallKitWidgets();

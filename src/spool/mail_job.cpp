@@ -7,10 +7,12 @@
 // data and execute files first; the command file, by which the engine finds
 // the job, appears last, after the directory and the job counter are on
 // disk. A job whose name is taken is removed and written again with fresh
-// job numbers.
+// job numbers. A job that fails before its command file is written leaves
+// none of its files: no command file would ever name them.
 //
-// A failure the program cannot go on from is reported and returned, never
-// acted on here: the send path keeps the message and ends the program.
+// A failure the program cannot go on from is reported (in a notice, like
+// every other report) and returned, never acted on here: the send path
+// keeps the message and ends the program.
 #include <cstdio>
 
 #include "config/session.h"
@@ -65,11 +67,6 @@ std::string SafeRecipientList(const std::string& list, const std::string& dest) 
   return refused ? kept : list;
 }
 
-void ConsoleReport(const char* text) {
-  fputs(text, stdout);
-  fflush(stdout);
-}
-
 enum class JobResult { Written, Taken, Failed, Fatal };
 
 // Writes one job: data file, execute file, command file, with two fresh job
@@ -91,7 +88,7 @@ JobResult WriteMailJob(const MessageFiles& files, const std::string& dest, const
   std::string dataPath = SpoolPath(localData, dest);
   SpoolFileWriter data;
   if (!BeginSpoolFile(data, dataPath)) {
-    ConsoleReport("Can't open outgoing\n");
+    ErrorNotice("Can't open outgoing\n");
     return JobResult::Fatal;
   }
   if (!CopyTextFile(files.header, data, true)) {
@@ -106,7 +103,7 @@ JobResult WriteMailJob(const MessageFiles& files, const std::string& dest, const
   }
   if (!CommitSpoolFile(data)) {
     if (data.taken) return JobResult::Taken;
-    ConsoleReport("Can't open outgoing\n");
+    ErrorNotice("Can't open outgoing\n");
     return JobResult::Fatal;
   }
 
@@ -119,10 +116,9 @@ JobResult WriteMailJob(const MessageFiles& files, const std::string& dest, const
   execText += "C rmail " + RmailRecipients(part, dest) + "\n";
   bool taken = false;
   if (!WriteSpoolFile(execPath, execText, SpoolCommit::NeverReplace, &taken)) {
-    if (taken) {
-      DosRemove(dataPath);
-      return JobResult::Taken;
-    }
+    // No command file will ever name the data file: it goes.
+    DosRemove(dataPath);
+    if (taken) return JobResult::Taken;
     ErrorNotice("Can't open Work file: " + execPath + "\n");
     return JobResult::Fatal;
   }
@@ -134,11 +130,9 @@ JobResult WriteMailJob(const MessageFiles& files, const std::string& dest, const
   std::string callText = SendFileLine(localData, remoteData, remoteData, user) +
                          SendFileLine(localExec, remoteExec, remoteExec, user);
   if (!WriteSpoolFile(callPath, callText, SpoolCommit::NeverReplace, &taken)) {
-    if (taken) {
-      DosRemove(dataPath);
-      DosRemove(execPath);
-      return JobResult::Taken;
-    }
+    DosRemove(dataPath);
+    DosRemove(execPath);
+    if (taken) return JobResult::Taken;
     ErrorNotice("Can't open Call file: " + callPath + "\n");
     return JobResult::Fatal;
   }

@@ -23,7 +23,6 @@ void SetSpoolExit(SpoolExitFunction exitFunction) {
 }
 
 void EndProgramAfterFailure(int status) {
-  fflush(stdout);
   gExit(status);
 }
 

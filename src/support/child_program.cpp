@@ -51,8 +51,7 @@ void AppendLines(std::vector<std::string>& lines, const std::string& text) {
 namespace {
 
 void ClearSuspendedTerminal() {
-  fputs("\033[H\033[2J", stdout);
-  fflush(stdout);
+  ScreenSuspendedWrite("\033[H\033[2J");
 }
 
 // A window over the whole screen, row 0 included, is on top: the caller
@@ -121,9 +120,8 @@ ChildResult RunWithScreen(const std::function<ChildResult()>& spawn, const std::
     // with the banner repeated for the shell.
     ClearSuspendedTerminal();
     if (mode == ChildScreen::ShellScreen)
-      printf("%s\n%s\n%s\n", MessageCatalogue(3106), MessageCatalogue(3107),
-             MessageCatalogue(3106));
-    fflush(stdout);
+      ScreenSuspendedWrite(std::string(MessageCatalogue(3106)) + "\n" + MessageCatalogue(3107) +
+                           "\n" + MessageCatalogue(3106) + "\n");
   }
   ChildResult r = spawn();
   bool started = r.ran && r.startError == 0;
@@ -153,7 +151,7 @@ ChildResult RunWithScreen(const std::function<ChildResult()>& spawn, const std::
       WaitForAnyKey();
       if (rw != w) CloseWindow(rw);
     } else {
-      for (const std::string& l : report) fprintf(stderr, "%s\n", l.c_str());
+      for (const std::string& l : report) ConsoleWrite(l + "\n", true);
     }
   }
   if (w) CloseWindow(w);
@@ -186,8 +184,9 @@ ChildResult RunProgramDirect(const std::string& programPath, const std::vector<s
   if (cleared || (terminal && !runningNote.empty())) ClearSuspendedTerminal();
   if (terminal && !runningNote.empty()) {
     int col = std::max(0, (cols - int(runningNote.size())) / 2);
-    printf("\033[%d;%dH\033[5m%s\033[0m", rows / 2 + 1, col + 1, runningNote.c_str());
-    fflush(stdout);
+    char place[32];
+    snprintf(place, sizeof place, "\033[%d;%dH\033[5m", rows / 2 + 1, col + 1);
+    ScreenSuspendedWrite(place + runningNote + "\033[0m");
   }
   ChildResult r = SpawnDirect(programPath, args, redirect);
   KitResume();

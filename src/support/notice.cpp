@@ -19,7 +19,8 @@ void ShowNotice(const char* title, const std::string& body, bool symbol) {
     return;
   }
   if (!ScreenStarted()) {
-    // Before the screen is up (or after it is gone) the text goes to stderr.
+    // Before the screen is up (or after it is gone) the text goes to the
+    // terminal's standard error as a plain line.
     std::string plain;
     for (size_t i = 0; i < body.size(); ++i) {
       if (body[i] == '\x1b' && i + 1 < body.size()) {
@@ -29,7 +30,7 @@ void ShowNotice(const char* title, const std::string& body, bool symbol) {
       }
       plain.push_back(body[i]);
     }
-    fprintf(stderr, "%s: %s\n", title, plain.c_str());
+    ConsoleWrite(std::string(title) + ": " + plain + "\n", true);
     return;
   }
   MessageBoxRequest r;

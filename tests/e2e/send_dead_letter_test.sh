@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Mail > Send whose spool write fails half way (the write-fault switch fails
-# every write into the spool directory of bar, the last system): the message
-# is kept in dead.letter, the report names who got it and who did not, and
-# the program then ends with status 1.
+# every write into the spool directory of bar, the last system): the failure
+# is told in a box over an intact screen, the message is kept in
+# dead.letter, the report names who got it and who did not, and the program
+# then ends with status 1.
 source "$(dirname "$0")/e2e_lib.sh"
 source "$(dirname "$0")/send_lib.sh"
 install_fixture e2e_send
 E2E_ENV="KOVALA_WRITE_FAULT=1,/spool/bar/"
 send_message
+wait_for "Can't open outgoing"
+screen=$(screen_text)
+# Nothing written past the kit: the menu bar is still on the top row.
+head -n 1 <<<"$screen" | grep -qF "File  Login  Mail" || fail "the screen scrolled: $screen"
+keys Enter
 wait_for "Sending stopped half way"
 wait_for "dead.letter"
 wait_for "Not sent to:"

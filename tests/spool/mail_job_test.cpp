@@ -229,17 +229,24 @@ TEST_F(MailJobTest, ACommandFileThatCannotBeCreatedIsFatal) {
   EXPECT_EQ(notices[0].body, "Can't open Call file: " + gState.paths.spool + "\\bar\\C\\" +
                                  SpoolHash("bar0002") + "\n");
   EXPECT_TRUE(exits.empty());
-  EXPECT_EQ(Files("D").size(), 2u);  // the unfinished job's files stay as they are
+  // No command file will name the job's data and execute files: they go.
+  EXPECT_TRUE(Files("D").empty());
+  EXPECT_TRUE(ListDir(SpoolDir() + "/bar").size() == 2u);  // C and D, no temporary file
   EXPECT_EQ(gState.spoolWork, 0);
 }
 
-TEST_F(MailJobTest, ADataFileThatCannotBeCreatedIsReportedOnTheConsole) {
+// Reported in a notice box like every other failure: a line printed on the
+// terminal would scroll the screen under the boxes that follow.
+TEST_F(MailJobTest, ADataFileThatCannotBeCreatedIsReportedInANotice) {
   WriteFile("spool/bar/D", "not a directory");
   testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   MailJobResult result = QueueMailJob({.header = header, .body = message},
                                       {.system = "bar", .recipients = "joe"}, false);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Can't open outgoing\n");
-  EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].body.rfind("Can't open outgoing\n", 0), 0u) << notices[0].body;
   EXPECT_EQ(result, MailJobResult::Fatal);
   EXPECT_TRUE(exits.empty());
   EXPECT_TRUE(Files("C").empty());
@@ -252,18 +259,18 @@ bool IsHashedName(const std::string& name) {
 
 // Writes, in order: the two sequence numbers, the data file, the execute
 // file, the command file. A failure at each of them is reported as its own
-// failure, leaves no temporary file and never a command file.
+// failure and leaves nothing of the job: no temporary file, no command file,
+// and none of the data and execute files that no command file would name.
 struct FaultCase {
   int failAt;
-  const char* report;  // beginning of the notice or console text
-  size_t dataFiles;    // hashed files left in D
+  const char* report;  // beginning of the notice
 };
 
-TEST_F(MailJobTest, EveryFailedWriteIsReportedAndLeavesNoCommandFile) {
+TEST_F(MailJobTest, EveryFailedWriteIsReportedAndLeavesNothingOfTheJob) {
   const FaultCase cases[] = {
-      {1, "Can not write sequence file", 0}, {2, "Can not write sequence file", 0},
-      {3, "Can't open outgoing", 0},         {4, "Can't open Work file: ", 1},
-      {5, "Can't open Call file: ", 2},
+      {1, "Can not write sequence file"}, {2, "Can not write sequence file"},
+      {3, "Can't open outgoing"},         {4, "Can't open Work file: "},
+      {5, "Can't open Call file: "},
   };
   for (const FaultCase& c : cases) {
     ResetSpool();
@@ -271,18 +278,18 @@ TEST_F(MailJobTest, EveryFailedWriteIsReportedAndLeavesNoCommandFile) {
     fault.failAtWrite = c.failAt;
     fault.error = ENOSPC;
     ArmWriteFault(fault);
-    testing::internal::CaptureStdout();
     MailJobResult result = QueueMailJob({.header = header, .body = message},
                                         {.system = "bar", .recipients = "joe"}, false);
-    std::string console = testing::internal::GetCapturedStdout();
     DisarmWriteFault();
-    std::string report = notices.empty() ? console : notices[0].body;
-    EXPECT_EQ(report.rfind(c.report, 0), 0u) << c.failAt << ": " << report;
+    EXPECT_TRUE(WriteFaultFired()) << c.failAt;
+    ASSERT_FALSE(notices.empty()) << c.failAt;
+    EXPECT_EQ(notices[0].body.rfind(c.report, 0), 0u) << c.failAt << ": " << notices[0].body;
     EXPECT_EQ(result, MailJobResult::Fatal) << c.failAt;
     EXPECT_TRUE(exits.empty()) << c.failAt;
     EXPECT_TRUE(Files("C").empty()) << c.failAt;
-    EXPECT_EQ(Files("D").size(), c.dataFiles) << c.failAt;
-    for (const std::string& n : Files("D")) EXPECT_TRUE(IsHashedName(n)) << n;
+    EXPECT_TRUE(Files("D").empty()) << c.failAt;
+    for (const std::string& n : ListDir(SpoolDir() + "/bar"))
+      EXPECT_TRUE(n == "C" || n == "D") << c.failAt << ": " << n;
     EXPECT_EQ(gState.spoolWork, 0);
   }
 }
