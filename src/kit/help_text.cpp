@@ -1,15 +1,24 @@
 #include "kit/help_text.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-// One unbreakable piece of a paragraph: a word or a whole link.
+// One unbreakable piece of a paragraph: a word or a whole link. A link
+// keeps the characters written against it without a blank ("(see", "}}."),
+// so that they are shown against it and wrap with it.
 struct Piece {
   std::string text;
   uint16_t topic = 0;    // a link when not 0
   bool newLine = false;  // starts a line of its own
+  std::string before, after;
 };
+
+// The piece as shown, and the column of its link text within it.
+std::string Shown(const Piece& p) {
+  return p.before + p.text + p.after;
+}
 
 void SplitWords(const std::string& s, std::vector<Piece>& out) {
   size_t i = 0;
@@ -39,10 +48,18 @@ void SplitLine(const std::string& line, std::vector<Piece>& out) {
     }
     SplitWords(line.substr(i, open - i), out);
     Piece link;
+    if (open > i && line[open - 1] != ' ' && !out.empty() && out.back().topic == 0) {
+      link.before = out.back().text;
+      out.pop_back();
+    }
     link.topic = static_cast<uint16_t>(std::strtoul(line.c_str() + open + 2, nullptr, 10));
     link.text = line.substr(bar + 1, close - bar - 1);
-    out.push_back(link);
     i = close + 2;
+    size_t glued = i;
+    while (glued < line.size() && line[glued] != ' ' && line.compare(glued, 2, "{{") != 0) ++glued;
+    link.after = line.substr(i, glued - i);
+    i = glued;
+    out.push_back(link);
   }
 }
 
@@ -60,14 +77,16 @@ HelpLayout LayoutHelpText(const std::string& text, int width) {
   };
   auto place = [&](const Piece& p) {
     if (p.newLine && !current.empty()) flush();
-    std::string word = p.text.substr(0, width);
+    std::string word = Shown(p).substr(0, width);
     int need = static_cast<int>(current.size() + (current.empty() ? 0 : 1) + word.size());
     if (need > width && !current.empty()) flush();
     if (!current.empty()) current += ' ';
-    if (p.topic)
+    if (p.topic) {
+      int col = static_cast<int>(std::min(p.before.size(), word.size()));
+      int length = std::min(static_cast<int>(p.text.size()), static_cast<int>(word.size()) - col);
       out.links.push_back(HelpLink{static_cast<int>(out.lines.size()),
-                                   static_cast<int>(current.size()), static_cast<int>(word.size()),
-                                   p.topic});
+                                   static_cast<int>(current.size()) + col, length, p.topic});
+    }
     current += word;
     paragraphOpen = true;
   };
@@ -100,9 +119,9 @@ HelpLayout LayoutHelpText(const std::string& text, int width) {
           // The indent is part of the line: place the first word after it.
           if (p.topic)
             out.links.push_back(HelpLink{static_cast<int>(out.lines.size()),
-                                         static_cast<int>(current.size()),
+                                         static_cast<int>(current.size() + p.before.size()),
                                          static_cast<int>(p.text.size()), p.topic});
-          current += p.text.substr(0, width - current.size());
+          current += Shown(p).substr(0, width - current.size());
           paragraphOpen = true;
           continue;
         }

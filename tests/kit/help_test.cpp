@@ -116,4 +116,24 @@ TEST(HelpTextTest, LinksAreFoundWhereTheyAreShown) {
   EXPECT_EQ(l.links[0].length, 9);
 }
 
+// Punctuation written straight after a link stays with it, as it does
+// after a word: no blank comes between them, and they wrap together.
+TEST(HelpTextTest, PunctuationAgainstALinkStaysAgainstIt) {
+  HelpLayout l =
+      LayoutHelpText("See {{100|Getting started}} and {{168|Commands}}. Then (see {{5|x}}).", 80);
+  ASSERT_EQ(l.lines.size(), 1u);
+  EXPECT_EQ(l.lines[0], "See Getting started and Commands. Then (see x).");
+  ASSERT_EQ(l.links.size(), 3u);
+  EXPECT_EQ(l.links[1].col, 24);
+  EXPECT_EQ(l.links[1].length, 8);
+  EXPECT_EQ(l.links[2].col, 44);
+  // Wrapped: the full stop goes to the next line with its link.
+  HelpLayout wrapped = LayoutHelpText("one two {{168|Commands}}.", 16);
+  std::vector<std::string> expected = {"one two", "Commands."};
+  EXPECT_EQ(wrapped.lines, expected);
+  ASSERT_EQ(wrapped.links.size(), 1u);
+  EXPECT_EQ(wrapped.links[0].line, 1);
+  EXPECT_EQ(wrapped.links[0].col, 0);
+}
+
 }  // namespace
