@@ -2,6 +2,7 @@
 #include "mailbox/header_format.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "config/settings.h"
 #include "resources/catalogue.h"
@@ -68,6 +69,30 @@ void PutNumber(std::string& out, uint64_t value, const FieldSpec& f) {
   } else {
     Pad(out, digits, f, f.zero && !f.left ? '0' : ' ');
   }
+}
+
+// After a count of one, the literal text that follows reads in the
+// singular when it starts with the plural word of that count (" lines",
+// " Bytes"): its 's' goes, or becomes a blank where more text follows on
+// the line, so that what follows keeps its column.
+constexpr std::string_view kLinesWord = "lines";
+constexpr std::string_view kBytesWord = "bytes";
+
+void PutTextAfterCount(std::string& out, std::string_view text, uint64_t count,
+                       std::string_view plural) {
+  size_t word = text.find_first_not_of(' ');
+  size_t end = word + plural.size();
+  bool matches = count == 1 && word != std::string_view::npos && end <= text.size() &&
+                 (end == text.size() || !std::isalpha(static_cast<unsigned char>(text[end])));
+  for (size_t k = 0; matches && k < plural.size(); ++k)
+    matches = std::tolower(static_cast<unsigned char>(text[word + k])) == plural[k];
+  if (!matches) {
+    out.append(text);
+    return;
+  }
+  out.append(text.substr(0, end - 1));
+  if (end < text.size() && text[end] == ' ') out.push_back(' ');
+  out.append(text.substr(end));
 }
 
 bool NameAt(std::string_view format, size_t pos, std::string_view name) {
@@ -168,12 +193,18 @@ std::string ExpandHeaderFormat(const HeaderFormat& format, const SummaryFields& 
   std::string out;
   out.reserve(160);
   using Kind = HeaderFormatPart::Kind;
+  Kind previous = Kind::Nothing;
   for (const HeaderFormatPart& part : format) {
     if (out.size() >= kMaxIndexText) break;
     const FieldSpec& spec = part.spec;
     switch (part.kind) {
       case Kind::Text:
-        out.append(part.text.substr(0, kMaxIndexText - out.size()));
+        if (previous == Kind::Lines)
+          PutTextAfterCount(out, part.text, m.lines, kLinesWord);
+        else if (previous == Kind::Bytes)
+          PutTextAfterCount(out, part.text, m.bytes, kBytesWord);
+        else
+          out.append(part.text.substr(0, kMaxIndexText - out.size()));
         break;
       case Kind::Lines:
         PutNumber(out, m.lines, spec);
@@ -205,6 +236,7 @@ std::string ExpandHeaderFormat(const HeaderFormat& format, const SummaryFields& 
       case Kind::Nothing:
         break;
     }
+    previous = part.kind;
   }
   if (out.size() > kMaxIndexText) out.resize(kMaxIndexText);
   return out;

@@ -219,6 +219,33 @@ TEST(HeaderFormatEdgeTest, EmptyFieldsAndTheLengthLimit) {
   EXPECT_EQ(ExpandHeaderFormat("%999999999999S", f), std::string(250, ' ') + "Hello");
 }
 
+// A count of one reads in the singular: the word after it drops its 's'
+// (a blank takes its place where more follows, so columns stay put).
+TEST(HeaderFormatEdgeTest, OneLineAndOneByteReadInTheSingular) {
+  struct Case {
+    uint32_t lines;
+    uint64_t bytes;
+    const char* format;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1, 9, "%5L lines||x", "    1 line\nx"},
+      {2, 9, "%5L lines||x", "    2 lines\nx"},
+      {1, 1, "%L Lines, %l bytes", "1 Line, 1 byte"},
+      {1, 2, "%L lines %l bytes", "1 line  2 bytes"},
+      {0, 0, "%L lines %l bytes", "0 lines 0 bytes"},
+      {1, 1, "%L linesman %l bytesize", "1 linesman 1 bytesize"},
+      {1, 1, "%L items", "1 items"},
+      {11, 1, "%L lines", "11 lines"},
+  };
+  for (const Case& c : cases) {
+    SummaryFields f;
+    f.lines = c.lines;
+    f.bytes = c.bytes;
+    EXPECT_EQ(ExpandHeaderFormat(PrepareHeaderFormat(c.format), f), c.expected) << c.format;
+  }
+}
+
 // The date forms as the C library's sscanf reads them: the reader's own
 // scanner must give the same fields for any text.
 void ReferenceParseDate(std::string value, MessageDate& d) {
