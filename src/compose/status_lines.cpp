@@ -11,7 +11,8 @@ namespace {
 
 // The status line stands on the window's top line, this far left of the
 // last screen column; a longer one (line numbers of more than four or five
-// digits) starts further left, so that it ends before the frame's corner.
+// digits) starts further left, so that it ends before the frame's corner
+// (and, on the reference window's status row, is shown whole).
 constexpr int kStatusFromRight = 31;
 constexpr int kKeyHelpStatusCol = 10;
 constexpr size_t kStatusBufSize = 96;
@@ -60,9 +61,12 @@ void WriteEditorStatus(EditHandle h) {
       break;
     }
     case ComposeRole::Reference:
-      if (cw->statusStrip)
-        WriteText(cw->statusStrip, 0, rightCol - kStatusFromRight,
-                  ReferenceStatusText(line, lines, col), attr);
+      if (cw->statusStrip) {
+        const std::string text = ReferenceStatusText(line, lines, col);
+        ClearRow(cw->statusStrip, 0);
+        WriteText(cw->statusStrip, 0, rightCol - std::max(kStatusFromRight, int(text.size())), text,
+                  attr);
+      }
       break;
     case ComposeRole::KeyHelp:
       WriteFrameText(w, FrameEdge::Top, kKeyHelpStatusCol, KeyHelpStatusText(line, lines), attr);

@@ -147,6 +147,7 @@ TEST_F(EditorScreen, NewMessageFillsTheScreenBelowItsMenuBarWithTheStatusInTheFr
 TEST_F(EditorScreen, TheStatusLineOfALongTextEndsBeforeTheFramesCorner) {
   std::string text;
   for (int i = 1; i <= 123456; ++i) text += "x\n";
+  for (int i = 123457; i <= 1000001; ++i) text += "y\n";
   ASSERT_TRUE(CheckWorkDirectory());
   {
     FILE* f = CreateWorkFile(Body());
@@ -155,10 +156,23 @@ TEST_F(EditorScreen, TheStatusLineOfALongTextEndsBeforeTheFramesCorner) {
     fclose(f);
   }
   Run("<A-F12><C-PgDn><A-F12><C-PgUp><A-F12><A-x>");
-  EXPECT_EQ(Row(0, 1).substr(48, 31), "[Ln    1/123456  Col    1  Ins]");
-  EXPECT_EQ(Row(1, 1).substr(46, 33), "[Ln 123456/123456  Col    2  Ins]");
-  EXPECT_EQ(Row(2, 1).substr(46, 33), "\xCD\xCD[Ln    1/123456  Col    1  Ins]");
+  EXPECT_EQ(Row(0, 1).substr(47, 32), "[Ln    1/1000001  Col    1  Ins]");
+  EXPECT_EQ(Row(1, 1).substr(44, 35), "[Ln 1000001/1000001  Col    2  Ins]");
+  EXPECT_EQ(Row(2, 1).substr(44, 35), "\xCD\xCD\xCD[Ln    1/1000001  Col    1  Ins]");
   for (size_t shot : {0, 1, 2}) EXPECT_EQ(static_cast<uint8_t>(Row(shot, 1)[79]), 0xBB);
+}
+
+// The reference window's status row follows the same rule: a line count
+// of seven digits moves it left instead of cutting off its end, and a
+// shorter one leaves nothing of a longer one behind.
+TEST_F(EditorScreen, TheReferenceStatusOfAMillionLinesIsShownWhole) {
+  std::string answered;
+  answered.reserve(2000004);
+  for (int i = 1; i <= 1000001; ++i) answered += "x\n";
+  Run("<F9><A-F12><C-PgDn><A-F12><C-PgUp><A-F12><F9><A-x>", &answered);
+  EXPECT_EQ(Row(0, 1).substr(46, 34), "[Ln    1/1000001  Col    1  View] ");
+  EXPECT_EQ(Row(1, 1).substr(43, 37), "[Ln 1000001/1000001  Col    2  View] ");
+  EXPECT_EQ(Row(2, 1).substr(43, 37), "   [Ln    1/1000001  Col    1  View] ");
 }
 
 TEST_F(EditorScreen, WaysOutOfTheEditor) {
