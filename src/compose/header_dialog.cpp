@@ -18,6 +18,8 @@ namespace {
 
 constexpr unsigned kShortToneDivisor = 1500;
 constexpr unsigned kShortToneTicks = 1;
+// What separates the addresses of a list field.
+constexpr char kAddressSeparator = ',';
 
 struct FieldItem {
   uint16_t item;
@@ -79,6 +81,15 @@ bool IsAddressItem(uint16_t item) {
   return false;
 }
 
+// The field's text with the picked address added after the separator of
+// the address lists (none before it in an empty field, and no second one
+// after a separator the user typed).
+std::string WithAddressAdded(std::string text, const std::string& address) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (!text.empty() && text.back() != kAddressSeparator) text += kAddressSeparator;
+  return text + address;
+}
+
 void PickAlias() {
   const std::string& file = gState.userAliasFile;
   if (!DosExists(file)) {
@@ -90,7 +101,13 @@ void PickAlias() {
   PushHelpContext(kHelpUseAlias);
   bool used = RunAliasPicker(address);
   PopHelpContext();
-  if (used && IsAddressItem(field)) SetDialogText(field, address);
+  if (used && IsAddressItem(field) && !address.empty()) {
+    std::string text = WithAddressAdded(DialogText(field), address);
+    if (text.size() > static_cast<size_t>(DialogTextLimit(field)))
+      ErrorNotice("The address " + address + "\ndoes not fit into the field.");
+    else
+      SetDialogText(field, text);
+  }
   if (field) SetDialogFocus(field);
 }
 

@@ -37,6 +37,8 @@ uint16_t DialogCurrentItem();  // the focused item of the innermost dialog
 // the list entry with that text.
 std::string DialogText(uint16_t item);
 void SetDialogText(uint16_t item, const std::string& text);
+// The most characters an entry holds (its maxLength), 0 for other items.
+int DialogTextLimit(uint16_t item);
 bool DialogRadio(uint16_t item);     // true when this radio is the chosen one of its set
 void SetDialogRadio(uint16_t item);  // choose this radio of its set
 void SetDialogFocus(uint16_t item);

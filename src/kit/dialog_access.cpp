@@ -46,6 +46,13 @@ std::string DialogText(uint16_t item) {
   }
 }
 
+int DialogTextLimit(uint16_t item) {
+  DialogItemState* it = Item(item);
+  if (!it) return 0;
+  bool entry = it->res.kind == DialogItemKind::Entry || it->res.kind == DialogItemKind::Password;
+  return entry ? it->maxLength : 0;
+}
+
 void SetDialogText(uint16_t item, const std::string& text) {
   DialogItemState* it = Item(item);
   if (!it) return;

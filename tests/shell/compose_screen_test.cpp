@@ -160,6 +160,38 @@ TEST_F(ComposeScreen, AliasPickerFillsTheFieldAndTheEncryptionId) {
   EXPECT_EQ(gAutoEncryptKey, "  Hub Admin");
 }
 
+// The picker adds the chosen address to what the field holds, after the
+// field's separator, instead of replacing it; an entry without an address
+// leaves the field as it was, and an address that does not fit in the field
+// is refused with a notice, the field unchanged.
+TEST_F(ComposeScreen, AliasPickerAddsTheAddressToTheFieldsText) {
+  dir.Write("users/bob/alias", "boss   x@far.dom\r\nbroken-line\r\n");
+  struct Case {
+    std::string typed, pick, expected;
+  };
+  const Case cases[] = {
+      {"", "", "x@far.dom"},
+      {"y@far.dom", "", "y@far.dom,x@far.dom"},
+      {"y@far.dom, ", "", "y@far.dom,x@far.dom"},
+      {"y@far.dom", "<Down>", "y@far.dom"},
+  };
+  std::string to;
+  whileEditing = [&] { to = gOutgoingHeader.to; };
+  for (const Case& c : cases) {
+    to = "not edited";
+    // The queued message brings the note about the engine at the end.
+    EXPECT_EQ(Run("<A-m>s" + c.typed + "<A-a>" + c.pick + "<Enter><Tab>Plans<Enter><F10>x<Enter>"),
+              0);
+    EXPECT_EQ(to, c.expected) << c.typed;
+  }
+  // Too long for the field: refused with a notice, nothing added.
+  shots.clear();
+  EXPECT_EQ(Run("<A-m>s" + std::string(508, 'r') + "<A-a><Enter><F11><Enter><F11><Esc><F10>x"), 0);
+  EXPECT_TRUE(Shot(0, "does not fit")) << shots.at(0);
+  EXPECT_TRUE(Shot(1, std::string(39, 'r'))) << shots.at(1);
+  EXPECT_FALSE(Shot(1, "x@far.dom")) << shots.at(1);
+}
+
 // The encryption id belongs to the composition whose alias gave it: one
 // left with Cancel leaves none for the next message, which would otherwise
 // go out encrypted for the wrong person.
