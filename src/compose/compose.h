@@ -70,8 +70,10 @@ void PrepareOutgoingHeader(OutgoingKind kind, const ParsedHeader& source = Parse
 // carries) are also written into the header window: `window` when given
 // becomes the remembered one. Returns the number of header lines (6 plus one
 // for each optional line present), or -1 after "Can't open temporary output
-// file!\nMail Not Forwarded!".
-int WriteHeaderFile(bool show, WinHandle window = 0);
+// file!" with the outcome line (what the failure means for the command) and
+// the reason; the header file and the window then stay as they were.
+int WriteHeaderFile(bool show, WinHandle window = 0,
+                    const std::string& outcome = kHeaderNotForwarded);
 // The lines shown in the header window by the last showing write.
 const std::vector<std::string>& ShownHeaderLines();
 // Writes those lines into the remembered header window again (after it
@@ -109,7 +111,8 @@ uint16_t RunHeaderDialog();
 std::vector<std::string OutgoingHeader::*> HeaderDialogFields();
 // The compose editor's " Edit Header": edits the block in place; Ctrl-Enter
 // rewrites the header file and the header window, Esc leaves it unchanged.
-// True when accepted.
+// True when accepted and written; a rewrite that fails (reported) leaves the
+// block, the header file and the window as they were.
 bool RunHeaderEdit();
 
 // The encryption user id picked with an alias is gAutoEncryptKey of

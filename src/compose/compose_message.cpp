@@ -35,6 +35,9 @@ ComposeEditor gEditor;
 // too short for it).
 constexpr int kHeaderWindowTop = 3, kHeaderWindowBottom = 12;
 
+// What a header file that cannot be written means for a composition.
+constexpr const char* kNoHeaderNoEditor = "No message can be sent now: the editor is not opened.";
+
 void PlaceHeaderWindow(WindowOptions& o) {
   const int rows = ScreenRows(), cols = ScreenCols();
   o.top = std::min(kHeaderWindowTop, std::max(0, rows - 2));
@@ -140,7 +143,15 @@ bool ComposeMessage() {
   const std::string body = WorkFilePath(kBodyWorkFile);
   WinHandle headerWindow = OpenHeaderWindow();
   SetEditorHeaderWindow(headerWindow);
-  WriteHeaderFile(true, headerWindow);
+  if (WriteHeaderFile(true, headerWindow, kNoHeaderNoEditor) < 0) {
+    // Nothing could be sent without its header, and nothing is typed yet:
+    // the composition ends here (a text brought back from a checkpoint
+    // stays in it for the next one).
+    DropRestoredText();
+    ForgetHeaderWindow();
+    if (WindowExists(headerWindow)) CloseWindow(headerWindow);
+    return false;
+  }
   DosRemove(body);
   if (reply) CopyAnsweredMessage();
 

@@ -30,9 +30,14 @@ constexpr EditField kEditFields[] = {
 
 const uint16_t kCtrlEnter = ModifiedKey(kKeyEnter, kShiftCtrl);
 
+// What a header rewrite that fails means.
+constexpr const char* kHeaderKept = "The header stays as it was.";
+
 }  // namespace
 
 bool RunHeaderEdit() {
+  // What the header file holds now, for a rewrite that fails.
+  const OutgoingHeader written = gOutgoingHeader;
   bool accepted = false;
   // Enter moves on to the next field; only Ctrl-Enter accepts.
   for (const EditField& f : kEditFields)
@@ -50,6 +55,11 @@ bool RunHeaderEdit() {
   });
   RunDialog(kResHeaderEditDlg);
   BindKey(kCtrlEnter, nullptr);
-  if (accepted) WriteHeaderFile(true);
+  if (accepted && WriteHeaderFile(true, 0, kHeaderKept) < 0) {
+    // The header file and its window stay as they were; so does the block
+    // the send takes its recipients from, so the two never disagree.
+    gOutgoingHeader = written;
+    return false;
+  }
   return accepted;
 }

@@ -43,17 +43,20 @@ void ForgetHeaderWindow() {
   gHeaderWindow = 0;
 }
 
-int WriteHeaderFile(bool show, WinHandle window) {
+int WriteHeaderFile(bool show, WinHandle window, const std::string& outcome) {
   OutgoingHeader& h = gOutgoingHeader;
   if (show && window) gHeaderWindow = window;
   NormalizeField(h.to);
   NormalizeField(h.cc);
   NormalizeField(h.bcc);
   std::vector<std::string> lines;
-  int count = WriteOutgoingHeaderFile(h, WorkFilePath(kHeaderWorkFile), show ? &lines : nullptr);
-  if (show) {
+  int count =
+      WriteOutgoingHeaderFile(h, WorkFilePath(kHeaderWorkFile), show ? &lines : nullptr, outcome);
+  // A header that could not be written leaves the file as it was, and the
+  // window shows what the file holds.
+  if (show && count >= 0) {
     gShownLines = std::move(lines);
-    if (count >= 0) ShowLines();
+    ShowLines();
   }
   return count;
 }

@@ -1,7 +1,9 @@
 // The header file "$$$.$$$" that the send path puts in front of the body.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "config/session.h"
@@ -14,6 +16,8 @@
 namespace {
 
 constexpr size_t kDateTextMax = 125;
+// The name the header is written under before it takes the header file's.
+constexpr const char* kHeaderTemporarySuffix = "~";
 
 }  // namespace
 
@@ -38,17 +42,24 @@ std::string MessageIdText(uint16_t number, time_t when, const std::string& domai
 }
 
 int WriteOutgoingHeaderFile(const OutgoingHeader& h, const std::string& path,
-                            std::vector<std::string>* shown) {
+                            std::vector<std::string>* shown, const std::string& outcome) {
   if (shown) shown->clear();
   time_t now = time(nullptr);
   const std::string date = HeaderDateText(now);
   const std::string& domain = gState.config.domain;
 
-  FilePtr out(CreateWorkFile(path));
-  if (!out) {
-    ErrorNotice("Can't open temporary output file!\nMail Not Forwarded!");
+  // Written beside the header file and renamed over it only when whole: a
+  // header that cannot be written leaves the last one as it was, never a
+  // header cut short or none at all.
+  const std::string temporary = path + kHeaderTemporarySuffix;
+  auto fail = [&](const char* what, int error) {
+    if (!path.empty()) DosRemove(temporary);
+    ErrorNotice(std::string(what) + "\n" + outcome + "\n" + path + ": " + strerror(error));
     return -1;
-  }
+  };
+  // A path of "" is a work directory that could not be made: nothing to create.
+  FilePtr out(path.empty() ? nullptr : CreateWorkFile(temporary));
+  if (!out) return fail("Can't open temporary output file!", path.empty() ? ENOENT : errno);
   std::string text;
   int count = 6;
   auto line = [&](const std::string& l, bool isShown) {
@@ -87,17 +98,17 @@ int WriteOutgoingHeaderFile(const OutgoingHeader& h, const std::string& path,
     ++count;
   }
   uint16_t number = 0;
-  if (!DrawSequenceNumber(number)) return -1;
-  line("Message-ID: " + MessageIdText(number, now, domain), false);
-
-  bool ok = fwrite(text.data(), 1, text.size(), out.get()) == text.size();
-  ok = fclose(out.release()) == 0 && ok;
-  if (!ok) {
-    // A header cut short would send a message without its Message-ID or
-    // worse; the send path then finds no header file and says so.
-    DosRemove(path);
-    ErrorNotice("Can't open temporary output file!\nMail Not Forwarded!");
+  if (!DrawSequenceNumber(number)) {
+    out.reset();
+    DosRemove(temporary);  // path is not "" here: the file was made
     return -1;
   }
+  line("Message-ID: " + MessageIdText(number, now, domain), false);
+
+  errno = 0;
+  bool ok = fwrite(text.data(), 1, text.size(), out.get()) == text.size();
+  ok = fclose(out.release()) == 0 && ok;
+  if (!ok) return fail("Can't write temporary output file!", errno ? errno : EIO);
+  if (!DosRename(temporary, path)) return fail("Can't write temporary output file!", errno);
   return count;
 }

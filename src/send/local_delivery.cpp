@@ -24,41 +24,52 @@ bool HasUnsafeCharacter(const std::string& user) {
 }
 
 // The login as the password file spells it, "" when no line has it. The
-// file's absence is reported by the lookup.
-std::string PasswordLogin(const std::string& user) {
+// file's absence is reported when report is set.
+std::string PasswordLogin(const std::string& user, bool report) {
   std::string login;
   bool opened = ForEachPasswordLine([&](const std::vector<std::string>& fields) {
     if (EqualsIgnoringCase(fields[0], user)) login = fields[0];
     return login.empty();
   });
-  if (!opened) ErrorNotice("Cannot open Password File");
+  if (!opened && report) ErrorNotice("Cannot open Password File");
   return login;
 }
 
-}  // namespace
-
-LocalDeliveryResult DeliverLocally(const std::string& address, const MessageFiles& files,
-                                   bool bcc) {
+std::string LoginOf(const std::string& address, bool report) {
   // The user name: the address up to its first '@', leading '@' skipped.
   size_t start = address.find_first_not_of('@');
   std::string user = start == std::string::npos ? "" : address.substr(start);
   user = user.substr(0, user.find('@'));
+  return HasUnsafeCharacter(user) ? "" : PasswordLogin(user, report);
+}
 
-  std::string login = HasUnsafeCharacter(user) ? "" : PasswordLogin(user);
+}  // namespace
+
+std::string LocalLogin(const std::string& address) {
+  return LoginOf(address, false);
+}
+
+LocalDeliveryResult DeliverLocally(const std::string& address, const MessageFiles& files,
+                                   bool bcc) {
+  std::string login = LoginOf(address, true);
   if (login.empty()) {
     ErrorNotice("Address refused: `" + Visible(address) + "'\nnot a local user");
     return {LocalDeliveryResult::Kind::Refused, Visible(address)};
   }
 
+  // Never a record without its header or its text: a file that cannot be
+  // read stops the send, which keeps the message.
   MessageText text;
-  if (ReadWholeFile(files.header, true, text.header)) {
-    if (!text.header.empty() && text.header.back() != '\n') text.header += '\n';
-  } else {
+  if (!ReadWholeFile(files.header, true, text.header) || text.header.empty()) {
     ErrorNotice("Can't open headerfile: " + files.header + "\n");
+    return {LocalDeliveryResult::Kind::Failed, login};
   }
+  if (text.header.back() != '\n') text.header += '\n';
   if (bcc) text.header += "Bcc: " + login + "\n";
-  if (!ReadWholeFile(files.body, true, text.body))
+  if (!ReadWholeFile(files.body, true, text.body)) {
     ErrorNotice("Can't open Message file: " + files.body + "\n");
+    return {LocalDeliveryResult::Kind::Failed, login};
+  }
 
   const std::string mailbox = gState.paths.mail + "\\" + login;
   if (!AppendMessageRecord(mailbox, text)) {
@@ -68,7 +79,7 @@ LocalDeliveryResult DeliverLocally(const std::string& address, const MessageFile
       // the mailbox stays as it is and the send goes on.
       ErrorNotice("Address refused: `" + login + "'\nthe mailbox " + mailbox +
                   "\nis a link, not a plain file");
-      return {LocalDeliveryResult::Kind::Refused, login};
+      return {LocalDeliveryResult::Kind::Refused, Visible(address)};
     }
     // The mailbox is as it was (the append cuts back what it wrote).
     ErrorNotice("Can't open local mail file: " + mailbox + "\n");

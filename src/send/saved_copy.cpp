@@ -25,7 +25,7 @@ std::string FirstLines(const std::string& bytes, int n) {
 
 }  // namespace
 
-void SaveOutgoingCopy(const MessageFiles& files, SavedBody saved) {
+void SaveOutgoingCopy(const MessageFiles& files, SavedBody saved, const std::string& bcc) {
   // "Save Outgoing Mail?" answered No in the configuration: no copy.
   if (GetNumber(gState.userSection, "SaveOut", 1) == 0) return;
 
@@ -41,6 +41,11 @@ void SaveOutgoingCopy(const MessageFiles& files, SavedBody saved) {
   if (!ReadWholeFile(files.body, false, body)) {
     FileErrorNotice(files.body);
     return;
+  }
+  // The sender's own copy shows whom it went to blind; no recipient's does.
+  if (!bcc.empty()) {
+    if (!text.header.empty() && text.header.back() != '\n') text.header += '\n';
+    text.header += "Bcc: " + bcc + "\n";
   }
   switch (saved) {
     case SavedBody::PartOfUuencodedSend:

@@ -90,11 +90,18 @@ struct SendReport {
 // was. Each message: the signature (SignatureChoice and UseSig), then To, Cc
 // and Bcc in turn resolved, local recipients delivered at once, the remote
 // ones queued per system with their From lines rewritten, and the saved
-// copy. When the send stops half way (a mailbox or a spool file that cannot
-// be written, the job counter, a broken domain file), the message is
-// appended to dead.letter in the user's folder (or its work directory kept),
-// a notice names who got it and who did not, and the program ends with
-// status 1 through the spool's exit function; no later part is sent.
+// copy. Each person gets one copy: a login once, from the first list that
+// names it (so with a Bcc line only when no To or Cc names it), and an
+// address once per system as its rmail gets it after routing and rewriting.
+// When a recipient is refused (not a local user, no route, a mailbox that
+// is a link), the others still get the message, it is appended to
+// dead.letter in the user's folder with the names of those who did not get
+// it (an "X-Not-Sent-To:" line), and one box names who got it and who did
+// not; the program goes on. When the send stops half way (a mailbox or a
+// spool file that cannot be written, the job counter, a broken domain
+// file), the message is appended to dead.letter (or its work directory
+// kept), a notice names who got it and who did not, and the program ends
+// with status 1 through the spool's exit function; no later part is sent.
 SendReport SendMessage(const OutgoingMessage& message);
 
 // ---------------------------------------------------------------------------
@@ -107,17 +114,24 @@ std::string HeaderDateText(time_t when);
 // has gone round: "<0042.20261224093000.4711@my.dom>".
 std::string MessageIdText(uint16_t number, time_t when, const std::string& domain);
 
+// What a header file that cannot be written means, in the notice.
+constexpr const char* kHeaderNotForwarded = "Mail Not Forwarded!";
+
 // Writes the header file at path from the header block as it stands (its
 // address lists already normalised): the "From " line, To, Subject, Date,
 // From, Reply-To, the optional lines, the X-Mailer line and a Message-ID
 // with the next job number. Bcc is never written. When shown is given it
 // gets the lines the header window shows (the Bcc line among them; not the
-// X-Mailer and Message-ID lines). Returns the number of header lines (6 plus
-// one for each optional line present, Bcc counted), or -1 after
-// "Can't open temporary output file!\nMail Not Forwarded!" (the job counter's
-// failure ends the program).
+// X-Mailer and Message-ID lines). The file is written under a name of its
+// own and renamed over path only when whole, so a failure leaves the header
+// file as it was. Returns the number of header lines (6 plus one for each
+// optional line present, Bcc counted), or -1 after the notice
+// "Can't open temporary output file!" (or "Can't write ..."), the outcome
+// line, and the path with the system's reason (the job counter's failure
+// ends the program).
 int WriteOutgoingHeaderFile(const OutgoingHeader& header, const std::string& path,
-                            std::vector<std::string>* shown = nullptr);
+                            std::vector<std::string>* shown = nullptr,
+                            const std::string& outcome = kHeaderNotForwarded);
 
 // ---------------------------------------------------------------------------
 // The steps of a send, each on its own.
@@ -129,9 +143,13 @@ struct LocalDeliveryResult {
 // Appends the message to a local user's mailbox as a record (with the line
 // "Bcc: login" when bcc is set). Only a login of the password file gets mail.
 // Refused (reported): not a local user, or a mailbox that is a link or has a
-// second name. Failed (reported): the mailbox cannot be written; the send
+// second name. Failed (reported): the header or the body file cannot be
+// read, or the mailbox cannot be written; nothing was appended, and the send
 // must stop.
 LocalDeliveryResult DeliverLocally(const std::string& address, const MessageFiles& files, bool bcc);
+// The login a local address delivers to, as the password file spells it;
+// "" when it names no login (nothing is reported).
+std::string LocalLogin(const std::string& address);
 
 // Appends the user's signature (SigFile, SigHeader, SigSize; "$rand=" lines
 // take a quote) to the body file. Every failure is a notice; the message is
@@ -151,6 +169,8 @@ std::string RewriteFromLines(const std::string& headerFile, const std::string& s
 // What the saved copy holds of the body.
 enum class SavedBody { Whole, PartOfUuencodedSend, PartOfPgpSend };
 // Appends the message to the user's out file as a record (unless "Save
-// Outgoing Mail?" is No); a part of a split send keeps its first 20 lines
-// and says so. Failures: FileErrorNotice with the file's name.
-void SaveOutgoingCopy(const MessageFiles& files, SavedBody body);
+// Outgoing Mail?" is No), with the line "Bcc: " and the Bcc list when it is
+// not empty, so the sender sees whom it went to blind; a part of a split
+// send keeps its first 20 lines and says so. Failures: FileErrorNotice with
+// the file's name.
+void SaveOutgoingCopy(const MessageFiles& files, SavedBody body, const std::string& bcc);

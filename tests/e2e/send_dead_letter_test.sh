@@ -26,8 +26,9 @@ grep -qF "sue@bar" <<<"$sent" && fail "sue@bar reported as sent: $screen"
 SEP=$'\x01\x01\x01\n'
 HDR=$(header_of "$INST/mail/root")
 check_header "$HDR"
-# Kept with the Bcc list, which the header file does not carry.
-same_bytes "$INST/users/bob/dead.letter" "$SEP$HDR"$'\nBcc: sue@bar\n\n'"$BODY"
+# Kept with the Bcc list, which the header file does not carry, and the
+# name of who did not get it.
+same_bytes "$INST/users/bob/dead.letter" "$SEP$HDR"$'\nBcc: sue@bar\nX-Not-Sent-To: sue@bar (via bar)\n\n'"$BODY"
 [ -z "$(ls "$INST/spool/bar/C" 2>/dev/null)" ] || fail "a job for bar was queued"
 [ -n "$(ls "$INST/spool/hub/C")" ] || fail "the job for hub is missing"
 [ -f "$INST/users/bob/OUTFILE.ML" ] && fail "saved copy of a message that did not go out"

@@ -14,9 +14,9 @@ SEP=$'\x01\x01\x01\n'
 HDR=$(header_of "$INST/mail/root")
 check_header "$HDR"
 RECORD="$SEP$HDR"$'\n\n'"$BODY"
-# ann is in To and, through the alias, in Cc: two copies.
+# ann is in To and, through the alias, in Cc: one copy.
 same_bytes "$INST/mail/root" "$RECORD"
-same_bytes "$INST/mail/ann" "$RECORD$RECORD"
+same_bytes "$INST/mail/ann" "$RECORD"
 
 # hub carries joe@far.dom with numbers 102 and 103; its From lines show the
 # domain the perms file gives for hub.
@@ -35,9 +35,10 @@ same_bytes "$D/$(spool_hash testhost0104)" "$HDR"$'\nBcc: sue@bar\n\n'"$BODY"
 same_bytes "$D/$(spool_hash testhost0105)" $'U rmail testhost\nR bob\nF D.bar0104\nI D.bar0104\nC rmail sue@bar\n'
 same_bytes "$INST/spool/bar/C/$(spool_hash bar0105)" \
   $'S D.testhost0104 D.bar0104 bob - D.bar0104 0666 bob\nS D.testhost0105 X.bar0105 bob - X.bar0105 0666 bob\n'
-grep -rl "^Bcc:" "$INST/mail" "$INST/spool/hub" "$INST/users" && fail "a Bcc line outside the Bcc job"
+grep -rl "^Bcc:" "$INST/mail" "$INST/spool/hub" && fail "a Bcc line outside the Bcc job"
 
-same_bytes "$INST/users/bob/OUTFILE.ML" "$RECORD"
+# The sender's own copy names the blind recipients.
+same_bytes "$INST/users/bob/OUTFILE.ML" "$SEP$HDR"$'\nBcc: sue@bar\n\n'"$BODY"
 [ "$(od -An -tu2 "$INST/kovala/sequence" | tr -d ' ')" = 105 ] || fail "sequence: $(od -An -tu2 "$INST/kovala/sequence")"
 ls -d "$E2E_ROOT"/kovala-work.* >/dev/null 2>&1 || fail "no private work directory while running"
 

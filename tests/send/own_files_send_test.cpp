@@ -66,7 +66,7 @@ TEST_F(OwnFilesSend, TheSavedCopyIsNotWrittenIntoAHostileOutFile) {
     std::string before = Read(fs::canonical(path).string());
     SetUser("OutFile", path);
     notices.clear();
-    SaveOutgoingCopy({.header = header, .body = body}, SavedBody::Whole);
+    SaveOutgoingCopy({.header = header, .body = body}, SavedBody::Whole, "");
     EXPECT_EQ(Read(fs::canonical(path).string()), before) << path;
     EXPECT_EQ(NoticesWith("Refused"), 1) << path;
   }

@@ -91,8 +91,10 @@ TEST_F(SendMessageTest, LocalRemoteAndBccCopies) {
   EXPECT_EQ(Sequence(), 7);
   EXPECT_EQ(gState.spoolWork, 1);
 
-  // The saved copy: the header file as written, no Bcc line.
-  EXPECT_EQ(Read(Path("users/bob/OUTFILE.ML")), "\x01\x01\x01\n" + headerText + "\n" + kBody);
+  // The saved copy: the header file as written, and for the sender alone
+  // the Bcc list.
+  EXPECT_EQ(Read(Path("users/bob/OUTFILE.ML")),
+            "\x01\x01\x01\n" + headerText + "Bcc: sue@hub,ANN\n\n" + kBody);
 }
 
 TEST_F(SendMessageTest, TheReportSaysWhatBecameOfEachRecipient) {
@@ -106,6 +108,68 @@ TEST_F(SendMessageTest, TheReportSaysWhatBecameOfEachRecipient) {
   EXPECT_EQ(Fates(),
             (std::vector<std::string>{"bob//delivered", "nobody//refused", "x@nowhere.zz//refused",
                                       "joe@bar/bar/queued", "sue@hub/hub/queued"}));
+}
+
+// One person named in several lists, or reached through an alias, a mail
+// list and a route of their own, gets one copy: the first list that names a
+// local user decides whether the copy carries the Bcc line; a remote address
+// is queued once per system, as its rmail gets it after routing and
+// rewriting.
+TEST_F(SendMessageTest, EachPersonGetsOneCopy) {
+  Write("kovala/systems", "oakbox Any\nbar Any\n");
+  Write("kovala/domain", ".example.org oakbox\n* bar\n");
+  Write("kovala/oakbox.cf", "@=%1!%0\n!!.example.org\n");
+  Write("kovala/friends.lst", "alice\njim@oakbox.example.org\nJIM@bar\n");
+  Write("kovala/alias", "staff    bob,alice\nfriends    " + Path("kovala/friends.lst") + "\n");
+  Prepare("alice,oakbox!jim,jim@bar", "alice,jim@oakbox.example.org,Bob",
+          "staff,friends,carol@bar");
+  const std::string headerText = Read(header);
+  Send();
+  EXPECT_TRUE(notices.empty()) << notices[0].body;
+  EXPECT_EQ(Read(Path("mail/alice")), "\x01\x01\x01\n" + headerText + "\n" + kBody);
+  EXPECT_EQ(Read(Path("mail/bob")), "\x01\x01\x01\n" + headerText + "\n" + kBody);
+  // One job for oakbox (To); bar: jim and JIM are two people, carol is new.
+  EXPECT_EQ(List("spool/oakbox/C").size(), 1u);
+  EXPECT_EQ(Fates(), (std::vector<std::string>{"alice//delivered", "oakbox!jim/oakbox/queued",
+                                               "jim@bar/bar/queued", "bob//delivered",
+                                               "JIM@bar/bar/queued", "carol@bar/bar/queued"}));
+}
+
+// A local user met first in the Bcc list gets the copy with the Bcc line.
+TEST_F(SendMessageTest, ABccCopyOnlyForWhomNoOtherListNames) {
+  Prepare("bob", "", "Ann,bob");
+  const std::string headerText = Read(header);
+  Send();
+  EXPECT_EQ(Read(Path("mail/bob")), "\x01\x01\x01\n" + headerText + "\n" + kBody);
+  EXPECT_EQ(Read(Path("mail/Ann")), "\x01\x01\x01\n" + headerText + "Bcc: Ann\n\n" + kBody);
+}
+
+// A recipient refused while sending (not a local user, no route) costs
+// nobody else the message; the whole message waits in the dead letter with
+// the names of those who did not get it, one box names them by their whole
+// address, and the mailer goes on.
+TEST_F(SendMessageTest, ARefusedRecipientIsNamedAndTheMessageKept) {
+  Write("kovala/domain", "far.dom hub\n");  // no default: other hosts have no route
+  Prepare("bob,nosuch@my.dom,joe@bar", "x@nowhere.zz", "");
+  const std::string headerText = Read(header);
+  Send();
+  EXPECT_TRUE(exits.empty());
+  EXPECT_FALSE(report.stopped);
+  EXPECT_NE(Read(Path("mail/bob")).find(kBody), std::string::npos);
+  EXPECT_TRUE(Job(3, "bar"));
+  EXPECT_EQ(
+      Read(Path("users/bob/dead.letter")),
+      "\x01\x01\x01\n" + headerText + "X-Not-Sent-To: nosuch@my.dom, x@nowhere.zz\n\n" + kBody);
+  ASSERT_FALSE(notices.empty());
+  const std::string box = notices.back().body;
+  EXPECT_EQ(box.rfind("Not every recipient got the message.\nThe message was kept in\n  ", 0), 0u)
+      << box;
+  EXPECT_NE(box.find("dead.letter"), std::string::npos) << box;
+  EXPECT_NE(
+      box.find("Sent to:\n  bob, joe@bar (via bar)\nNot sent to:\n  nosuch@my.dom, x@nowhere.zz\n"),
+      std::string::npos)
+      << box;
+  EXPECT_NE(Read(Path("users/bob/OUTFILE.ML")).find(kBody), std::string::npos);
 }
 
 TEST_F(SendMessageTest, SaveOutNoMeansNoCopy) {
@@ -156,14 +220,15 @@ TEST_F(SendMessageTest, AMailboxThatIsALinkRefusesOnlyItsRecipient) {
   Prepare("alice,bob,joe@bar", "Ann", "");
   Send();
   EXPECT_TRUE(exits.empty());
-  EXPECT_EQ(NoticesWith("alice"), 1);
-  EXPECT_EQ(NoticesWith("Ann"), 1);
+  EXPECT_EQ(NoticesWith("`alice'"), 1);
+  EXPECT_EQ(NoticesWith("`Ann'"), 1);
   EXPECT_EQ(NoticesWith("is a link"), 2) << (notices.empty() ? "" : notices[0].body);
   EXPECT_EQ(Read(Path("elsewhere/target")), "precious\n");
   EXPECT_EQ(Read(Path("elsewhere/other")), "x\n");
   EXPECT_NE(Read(Path("mail/bob")).find(kBody), std::string::npos);
   EXPECT_TRUE(Job(3, "bar"));
-  EXPECT_FALSE(Exists("users/bob/dead.letter"));
+  EXPECT_NE(Read(Path("users/bob/dead.letter")).find("\nX-Not-Sent-To: alice, Ann\n"),
+            std::string::npos);
   EXPECT_NE(Read(Path("users/bob/OUTFILE.ML")).find(kBody), std::string::npos);
 }
 
@@ -184,13 +249,16 @@ TEST_F(SendMessageTest, SpoolWriteFailureKeepsADeadLetterAndReports) {
   EXPECT_TRUE(std::filesystem::exists(Path("mail/bob")));
   EXPECT_TRUE(List("spool/bar/C").empty());
   EXPECT_TRUE(List("spool/hub/C").empty());
-  // The dead letter holds header and text as a mailbox record.
-  EXPECT_EQ(Read(Path("users/bob/dead.letter")), "\x01\x01\x01\n" + headerText + "\n" + kBody);
+  // The dead letter holds header and text as a mailbox record, and who did
+  // not get it.
+  EXPECT_EQ(Read(Path("users/bob/dead.letter")),
+            "\x01\x01\x01\n" + headerText +
+                "X-Not-Sent-To: joe@bar (via bar), ann@far.dom (via hub)\n\n" + kBody);
   ASSERT_FALSE(notices.empty());
   const std::string report = notices.back().body;
   EXPECT_NE(report.find("dead.letter"), std::string::npos) << report;
   EXPECT_NE(report.find("Sent to:\n  bob\n"), std::string::npos) << report;
-  EXPECT_NE(report.find("Not sent to:\n  joe@bar (via bar), ann@far.dom (via hub), bob\n"),
+  EXPECT_NE(report.find("Not sent to:\n  joe@bar (via bar), ann@far.dom (via hub)\n"),
             std::string::npos)
       << report;
   // No saved copy of a message that did not go out.
@@ -231,7 +299,9 @@ TEST_F(SendMessageTest, ABrokenDomainFileStopsTheSendOnce) {
                                       "Ann//not sent", "sue@far.dom//not sent"}));
   EXPECT_TRUE(List("spool").empty());
   EXPECT_FALSE(Exists("mail/Ann"));
-  EXPECT_NE(Read(Path("users/bob/dead.letter")).find("Bcc: sue@far.dom\n\n"), std::string::npos);
+  EXPECT_NE(Read(Path("users/bob/dead.letter"))
+                .find("Bcc: sue@far.dom\nX-Not-Sent-To: x@far.away, ann@hub, Ann, sue@far.dom\n\n"),
+            std::string::npos);
   EXPECT_NE(notices.back().body.find("Sent to:\n  bob\nNot sent to:\n  x@far.away, ann@hub, Ann,"),
             std::string::npos)
       << notices.back().body;
@@ -354,6 +424,62 @@ TEST_F(SendMessageTest, AnEnclosureGoesOutAsOneMessagePerPart) {
   EXPECT_LT(first, box.find(kBody));
   EXPECT_LT(box.find(kBody), second);
   EXPECT_GT(box.find("M the only part"), second);
+}
+
+// No record ever goes out without its header: a header file that cannot be
+// read stops the send before anyone gets the message, which is kept with
+// the header it was written from.
+TEST_F(SendMessageTest, AHeaderFileThatCannotBeReadStopsTheSend) {
+  Prepare("bob,joe@bar", "", "");
+  std::filesystem::remove(header);
+  Send();
+  EXPECT_EQ(exits, std::vector<int>{1});
+  EXPECT_FALSE(Exists("mail/bob"));
+  EXPECT_TRUE(List("spool/bar/C").empty());
+  const std::string dead = Read(Path("users/bob/dead.letter"));
+  EXPECT_NE(dead.find("\nTo: bob,joe@bar\nSubject: Plans\n"), std::string::npos) << dead;
+  EXPECT_NE(dead.find(kBody), std::string::npos) << dead;
+  EXPECT_NE(notices.back().body.find("Sending stopped half way.\n"), std::string::npos);
+}
+
+// The header of a later part that cannot be written (the header file keeps
+// the last part's) stops the send there: that part goes to nobody and is
+// kept with its own subject.
+TEST_F(SendMessageTest, APartWhoseHeaderCannotBeWrittenStopsTheSend) {
+  Prepare("bob", "", "");
+  message.enclosure.kind = EnclosureParts::Kind::Uuencoded;
+  message.enclosure.files = {Write("tmp/part1", "M part one\n"),
+                             Write("tmp/part2", "M part two\n")};
+  WriteFault fault;
+  fault.failAtWrite = 2;  // the header of part 2
+  fault.onlyPathsWith = "/$$$.$$$";
+  ArmWriteFault(fault);
+  Send();
+  DisarmWriteFault();
+  ASSERT_TRUE(WriteFaultFired());
+  EXPECT_EQ(exits, std::vector<int>{1});
+  EXPECT_EQ(NoticesWith("Can't write temporary output file!\nSending stopped half way.\n"), 1);
+  EXPECT_EQ(Fates(), (std::vector<std::string>{"bob//delivered/1", "bob//not sent/2"}));
+  EXPECT_EQ(Read(Path("mail/bob")).find("M part two"), std::string::npos);
+  EXPECT_NE(Read(header).find("\nSubject: Plans (Part 1 of 2)\n"), std::string::npos);
+  const std::string dead = Read(Path("users/bob/dead.letter"));
+  EXPECT_NE(dead.find("\nSubject: Plans (Part 2 of 2)\n"), std::string::npos) << dead;
+  EXPECT_NE(dead.find("M part two"), std::string::npos) << dead;
+}
+
+// A job that cannot be written for want of its files stops the send as a
+// spool write failure does.
+TEST_F(SendMessageTest, AJobWithoutItsBodyStopsTheSend) {
+  Prepare("joe@bar,ann@far.dom", "", "");
+  std::filesystem::remove(body);
+  Send();
+  EXPECT_EQ(exits, std::vector<int>{1});
+  EXPECT_EQ(NoticesWith("Can't open Message file: "), 1);
+  EXPECT_TRUE(List("spool/bar/C").empty());
+  EXPECT_TRUE(List("spool/hub/C").empty());
+  EXPECT_NE(notices.back().body.find("Not sent to:\n  joe@bar (via bar), ann@far.dom (via hub)\n"),
+            std::string::npos)
+      << notices.back().body;
 }
 
 // A part whose send stops ends the program after its own report: no later

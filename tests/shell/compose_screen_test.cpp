@@ -372,6 +372,49 @@ TEST_F(ComposeScreen, HeaderEditRewritesTheHeaderOnCtrlEnterOnly) {
   EXPECT_EQ(Line(dir.Read("mail/root"), "Subject:"), "Subject: New");
 }
 
+// A header file that cannot be written: nothing could be sent, and nothing
+// is typed yet, so the editor is not opened and the notice says why.
+TEST_F(ComposeScreen, AHeaderFileThatCannotBeWrittenOpensNoEditor) {
+  WriteFault fault;
+  fault.failAtWrite = 1;
+  fault.onlyPathsWith = "/$$$.$$$";
+  ArmWriteFault(fault);
+  EXPECT_EQ(Run("<A-m>sroot<Tab>Plans<Enter><F11><Enter><F10>x"), 0);
+  DisarmWriteFault();
+  ASSERT_TRUE(WriteFaultFired());
+  EXPECT_TRUE(Shot(0, "Can't write temporary output file!")) << shots[0];
+  EXPECT_TRUE(Shot(0, "the editor is not opened")) << shots[0];
+  EXPECT_EQ(editorRuns, 0);
+  EXPECT_FALSE(dir.Exists("mail/root"));
+  EXPECT_FALSE(dir.Exists("users/bob/dead.letter"));
+}
+
+// A header rewrite of Edit Header that fails keeps the header file, the
+// window and the fields the send takes its recipients from as they were.
+TEST_F(ComposeScreen, AHeaderRewriteThatFailsKeepsTheOldHeader) {
+  std::string before, after;
+  whileEditing = [&] {
+    before = ScratchDir::ReadFile(WorkFilePath(kHeaderWorkFile));
+    WriteFault fault;
+    fault.failAtWrite = 1;
+    fault.onlyPathsWith = "/$$$.$$$";
+    ArmWriteFault(fault);
+    gEditorHooks.editHeader();
+    DisarmWriteFault();
+    after = ScratchDir::ReadFile(WorkFilePath(kHeaderWorkFile));
+  };
+  EXPECT_EQ(Run("<A-m>sroot<Tab>Old<Enter>"
+                "<End><BS><BS><BS><BS>bob<Tab><End><BS><BS><BS>New<C-Enter><F11><Enter><F10>x"),
+            0);
+  ASSERT_TRUE(WriteFaultFired());
+  EXPECT_TRUE(Shot(0, "The header stays as it was.")) << shots[0];
+  EXPECT_NE(before.find("\nSubject: Old\n"), std::string::npos) << before;
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(Line(dir.Read("mail/root"), "Subject:"), "Subject: Old");
+  EXPECT_EQ(Line(dir.Read("mail/root"), "To:"), "To: root");
+  EXPECT_EQ(dir.Read("mail/bob").find("Hello root."), std::string::npos);
+}
+
 TEST_F(ComposeScreen, TheHeaderWindowFollowsAResizeAcrossTheScreen) {
   const std::string subject(90, 's');
   std::vector<std::vector<std::string>> screens;
