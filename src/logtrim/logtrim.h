@@ -44,7 +44,8 @@ bool ReadKeywordConfiguration(KeywordConfiguration& config, std::string& out);
 // '\' or '/' of the path, then the whole path. Failures are ignored.
 void CreateDirectoryTree(const std::string& dosPath);
 
-// The log's path with its last component replaced by "$$$.$$$".
+// The log's path with its last component replaced by "$$$.$$$", the name
+// older trims wrote the kept part to; one left beside a log is deleted.
 std::string TemporaryPathFor(const std::string& logPath);
 
 enum class TrimOutcome {
@@ -54,10 +55,12 @@ enum class TrimOutcome {
 };
 
 // Cuts the log `name` in the log directory below `configDir` down to its
-// last `limit` bytes, dropping the partial line at the cut. The kept part is
-// written to "$$$.$$$" beside the log, synced, and renamed over the log, so
-// the log is at every moment either the old one or the trimmed one. Bytes
-// that other programs append while the log is being copied are kept.
+// last `limit` bytes, dropping the partial line at the cut. The log is
+// shortened in place (the kept part is moved to the front of the file and
+// the file is cut after it), so programs that hold it open keep appending
+// to it, and bytes appended while it is being trimmed are kept. A failure
+// or a crash part way loses no kept line (some may stand twice until the
+// next trim).
 TrimOutcome TrimLog(const std::string& configDir, const std::string& name, long limit,
                     std::string& out);
 
@@ -66,9 +69,8 @@ TrimOutcome TrimLog(const std::string& configDir, const std::string& name, long 
 int RunLogtrim(const std::vector<std::string>& args, std::string& out);
 
 // Test switch: when set, TrimLog calls it with the log's path after every
-// block it copies, once more just before the rename, and after each round
-// of draining the old file into the new log (before the pause that tells
-// whether the old file is still growing), so tests can append to a log
+// block it moves to the front, each time the move reaches the end of the
+// file, and once just before the file is cut, so tests can append to a log
 // while it is being trimmed.
-enum class TrimMoment { BlockCopied, BeforeRename, DrainRound };
+enum class TrimMoment { BlockCopied, AtEnd, BeforeCut };
 void SetTrimHook(std::function<void(TrimMoment, const std::string& logPath)> hook);

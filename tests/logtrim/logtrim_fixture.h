@@ -104,11 +104,10 @@ class LogtrimTest : public ::testing::Test {
   fs::path DriveD() const { return root_ / "d"; }
   fs::path Root() const { return root_; }
   fs::path WorkDir() const { return root_ / "work"; }
-  // The temporary path as logtrim forms and reports it.
+  // A log's path as logtrim forms and reports it.
   std::string LogDosPath(const std::string& name = "uucp.log") const {
     return ConfigDir().string() + "\\log\\" + name;
   }
-  std::string TmpDosPath() const { return ConfigDir().string() + "\\log\\$$$.$$$"; }
 
   fs::path root_;
   EnvGuard env_;

@@ -154,16 +154,18 @@ TEST_F(LogtrimProgramTest, MissingLogsAreSkipped) {
   EXPECT_FALSE(fs::exists(Log("uucp.log")));
 }
 
-TEST_F(LogtrimProgramTest, TemporaryFileFailureStopsBeforeTheLaterLogs) {
+// A log that cannot be rewritten (its first write fails) is reported, left
+// as it was, and the logs after it are not handled.
+TEST_F(LogtrimProgramTest, FailedRewriteStopsBeforeTheLaterLogs) {
   WriteConfig();
   std::string uucp = MakeLogText(40000, "uucp");
   std::string rmail = MakeLogText(40000, "rmail");
   WriteFile(Log("uucp.log"), uucp);
   WriteFile(Log("rmail.log"), rmail);
-  fs::create_directory(LogDir() / "$$$.$$$");
+  env_.Set("KOVALA_WRITE_FAULT", "1,uucp.log");
   ProgramResult result = Run({});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.output, "?Can't open tmp file: " + TmpDosPath());
+  EXPECT_EQ(result.output, "?Can't copy log: " + LogDosPath("uucp.log") + "\n");
   EXPECT_EQ(ReadFile(Log("uucp.log")), uucp);
   EXPECT_EQ(ReadFile(Log("rmail.log")), rmail);
 }

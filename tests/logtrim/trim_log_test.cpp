@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,91 +124,177 @@ TEST_F(TrimLogTest, StaleTemporaryFileIsDeletedEvenWhenNothingIsTrimmed) {
   EXPECT_EQ(LogDirEntries(), std::vector<std::string>{"uucp.log"});
 }
 
-TEST_F(TrimLogTest, TemporaryFileThatCannotBeCreatedLeavesTheLogAndReports) {
-  std::string text = MakeLogText(40000);
-  WriteFile(Log(), text);
-  fs::create_directory(LogDir() / "$$$.$$$");
-  EXPECT_EQ(Trim(25000), TrimOutcome::Failed);
-  EXPECT_EQ(out_, "?Can't open tmp file: " + TmpDosPath());
-  EXPECT_EQ(ReadFile(Log()), text);
-}
-
-TEST_F(TrimLogTest, TrimmedLogKeepsThePermissionsOfTheOldOne) {
+// Trimmed in place: the log stays the same file, so its owner, permissions
+// and every descriptor other programs hold on it stay valid.
+TEST_F(TrimLogTest, TrimmedLogIsTheSameFile) {
   WriteFile(Log(), MakeLogText(40000));
   fs::permissions(Log(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  struct stat before;
+  ASSERT_EQ(stat(Log().c_str(), &before), 0);
   EXPECT_EQ(Trim(25000), TrimOutcome::Trimmed);
+  struct stat after;
+  ASSERT_EQ(stat(Log().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(fs::status(Log()).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-// Appends a line to the log through a descriptor of its own, as another
+// Appends text to the log through a descriptor of its own, as another
 // program of the installation would.
-void AppendLine(const std::string& dosLogPath, const fs::path& hostLog, const std::string& line) {
+void AppendLine(const fs::path& hostLog, const std::string& line) {
   int fd = open(hostLog.c_str(), O_WRONLY | O_APPEND);
-  ASSERT_GE(fd, 0) << dosLogPath;
+  ASSERT_GE(fd, 0) << hostLog;
   ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
   close(fd);
 }
 
-TEST_F(TrimLogTest, LinesAppendedWhileCopyingAreKept) {
+TEST_F(TrimLogTest, LinesAppendedWhileTrimmingAreKept) {
   std::string text = MakeLogText(100000);
   text.back() = '\n';
   WriteFile(Log(), text);
   int blocks = 0;
-  SetTrimHook([&](TrimMoment moment, const std::string& logPath) {
+  int ends = 0;
+  SetTrimHook([&](TrimMoment moment, const std::string&) {
     if (moment == TrimMoment::BlockCopied && ++blocks == 2)
-      AppendLine(logPath, Log(), "appended during the copy\n");
-    if (moment == TrimMoment::BeforeRename)
-      AppendLine(logPath, Log(), "appended just before the rename\n");
+      AppendLine(Log(), "appended during the copy\n");
+    if (moment == TrimMoment::AtEnd && ++ends == 1)
+      AppendLine(Log(), "appended when the copy reached the end\n");
   });
   EXPECT_EQ(Trim(30000), TrimOutcome::Trimmed);
   EXPECT_EQ(ReadFile(Log()), ExpectedTrim(text, 30000) + "appended during the copy\n" +
-                                 "appended just before the rename\n");
+                                 "appended when the copy reached the end\n");
   EXPECT_EQ(LogDirEntries(), std::vector<std::string>{"uucp.log"});
 }
 
-// The kept part of a 60000-byte log trimmed to 30000 goes to the temporary
-// file in this many writes of the 4096-byte copy block.
-int CopyWritesFor(const std::string& trimmed) {
-  return static_cast<int>((trimmed.size() + 4095) / 4096);
-}
-
-TEST_F(TrimLogTest, FailedWriteAtAnyPointLeavesTheOldLogAndReports) {
+// A writer that opened the log before the trim and keeps it open (as a UUCP
+// engine does for a whole call) loses nothing: not what it writes during the
+// trim, nor what it writes after it.
+TEST_F(TrimLogTest, WriterHoldingTheLogOpenKeepsEveryLine) {
   std::string text = MakeLogText(60000);
   text.back() = '\n';
-  std::string trimmed = ExpectedTrim(text, 30000);
-  const int writes = CopyWritesFor(trimmed);
-  for (int failAt = 1; failAt <= writes; ++failAt) {
-    for (bool sticky : {true, false}) {
-      SCOPED_TRACE("write " + std::to_string(failAt) + (sticky ? " and after" : " alone"));
-      WriteFile(Log(), text);
-      out_.clear();
-      ArmWriteFault({.failAtWrite = failAt, .error = ENOSPC, .sticky = sticky});
-      TrimOutcome outcome = Trim(30000);
-      ASSERT_TRUE(WriteFaultFired());
-      DisarmWriteFault();
-      EXPECT_EQ(outcome, TrimOutcome::Failed);
-      EXPECT_EQ(ReadFile(Log()), text);
-      EXPECT_EQ(out_, "?Can't copy log: " + LogDosPath() + "\n");
-      EXPECT_EQ(LogDirEntries(), std::vector<std::string>{"uucp.log"});
-    }
-  }
-  // The fault never fires when it is armed beyond the copy's writes.
   WriteFile(Log(), text);
-  out_.clear();
-  ArmWriteFault({.failAtWrite = writes + 1, .error = ENOSPC, .sticky = true});
+  int held = open(Log().c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(held, 0);
+  auto writeHeld = [&](const std::string& line) {
+    ASSERT_EQ(write(held, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  };
+  int blocks = 0;
+  int ends = 0;
+  SetTrimHook([&](TrimMoment moment, const std::string&) {
+    if (moment == TrimMoment::BlockCopied && ++blocks == 1) writeHeld("held 1\n");
+    if (moment == TrimMoment::AtEnd && ++ends <= 2)
+      writeHeld("held " + std::to_string(1 + ends) + "\n");
+  });
   EXPECT_EQ(Trim(30000), TrimOutcome::Trimmed);
-  EXPECT_FALSE(WriteFaultFired());
-  DisarmWriteFault();
-  EXPECT_EQ(ReadFile(Log()), trimmed);
-  EXPECT_EQ(out_, "");
+  writeHeld("held 4\n");
+  close(held);
+  EXPECT_EQ(ReadFile(Log()), ExpectedTrim(text, 30000) + "held 1\nheld 2\nheld 3\nheld 4\n");
 }
 
-TEST_F(TrimLogTest, CrashAtAnyWriteLeavesTheOldLog) {
+// The file is never cut while it ends in a piece of a line that a writer is
+// still writing; a piece whose writer never finishes it stays at the end.
+TEST_F(TrimLogTest, UnfinishedLastLineIsWaitedFor) {
+  std::string text = MakeLogText(60000);
+  text.back() = '\n';
+  for (bool finished : {true, false}) {
+    SCOPED_TRACE(finished ? "finished" : "never finished");
+    WriteFile(Log(), text);
+    int ends = 0;
+    SetTrimHook([&](TrimMoment moment, const std::string&) {
+      if (moment != TrimMoment::AtEnd) return;
+      ++ends;
+      if (ends == 1) AppendLine(Log(), "half a ");
+      if (ends == 3 && finished) AppendLine(Log(), "line\n");
+    });
+    EXPECT_EQ(Trim(30000), TrimOutcome::Trimmed);
+    EXPECT_EQ(ReadFile(Log()),
+              ExpectedTrim(text, 30000) + (finished ? "half a line\n" : "half a "));
+  }
+}
+
+// A program that opens the log to append a line just as the file is cut
+// waits for the cut and appends to the trimmed log; its line is kept.
+TEST_F(TrimLogTest, LineAppendedAtTheCutIsKept) {
+  std::string text = MakeLogText(60000);
+  text.back() = '\n';
+  WriteFile(Log(), text);
+  pid_t writer = -1;
+  SetTrimHook([&](TrimMoment moment, const std::string&) {
+    if (moment != TrimMoment::BeforeCut || writer >= 0) return;
+    writer = fork();
+    if (writer == 0) {
+      int fd = open(Log().c_str(), O_WRONLY | O_APPEND);
+      std::string line = "appended at the cut\n";
+      _exit(fd >= 0 && write(fd, line.data(), line.size()) == ssize_t(line.size()) ? 0 : 1);
+    }
+    // Time for the writer to reach its open (and, were the cut not guarded,
+    // its write).
+    usleep(100 * 1000);
+  });
+  EXPECT_EQ(Trim(30000), TrimOutcome::Trimmed);
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(ReadFile(Log()), ExpectedTrim(text, 30000) + "appended at the cut\n");
+}
+
+// What a trim interrupted after `writes` writes must leave: whole kept lines
+// at the front, the old log from that point on behind them.
+void ExpectNoKeptLineLost(const std::string& now, const std::string& text,
+                          const std::string& trimmed) {
+  ASSERT_EQ(now.size(), text.size());
+  size_t front = 0;
+  while (front < trimmed.size() && now[front] == trimmed[front]) ++front;
+  while (front > 0 && trimmed[front - 1] != '\n') --front;
+  EXPECT_EQ(now.substr(front), text.substr(front));
+}
+
+// How many writes a trim of `text` to `limit` makes.
+int CountTrimWrites(const fs::path& log, const std::string& text, long limit,
+                    const std::function<TrimOutcome(long)>& trim) {
+  WriteFile(log, text);
+  int writes = 0;
+  SetTrimHook([&](TrimMoment moment, const std::string&) {
+    if (moment == TrimMoment::BlockCopied) ++writes;
+  });
+  EXPECT_EQ(trim(limit), TrimOutcome::Trimmed);
+  SetTrimHook(nullptr);
+  return writes;
+}
+
+TEST_F(TrimLogTest, FailedWriteAtAnyPointLosesNoKeptLine) {
   std::string text = MakeLogText(60000);
   text.back() = '\n';
   std::string trimmed = ExpectedTrim(text, 30000);
-  const int writes = CopyWritesFor(trimmed);
+  const int writes = CountTrimWrites(Log(), text, 30000, [&](long l) { return Trim(l); });
+  ASSERT_GT(writes, 3);
+  for (int failAt = 1; failAt <= writes; ++failAt) {
+    SCOPED_TRACE("write " + std::to_string(failAt));
+    WriteFile(Log(), text);
+    out_.clear();
+    ArmWriteFault({.failAtWrite = failAt, .error = EIO});
+    TrimOutcome outcome = Trim(30000);
+    ASSERT_TRUE(WriteFaultFired());
+    DisarmWriteFault();
+    EXPECT_EQ(outcome, TrimOutcome::Failed);
+    EXPECT_EQ(out_, "?Can't copy log: " + LogDosPath() + "\n");
+    std::string now = ReadFile(Log());
+    if (failAt == 1) {
+      EXPECT_EQ(now, text);
+    }
+    ExpectNoKeptLineLost(now, text, trimmed);
+    // The next run trims it to what an uninterrupted trim leaves.
+    out_.clear();
+    EXPECT_EQ(Trim(30000), TrimOutcome::Trimmed);
+    EXPECT_EQ(ReadFile(Log()), trimmed);
+  }
+}
+
+TEST_F(TrimLogTest, CrashAtAnyWriteLosesNoKeptLine) {
+  std::string text = MakeLogText(60000);
+  text.back() = '\n';
+  std::string trimmed = ExpectedTrim(text, 30000);
+  const int writes = CountTrimWrites(Log(), text, 30000, [&](long l) { return Trim(l); });
   for (int stopAt = 1; stopAt <= writes + 1; ++stopAt) {
     SCOPED_TRACE("stop at write " + std::to_string(stopAt));
     WriteFile(Log(), text);
@@ -223,66 +310,43 @@ TEST_F(TrimLogTest, CrashAtAnyWriteLeavesTheOldLog) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     if (stopAt <= writes) {
-      // The process died at the write, before the rename: the old log stands.
       EXPECT_EQ(WEXITSTATUS(status), 137);
-      EXPECT_EQ(ReadFile(Log()), text);
+      ExpectNoKeptLineLost(ReadFile(Log()), text, trimmed);
     } else {
       EXPECT_EQ(WEXITSTATUS(status), 0);
       EXPECT_EQ(ReadFile(Log()), trimmed);
     }
-    fs::remove(LogDir() / "$$$.$$$");
   }
 }
 
-// A writer that opened the old log before the trim and keeps writing into
-// it after the rename: every line reaches the new log.
-TEST_F(TrimLogTest, OldLogIsDrainedUntilItStopsGrowing) {
+// Two trims of the same log at once: the second waits for the first (whose
+// place the test takes here, holding the lock) and then finds the log short.
+TEST_F(TrimLogTest, SecondTrimWaitsForTheFirst) {
   std::string text = MakeLogText(60000);
   text.back() = '\n';
   WriteFile(Log(), text);
-  int oldLog = open(Log().c_str(), O_WRONLY | O_APPEND);
-  ASSERT_GE(oldLog, 0);
-  int rounds = 0;
-  std::string late;
-  SetTrimHook([&](TrimMoment moment, const std::string&) {
-    if (moment != TrimMoment::DrainRound || rounds >= 3) return;
-    std::string line = "late line " + std::to_string(++rounds) + "\n";
-    late += line;
-    ASSERT_EQ(write(oldLog, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  });
-  EXPECT_EQ(Trim(30000), TrimOutcome::Trimmed);
-  close(oldLog);
-  EXPECT_EQ(rounds, 3);
-  EXPECT_EQ(ReadFile(Log()), ExpectedTrim(text, 30000) + late);
-}
-
-// Lines longer than the copy block that reach the old log after the rename
-// are appended whole, so a line another program appends to the new log at
-// the same time never lands inside one of them.
-TEST_F(TrimLogTest, CatchUpAppendsWholeLinesOnly) {
-  std::string text = MakeLogText(60000);
-  text.back() = '\n';
-  WriteFile(Log(), text);
-  int oldLog = open(Log().c_str(), O_WRONLY | O_APPEND);
-  ASSERT_GE(oldLog, 0);
-  std::string longLines =
-      std::string(3000, 'a') + "\n" + std::string(3000, 'b') + "\n" + std::string(3000, 'c') + "\n";
-  int rounds = 0;
-  SetTrimHook([&](TrimMoment moment, const std::string&) {
-    if (moment == TrimMoment::BeforeRename) {
-      ASSERT_EQ(write(oldLog, longLines.data(), longLines.size()),
-                static_cast<ssize_t>(longLines.size()));
-    }
-    if (moment == TrimMoment::DrainRound && rounds++ == 0) {
-      // What the new log holds after the first catch-up ends in a whole line.
-      std::string now = ReadFile(Log());
-      EXPECT_EQ(now.back(), '\n');
-      AppendLine("", Log(), "other writer\n");
-    }
-  });
-  EXPECT_EQ(Trim(30000), TrimOutcome::Trimmed);
-  close(oldLog);
-  EXPECT_EQ(ReadFile(Log()), ExpectedTrim(text, 30000) + longLines + "other writer\n");
+  int first = open(Log().c_str(), O_RDWR);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(flock(first, LOCK_EX), 0);
+  pid_t second = fork();
+  ASSERT_GE(second, 0);
+  if (second == 0) {
+    std::string ignored;
+    _exit(static_cast<int>(TrimLog(ConfigDir().string(), "uucp.log", 30000, ignored)));
+  }
+  usleep(100 * 1000);
+  int status = 0;
+  EXPECT_EQ(waitpid(second, &status, WNOHANG), 0);
+  EXPECT_EQ(ReadFile(Log()), text);
+  std::string shorter = ExpectedTrim(text, 20000);
+  ASSERT_EQ(ftruncate(first, 0), 0);
+  ASSERT_EQ(pwrite(first, shorter.data(), shorter.size(), 0), static_cast<ssize_t>(shorter.size()));
+  ASSERT_EQ(flock(first, LOCK_UN), 0);
+  close(first);
+  ASSERT_EQ(waitpid(second, &status, 0), second);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(TrimOutcome::Untouched));
+  EXPECT_EQ(ReadFile(Log()), shorter);
 }
 
 TEST_F(TrimLogTest, LogBeyondFourGigabytesIsTrimmedFromItsTail) {
