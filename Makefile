@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build test run bench fuzz clean
+.PHONY: all deps configure build test run run-again bench fuzz clean
 
 all: build
 
@@ -21,6 +21,11 @@ test: build
 
 run: build
 	@scripts/run-demo $(BUILD)
+
+# Another session on the demo-run/ copy that is there (a second terminal, or
+# after a killed terminal), instead of a fresh copy.
+run-again: build
+	@scripts/run-demo --again $(BUILD)
 
 bench: deps
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKV_BENCH=ON >/dev/null
