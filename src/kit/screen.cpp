@@ -1,5 +1,7 @@
 // The cell grid every window draws into, and the dispatch to the backend
 // that shows it.
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "kit/screen_backend.h"
@@ -119,8 +121,15 @@ void ScreenCursor(int& row, int& col, bool& visible) {
   visible = gScreen.cursorVisible;
 }
 
+bool ScreenHungUp() {
+  return gScreen.started && gScreen.kind == BackendKind::Terminal && TerminalHungUp(STDIN_FILENO);
+}
+
 void ScreenFlush() {
-  if (gScreen.started && gScreen.kind == BackendKind::Terminal) TerminalFlush();
+  if (!gScreen.started || gScreen.kind != BackendKind::Terminal) return;
+  // Ending for a signal on a terminal that went away: nothing to draw on.
+  if (TerminationRequested() && ScreenHungUp()) return;
+  TerminalFlush();
 }
 
 void ScreenInvalidate() {
@@ -130,6 +139,10 @@ void ScreenInvalidate() {
 bool ScreenReadEvent(Event& ev, int timeoutMs) {
   ev = Event{};
   EndIfTerminationRequested();
+  // Still here with a request standing: the program is ending for a signal
+  // and a step of its shutdown asks or reports something. Nobody may be
+  // there to answer, and the end must not wait: no key is read from now on.
+  if (TerminationRequested()) return false;
   if (!gScreen.started) return false;
   bool got = gScreen.kind == BackendKind::Terminal ? TerminalReadEvent(ev, timeoutMs)
                                                    : MemoryReadEvent(ev, timeoutMs);

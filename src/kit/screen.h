@@ -41,7 +41,11 @@ int ScreenCols();
 
 Cell& ScreenCell(int row, int col);
 void ScreenSetCursor(int row, int col, bool visible);
-// Shows the grid (the terminal backend sends only what changed).
+// True when the screen runs on a terminal that has hung up (its other side
+// closed); never reads or waits.
+bool ScreenHungUp();
+// Shows the grid (the terminal backend sends only what changed); nothing
+// once the program is ending for a signal on a terminal that hung up.
 void ScreenFlush();
 // Waits for input; timeoutMs < 0 waits for ever. False on time-out.
 bool ScreenReadEvent(Event& ev, int timeoutMs);

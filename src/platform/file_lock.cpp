@@ -17,6 +17,7 @@
 
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "platform/termination.h"
 
 namespace {
 
@@ -27,8 +28,16 @@ constexpr int kRetryMs = 20;
 
 using Clock = std::chrono::steady_clock;
 
+// A wait for a busy lock ends at its deadline, or at once when the program
+// is asked to end for a signal: the end must not wait up to the full time
+// for another program.
 bool TimeLeft(Clock::time_point deadline) {
-  return Clock::now() < deadline;
+  return Clock::now() < deadline && !TerminationRequested();
+}
+
+// The errno of a wait that ran out: EINTR when a signal ended it.
+int WaitEndError() {
+  return TerminationRequested() ? EINTR : EWOULDBLOCK;
 }
 
 void PauseBeforeRetry(Clock::time_point deadline) {
@@ -83,7 +92,7 @@ bool MakeDotLock(const std::string& dotPath, Clock::time_point deadline) {
       continue;
     }
     if (!TimeLeft(deadline)) {
-      errno = EWOULDBLOCK;
+      errno = WaitEndError();
       return false;
     }
     PauseBeforeRetry(deadline);
@@ -126,7 +135,7 @@ int TakeFcntlLock(const std::string& host, bool create, Clock::time_point deadli
     int err = errno;
     if ((err != EAGAIN && err != EACCES) || !TimeLeft(deadline)) {
       close(fd);
-      errno = (err == EAGAIN || err == EACCES) ? EWOULDBLOCK : err;
+      errno = (err == EAGAIN || err == EACCES) ? WaitEndError() : err;
       return -1;
     }
     PauseBeforeRetry(deadline);

@@ -23,7 +23,9 @@ struct MailLock {
 
 // Takes both locks on dosPath, creating the file when create is true.
 // Waits up to waitMs for a busy lock (a stale dotlock older than five
-// minutes is broken). Returns false with errno set (EWOULDBLOCK when busy).
+// minutes is broken); a termination signal that has arrived ends the wait.
+// Returns false with errno set (EWOULDBLOCK when busy, EINTR when the wait
+// ended for a signal).
 bool LockMailFile(const std::string& dosPath, MailLock& lock, bool create = true,
                   int waitMs = 10000);
 void UnlockMailFile(MailLock& lock);

@@ -7,30 +7,65 @@
 
 #include "kit/msgbox.h"
 #include "kit/screen.h"
+#include "platform/termination.h"
 #include "resources/catalogue.h"
 
 namespace {
 
 NoticeSink gSink;
 
+// The body without the kit's in-line escapes (ESC V, ESC L, ESC A and its
+// attribute byte).
+std::string PlainText(const std::string& body) {
+  std::string plain;
+  for (size_t i = 0; i < body.size(); ++i) {
+    if (body[i] == '\x1b' && i + 1 < body.size()) {
+      if (body[i + 1] == 'A') ++i;  // the attribute byte follows
+      ++i;
+      continue;
+    }
+    plain.push_back(body[i]);
+  }
+  return plain;
+}
+
+// One trace line: the title, then the body's lines, trimmed and joined.
+void TraceNotice(const char* title, const std::string& body) {
+  std::string line = title;
+  line += ":";
+  std::string plain = PlainText(body);
+  size_t at = 0;
+  while (at < plain.size()) {
+    size_t nl = plain.find('\n', at);
+    size_t end = nl == std::string::npos ? plain.size() : nl;
+    size_t first = plain.find_first_not_of(" \t\r", at);
+    if (first != std::string::npos && first < end) {
+      size_t last = plain.find_last_not_of(" \t\r", end - 1);
+      line += " " + plain.substr(first, last - first + 1);
+    }
+    at = end + 1;
+  }
+  MonoTrace("%s", line.c_str());
+}
+
 void ShowNotice(const char* title, const std::string& body, bool symbol) {
   if (gSink) {
     gSink(title, body);
     return;
   }
+  if (TerminationRequested()) {
+    // The program is ending for a signal (a step of its shutdown reports):
+    // nobody may be there to answer, and the end must not wait for a key.
+    // The report goes to the trace, and is shown, without a wait (the
+    // kit reads no key once the end has begun), only on a terminal that is
+    // still there.
+    TraceNotice(title, body);
+    if (ScreenHungUp()) return;
+  }
   if (!ScreenStarted()) {
     // Before the screen is up (or after it is gone) the text goes to the
     // terminal's standard error as a plain line.
-    std::string plain;
-    for (size_t i = 0; i < body.size(); ++i) {
-      if (body[i] == '\x1b' && i + 1 < body.size()) {
-        if (body[i + 1] == 'A') ++i;  // the attribute byte follows
-        ++i;
-        continue;
-      }
-      plain.push_back(body[i]);
-    }
-    ConsoleWrite(std::string(title) + ": " + plain + "\n", true);
+    ConsoleWrite(std::string(title) + ": " + PlainText(body) + "\n", true);
     return;
   }
   MessageBoxRequest r;

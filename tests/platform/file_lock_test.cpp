@@ -6,6 +6,10 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <chrono>
+#include <csignal>
+
+#include "platform/termination.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -189,4 +193,21 @@ TEST(FileLock, LockSurvivesClosingAnotherDescriptorOfTheFile) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the record lock was lost";
+}
+
+TEST(FileLock, WaitEndsWhenTheProgramIsAskedToEnd) {
+  ScratchDir dir;
+  std::string box = dir.At("bob");
+  LockHolder other(box);
+  ASSERT_EQ(other.Answer(), 'L');
+  CatchTerminationSignals();
+  raise(SIGTERM);
+  MailLock lock;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(LockMailFile(box, lock, true, 10000));
+  EXPECT_EQ(errno, EINTR);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  ForgetTerminationRequest();
+  other.Release();
+  EXPECT_EQ(other.Answer(), 'U');
 }

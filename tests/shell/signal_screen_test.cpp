@@ -57,3 +57,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A step of the signal's shutdown that fails (the INI cannot be rewritten)
+// reports it without waiting for a key that nobody may be there to give:
+// the report goes to the trace file, and the signal ends the program. (On
+// the memory screen a wait for a key with the script used up aborts.)
+class SignalShutdownReport : public MailerRun {};
+
+TEST_F(SignalShutdownReport, GoesToTheTraceWithoutWaiting) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  WriteIni("User=bob\r\nLoginAlways=0\r\nLogoutExit=1\r\n");
+  const std::string trace = dir / "trace.txt";
+  setenv("KOVALA_TRACE", trace.c_str(), 1);
+  extraSetup = [] {
+    BindKey(kKeyF9, [] {
+      WriteFault fault;
+      fault.onlyPathsWith = "KOVALA.INI";
+      fault.failAtWrite = 1;
+      ArmWriteFault(fault);
+      raise(SIGTERM);
+    });
+  };
+  EXPECT_EXIT(Run("<F9>"), ::testing::KilledBySignal(SIGTERM), "");
+  unsetenv("KOVALA_TRACE");
+  const std::string written = dir.Read("trace.txt");
+  EXPECT_NE(written.find("Error Notice"), std::string::npos) << written;
+  EXPECT_NE(written.find("KOVALA.INI"), std::string::npos) << written;
+  EXPECT_FALSE(dir.Exists("spool/kill_not"));
+}
+
+}  // namespace
