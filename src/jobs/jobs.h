@@ -40,14 +40,26 @@ bool NeighbourListOrReport(std::vector<std::string>& systems);
 // ---------------------------------------------------------------------------
 // The pending-job browser's lines.
 
-enum class BrowserLineKind { System, CommandFile, Request };
+// UnnamedFile: a data or execute file of a system's D directory that no
+// command file names, left by a job whose writer was killed before its
+// command file was written (or kept by a No when its job was deleted). The
+// engine never sends it; Delete removes it.
+enum class BrowserLineKind { System, CommandFile, Request, UnnamedFile };
 
 struct BrowserLine {
   BrowserLineKind kind = BrowserLineKind::System;
-  std::string text;    // what the row shows: a request line as the file holds it
-  std::string system;  // the system the line belongs to
-  std::string file;    // the command file (its DOS name) of a file or request line
+  std::string text;               // what the row shows: a request line as the file holds it
+  std::string system;             // the system the line belongs to
+  std::string file;               // the command file (its DOS name) of a file or request line;
+                                  // the data file's DOS name of an unnamed file
+  long long size = 0, mtime = 0;  // an unnamed file as it was listed
 };
+
+// A data file no command file names is shown once it has not changed for
+// this long: the writers write a job's command file right after its data
+// and execute files, so a younger one may belong to a job being written
+// at this moment.
+constexpr long long kUnnamedFileMinAge = 10 * 60;
 
 struct PendingJobList {
   std::vector<BrowserLine> lines;  // in display order
@@ -61,10 +73,13 @@ constexpr int kRequestColumn = 6;
 int BrowserLineColumn(BrowserLineKind kind);
 
 // One pass over the spool tree for the systems in order: "System:  %s" for a
-// system with at least one command file, "C. File:  %s" for each command file
-// (followed by the job's age at `now` and the total size of the files it
-// sends), and every line of it. With show off only the count and the width
-// are kept. Returns the number of lines.
+// system with at least one command file or unnamed file, "C. File:  %s" for
+// each command file (followed by the job's age at `now` and the total size
+// of the files it sends), and every line of it; then "D. File:  %s" with
+// its age and size for each file of the system's D directory that no
+// command file names and that has not changed for kUnnamedFileMinAge. With
+// show off only the count and the width are kept. Returns the number of
+// lines.
 size_t ListPendingJobs(const std::vector<std::string>& neighbours, bool show, PendingJobList& list,
                        time_t now);
 
@@ -73,9 +88,10 @@ size_t ListPendingJobs(const std::vector<std::string>& neighbours, bool show, Pe
 // file, read again at this moment, still holds the lines listed (when it
 // changed since, nothing is deleted and a notice says so). A send line takes
 // with it only the data file RequestDataFile names, when no other command
-// file names it too. True when the spool tree must be listed again (the
-// file was changed, or found changed or gone); a "System:" line, a No or a
-// refusal changes nothing.
+// file names it too. An unnamed file is deleted after its question while it
+// is still the file listed and still no command file names it. True when
+// the spool tree must be listed again (a file was changed, or found changed
+// or gone); a "System:" line, a No or a refusal changes nothing.
 bool DeleteSelectedEntry(PendingJobList& list, size_t selected);
 
 // Lists the spool tree again after a deletion. Returns the number of lines

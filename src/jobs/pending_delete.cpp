@@ -12,6 +12,7 @@
 // nothing.
 #include "config/session.h"
 #include "jobs/jobs.h"
+#include "jobs/pending_files_internal.h"
 #include "jobs/request_fields.h"
 #include "platform/dos_path.h"
 #include "spool/spool.h"
@@ -164,6 +165,42 @@ bool DeleteWholeFile(PendingJobList& list, size_t fileRow) {
   return true;
 }
 
+// The file of a system's D directory as it is now: false when it is gone.
+bool DataFileNow(const std::string& system, const std::string& name, long long& size,
+                 long long& mtime) {
+  for (const CommandFileInfo& f : ListDataFiles(system)) {
+    if (f.name != name) continue;
+    size = f.size;
+    mtime = f.mtime;
+    return true;
+  }
+  return false;
+}
+
+// Deletes a file no job names after its question, and only while it is
+// still the file listed (same size and time) and still no command file of
+// its system names it: a job written since may have come to name it. False
+// after a No.
+bool DeleteUnnamedFile(const BrowserLine& line) {
+  if (!AskYesNo(
+          kDeleteTitle,
+          Centred("Delete Spool File?\n" + line.file + ", " + std::to_string(line.size) + " bytes"),
+          false))
+    return false;
+  long long size = 0, mtime = 0;
+  if (!DataFileNow(line.system, line.file, size, mtime)) return true;  // gone meanwhile
+  std::unordered_set<std::string> named;
+  if (size != line.size || mtime != line.mtime || !NamedDataFiles(line.system, named) ||
+      named.count(LowerName(line.file))) {
+    ErrorNotice(Centred("Spool file " + line.file + " of system " + line.system +
+                        "\nchanged since it was listed.\nNothing was deleted; the list is "
+                        "read again."));
+    return true;
+  }
+  DosRemove(DataFileDosPath(line.system, line.file));
+  return true;
+}
+
 }  // namespace
 
 bool DeleteSelectedEntry(PendingJobList& list, size_t selected) {
@@ -174,6 +211,10 @@ bool DeleteSelectedEntry(PendingJobList& list, size_t selected) {
       return false;  // leaves every file as it is
     case BrowserLineKind::CommandFile:
       return DeleteWholeFile(list, selected);
+    case BrowserLineKind::UnnamedFile:
+      // No job names it, so no user queued it: whoever finds it may take it
+      // away (it holds nothing the engine would ever send).
+      return DeleteUnnamedFile(line);
     case BrowserLineKind::Request:
       break;
   }

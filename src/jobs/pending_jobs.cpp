@@ -1,9 +1,15 @@
 // Listing the pending jobs: one pass over the C directories of the neighbour
 // systems, every command file with its lines.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <unordered_map>
 
+#include "config/session.h"
 #include "jobs/jobs.h"
+#include "jobs/pending_files_internal.h"
 #include "jobs/request_fields.h"
 #include "platform/dos_path.h"
 #include "spool/spool.h"
@@ -12,18 +18,14 @@ namespace {
 
 constexpr const char* kSystemPrefix = "System:  ";
 constexpr const char* kCommandFilePrefix = "C. File:  ";
+constexpr const char* kUnnamedFilePrefix = "D. File:  ";
+constexpr const char* kUnnamedFileNote = "  named by no job";
 // The hashed names are 12 characters; the age and size follow in columns.
 constexpr size_t kCommandFileNameWidth = 12;
 constexpr int kAgeWidth = 7;
 
 // The sizes of a system's data files by DOS name, read once per system.
 using DataSizes = std::unordered_map<std::string, long long>;
-
-DataSizes ReadDataSizes(const std::string& system) {
-  DataSizes sizes;
-  for (const CommandFileInfo& f : ListDataFiles(system)) sizes[f.name] = f.size;
-  return sizes;
-}
 
 // The size of the file one send line sends: a spool data file by its spool
 // name, or the local file of a request that sends a file from where it lies.
@@ -41,8 +43,10 @@ long long SentFileSize(const std::string& line, const std::string& system, const
   return path.empty() ? 0 : std::max(0LL, DosFileSize(path));
 }
 
-std::string CommandFileText(const CommandFileInfo& file, long long bytes, time_t now) {
-  std::string text = kCommandFilePrefix + file.name;
+// "C. File:  name" or "D. File:  name", then the file's age and a size in
+// columns.
+std::string FileText(const char* prefix, const CommandFileInfo& file, long long bytes, time_t now) {
+  std::string text = prefix + file.name;
   size_t nameEnd = std::string(kCommandFilePrefix).size() + kCommandFileNameWidth;
   if (text.size() < nameEnd) text.resize(nameEnd, ' ');
   char tail[64];
@@ -53,11 +57,55 @@ std::string CommandFileText(const CommandFileInfo& file, long long bytes, time_t
 
 }  // namespace
 
+std::string LowerName(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return lower;
+}
+
+std::string DataFileDosPath(const std::string& system, const std::string& name) {
+  return gState.paths.spool + "\\" + system + "\\D\\" + name;
+}
+
+void AddNamedDataFiles(const std::vector<std::string>& lines,
+                       std::unordered_set<std::string>& named) {
+  constexpr size_t kSourceField = 1, kTemporaryNameField = 5;
+  for (const std::string& line : lines) {
+    std::vector<std::string> fields = RequestFields(line);
+    if (fields.empty() || fields[0] != "S") continue;
+    for (size_t i : {kSourceField, kTemporaryNameField}) {
+      if (i >= fields.size() || !IsSpoolName(fields[i])) continue;
+      if (fields[i][0] == 'D' || fields[i][0] == 'd')
+        named.insert(LowerName(SpoolFileName(fields[i])));
+    }
+  }
+}
+
+bool CommandDirectoryReadable(const std::string& system) {
+  std::string host = HostPath(gState.paths.spool + "\\" + system + "\\C");
+  struct stat st;
+  if (host.empty() || stat(host.c_str(), &st) != 0) return errno == ENOENT;
+  return access(host.c_str(), R_OK | X_OK) == 0;
+}
+
+bool NamedDataFiles(const std::string& system, std::unordered_set<std::string>& named) {
+  named.clear();
+  if (!CommandDirectoryReadable(system)) return false;
+  std::vector<std::string> lines;
+  for (const CommandFileInfo& file : ListCommandFiles(system)) {
+    if (!ReadCommandFile(system, file.name, lines)) return false;
+    AddNamedDataFiles(lines, named);
+  }
+  return true;
+}
+
 int BrowserLineColumn(BrowserLineKind kind) {
   switch (kind) {
     case BrowserLineKind::System:
       return kSystemColumn;
     case BrowserLineKind::CommandFile:
+    case BrowserLineKind::UnnamedFile:
       return kCommandFileColumn;
     case BrowserLineKind::Request:
       break;
@@ -84,30 +132,48 @@ size_t ListPendingJobs(const std::vector<std::string>& neighbours, bool show, Pe
   list.width = 0;
   size_t count = 0;
   size_t longest = 0;
-  std::vector<std::string> lines;
   for (const std::string& system : neighbours) {
     std::vector<CommandFileInfo> files = ListCommandFiles(system);
-    if (files.empty()) continue;
+    // Every command file is read once: its lines are listed, and the data
+    // files they name are no unnamed files.
+    std::vector<std::vector<std::string>> lines(files.size());
+    std::unordered_set<std::string> named;
+    bool allRead = CommandDirectoryReadable(system);
+    for (size_t i = 0; i < files.size(); ++i) {
+      // A file that cannot be read is shown without lines under it.
+      allRead = ReadCommandFile(system, files[i].name, lines[i]) && allRead;
+      AddNamedDataFiles(lines[i], named);
+    }
+    std::vector<CommandFileInfo> data = ListDataFiles(system);
+    std::vector<CommandFileInfo> unnamed;
+    for (const CommandFileInfo& f : data)
+      if (allRead && !named.count(LowerName(f.name)) && now - f.mtime >= kUnnamedFileMinAge)
+        unnamed.push_back(f);
+    if (files.empty() && unnamed.empty()) continue;
     ++count;
     DataSizes sizes;
     if (show) {
       list.lines.push_back({BrowserLineKind::System, kSystemPrefix + system, system, ""});
-      sizes = ReadDataSizes(system);
+      for (const CommandFileInfo& f : data) sizes[f.name] = f.size;
     }
-    for (const CommandFileInfo& file : files) {
-      ++count;
-      // A file that cannot be read is shown without lines under it.
-      ReadCommandFile(system, file.name, lines);
-      count += lines.size();
-      for (const std::string& line : lines) longest = std::max(longest, line.size() + 1);
+    for (size_t i = 0; i < files.size(); ++i) {
+      const CommandFileInfo& file = files[i];
+      count += 1 + lines[i].size();
+      for (const std::string& line : lines[i]) longest = std::max(longest, line.size() + 1);
       if (!show) continue;
       long long bytes = 0;
-      for (const std::string& line : lines) bytes += SentFileSize(line, system, sizes);
-      list.lines.push_back(
-          {BrowserLineKind::CommandFile, CommandFileText(file, bytes, now), system, file.name});
-      for (std::string& line : lines)
+      for (const std::string& line : lines[i]) bytes += SentFileSize(line, system, sizes);
+      list.lines.push_back({BrowserLineKind::CommandFile,
+                            FileText(kCommandFilePrefix, file, bytes, now), system, file.name});
+      for (std::string& line : lines[i])
         list.lines.push_back({BrowserLineKind::Request, std::move(line), system, file.name});
     }
+    count += unnamed.size();
+    if (!show) continue;
+    for (const CommandFileInfo& f : unnamed)
+      list.lines.push_back({BrowserLineKind::UnnamedFile,
+                            FileText(kUnnamedFilePrefix, f, f.size, now) + kUnnamedFileNote, system,
+                            f.name, f.size, f.mtime});
   }
   list.width = longest + 2;
   return count;

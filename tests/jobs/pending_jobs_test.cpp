@@ -28,6 +28,15 @@ class PendingJobsTest : public JobsTest {
     struct timespec t[2] = {{mtime, 0}, {mtime, 0}};
     utimensat(AT_FDCWD, Host("spool/" + system + "/C/" + name).c_str(), t, 0);
   }
+  // A file of a system's D directory by its spool name, with its time.
+  std::string Data(const std::string& system, const std::string& spoolName, size_t size,
+                   time_t mtime) {
+    std::string relative = "spool/" + system + "/D/" + SpoolFileName(spoolName);
+    dir.Write(relative, std::string(size, 'd'));
+    struct timespec t[2] = {{mtime, 0}, {mtime, 0}};
+    utimensat(AT_FDCWD, Host(relative).c_str(), t, 0);
+    return SpoolFileName(spoolName);
+  }
   std::string Spool(const std::string& relative) const { return dir.Read("spool/" + relative); }
   size_t Row(const std::string& text) const {
     for (size_t i = 0; i < list.lines.size(); ++i)
@@ -327,6 +336,84 @@ TEST_F(PendingJobsTest, ADeletionWritesOnlyItsOwnCommandFileAsItIsNow) {
   EXPECT_TRUE(DeleteSelectedEntry(list, Row("C. File:  bobs")));
   EXPECT_TRUE(Exists("spool/foo/C/bobs"));
   EXPECT_EQ(notices.size(), 1u);
+}
+
+// A send killed before its command file was written leaves its data and
+// execute files, which no job names: they are listed under their system,
+// after its jobs, with their age and size; the files of the jobs listed are
+// not among them, nor a file young enough to belong to a job being written.
+TEST_F(PendingJobsTest, FilesNoJobNamesAreListedUnderTheirSystem) {
+  const time_t old = kNow - 2 * 86400 - 3600;
+  MailJob();
+  Data("bar", "D.mysite0001", 1000, old);  // named by the mail job
+  Data("bar", "D.mysite0002", 34, old);
+  std::string data = Data("bar", "D.mysite0007", 20000, old);
+  std::string exec = Data("bar", "D.mysite0008", 99, old);
+  Data("bar", "D.mysite0009", 5, kNow - kUnnamedFileMinAge + 1);  // its job is being written
+  std::string lone = Data("foo", "D.mysite0010", 7, kNow - kUnnamedFileMinAge);
+  EXPECT_EQ(ListPendingJobs(systems, false, list, kNow), 8u);
+  EXPECT_EQ(ListPendingJobs(systems, true, list, kNow), 8u);
+  std::vector<std::string> texts = Texts();
+  std::vector<std::string> unnamed = {
+      "D. File:  " + data + "     2d01h  20000 bytes  named by no job",
+      "D. File:  " + exec + "     2d01h  99 bytes  named by no job",
+  };
+  std::sort(unnamed.begin(), unnamed.end());  // directory order
+  EXPECT_EQ(std::vector<std::string>(texts.begin() + 4, texts.begin() + 6), unnamed);
+  EXPECT_EQ(texts[6], "System:  foo");
+  EXPECT_EQ(texts[7], "D. File:  " + lone + "       10m  7 bytes  named by no job");
+  EXPECT_EQ(list.lines[7].kind, BrowserLineKind::UnnamedFile);
+  EXPECT_EQ(BrowserLineColumn(BrowserLineKind::UnnamedFile), 2);
+  EXPECT_EQ(texts.size(), 8u);
+
+  // A command file that cannot be read might name any of them: then none of
+  // its system's files counts as named by no job.
+  // (A host name holding '\\' is listed but names no file the DOS way.)
+  dir.Write("spool/x/C/un\\readable", "S D.mysite0011 D.x0011 bob - D.x0011 0666 bob\n");
+  Data("x", "D.mysite0011", 5, old);
+  ListPendingJobs(systems, true, list, kNow);
+  EXPECT_EQ(Texts().back(), "C. File:  un\\readable        0m  0 bytes");
+}
+
+// Delete asks about the file by its name and size and removes it; a No
+// keeps it; a file that changed since it was listed, or that a job written
+// since names, stays.
+TEST_F(PendingJobsTest, DeleteRemovesAFileNoJobNames) {
+  const time_t old = kNow - 3600;
+  std::string a = Data("bar", "D.mysite0007", 20, old);
+  std::string b = Data("bar", "D.mysite0008", 30, old);
+  std::string c = Data("bar", "D.mysite0009", 40, old);
+  ListPendingJobs(systems, true, list, kNow);
+  std::vector<MessageBoxRequest> asked;
+  BoxAnswer answer = BoxAnswer::No;
+  SetQuestionAnswerer([&](const MessageBoxRequest& r) {
+    asked.push_back(r);
+    return answer;
+  });
+  EXPECT_FALSE(DeleteSelectedEntry(list, Row("D. File:  " + a)));
+  EXPECT_TRUE(Exists("spool/bar/D/" + a));
+  answer = BoxAnswer::Yes;
+  EXPECT_TRUE(DeleteSelectedEntry(list, Row("D. File:  " + a)));
+  EXPECT_FALSE(Exists("spool/bar/D/" + a));
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].title, "Delete Pending Mail");
+  EXPECT_EQ(asked[1].body, Centred("Delete Spool File?\n" + a + ", 20 bytes"));
+  EXPECT_TRUE(notices.empty());
+
+  // Written to since it was listed.
+  Data("bar", "D.mysite0008", 31, old);
+  EXPECT_TRUE(DeleteSelectedEntry(list, Row("D. File:  " + b)));
+  EXPECT_TRUE(Exists("spool/bar/D/" + b));
+  // Named by a job written since.
+  Job("bar", SpoolFileName("C.bar0009"), "S D.mysite0009 D.bar0009 bob - D.bar0009 0666 bob\n");
+  EXPECT_TRUE(DeleteSelectedEntry(list, Row("D. File:  " + c)));
+  EXPECT_TRUE(Exists("spool/bar/D/" + c));
+  SetQuestionAnswerer(nullptr);
+  ASSERT_EQ(notices.size(), 2u);
+  for (const JobsNotice& n : notices)
+    EXPECT_NE(n.body.find("changed since it was listed"), std::string::npos) << n.body;
+  ListPendingJobs(systems, true, list, kNow);
+  EXPECT_EQ(Row("D. File:  " + b), 3u);  // after the new job and its line
 }
 
 }  // namespace

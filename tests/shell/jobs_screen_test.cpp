@@ -1,5 +1,8 @@
 // The pending-job window and the Xfer dialogs, driven through the whole
 // mailer on the memory screen.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "kit/window.h"
 #include "shell/mailer_run.h"
 #include "spool/spool.h"
@@ -247,6 +250,25 @@ TEST_F(BrowserScreen, AfterADeletionTheBarStaysOnTheRowThatTookItsPlace) {
   EXPECT_EQ(Row(1, 4).substr(1, 20), "      S D.mysite0002");
   EXPECT_EQ(Row(2, 3).substr(1, 23), "  C. File:  " + SpoolFileName("C.foo0003"));
   EXPECT_EQ(bars, (std::vector<int>{4, 3}));
+}
+
+// The data file of a killed send, three hours old, is shown under its
+// system as a file no job names, and Delete removes it.
+TEST_F(BrowserScreen, AFileNoJobNamesIsShownAndDeleted) {
+  const std::string name = SpoolFileName("D.mysite0005");
+  dir.Write("spool/foo/D/" + name, std::string(2048, 'd'));
+  const time_t old = time(nullptr) - 3 * 3600 - 60;
+  struct timespec t[2] = {{old, 0}, {old, 0}};
+  utimensat(AT_FDCWD, (dir / ("spool/foo/D/" + name)).c_str(), t, 0);
+  EXPECT_EQ(Run("<A-m>t<F11><End><A-d><F11>y<F11><A-c><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(Row(0, 9).substr(1, 64),
+            "  D. File:  " + name + "     3h01m  2048 bytes  named by no job  ");
+  EXPECT_TRUE(Shot(1, "Delete Spool File?"));
+  EXPECT_TRUE(Shot(1, name + ", 2048 bytes"));
+  EXPECT_FALSE(Shot(2, "D. File:"));
+  EXPECT_TRUE(Shot(2, "R /etc/motd"));
+  EXPECT_EQ(Files("spool/foo/D"), std::vector<std::string>{});
 }
 
 // The job window belongs to the session: a login as another user closes it.
