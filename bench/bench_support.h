@@ -3,6 +3,7 @@
 // Google Benchmark runs.
 #pragma once
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -88,6 +89,23 @@ inline std::string BodyFilling(const std::string& header, size_t total) {
   body.resize(total - header.size() - 1);
   body.back() = '\n';
   return body;
+}
+
+// The reference of a save: `cp` of the file and an fsync of the copy alone
+// (`sync FILE`), not a sync of the whole disk, whose time varies with what
+// else is waiting to be written. The fastest of `times` runs into a fresh
+// copy each.
+inline double CopyAndSyncSeconds(const std::string& from, const std::string& to, int times) {
+  return Best(
+      times, [&] { Shell("rm -f " + to + " && sync"); },
+      [&] { Shell("cp " + from + " " + to + " && sync " + to); });
+}
+
+// The cores this run may use, printed beside each figure.
+inline unsigned CoresHere() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? unsigned(CPU_COUNT(&set)) : 1u;
 }
 
 inline const char* Verdict(bool ok) {

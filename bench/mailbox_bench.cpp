@@ -3,8 +3,10 @@
 //   ReadMailbox (full) against `wc -l` of the same file     target <= 6x
 //   append read of new mail: cost of the new mail only
 //   index memory beyond the index texts (peak RSS growth)   target <= 160 B/message
-//   SaveMailbox, a tenth deleted and a tenth read, against
-//   `cp` + `sync` of the same file                          target <= 2.5x
+//   SaveMailbox with nothing changed, against `cp` + fsync of the copy
+//                                                           target <= 1.2x
+//   SaveMailbox, a tenth deleted and a tenth read, against the same
+//                                                           target <= 1.5x
 // The generated file is kept in KV_BENCH_DIR (default /tmp/kv-bench-mailbox)
 // for later runs.
 #include <sys/stat.h>
@@ -101,26 +103,41 @@ int main() {
               Verdict(perNewMessage <= 3 * perOldMessage + 1e-6));
   Shell("cp " + source + " " + mbox);
 
-  // Save against cp + sync.
+  // Save against cp + fsync of the copy: nothing changed (every message
+  // goes back), and a tenth deleted and a tenth read.
   const std::string copy = dir + "/copy";
-  double cp = Best(
-      2, [&] { Shell("rm -f " + copy + " && sync"); },
-      [&] { Shell("cp " + mbox + " " + copy + " && sync"); });
+  double cp = CopyAndSyncSeconds(mbox, copy, 3);
   Shell("rm -f " + copy);
-  double save = Best(
-      2,
-      [&] {
-        Shell("cp " + source + " " + mbox + " && rm -f " + dir + "/mail/bench.bak " + dir +
-              "/mail/bench.2nd " + dir + "/u/BENCH/MSGFILE.ML " + dir +
-              "/u/bench/MSGFILE.ML && sync");
-        ReadMailbox(false);
-        MarkForSave();
-      },
-      [] {
-        if (!SaveMailbox()) std::fprintf(stderr, "save failed\n");
-      });
-  std::printf("SaveMailbox %.3f s, cp + sync %.3f s: ratio %.2f (target 2.5): %s\n", save, cp,
-              save / cp, Verdict(save / cp <= 2.5));
+  auto timeSave = [&](bool marks) {
+    return Best(
+        3,
+        [&] {
+          Shell("cp " + source + " " + mbox + " && rm -f " + dir + "/mail/bench.bak " + dir +
+                "/mail/bench.2nd " + dir + "/u/BENCH/MSGFILE.ML " + dir +
+                "/u/bench/MSGFILE.ML && sync");
+          ReadMailbox(false);
+          if (marks) MarkForSave();
+        },
+        [] {
+          if (!SaveMailbox()) std::fprintf(stderr, "save failed\n");
+        });
+  };
+  SetSaveWalkAllLines(true);
+  double walked = timeSave(false);
+  SetSaveWalkAllLines(false);
+  double unchanged = timeSave(false);
+  std::printf(
+      "SaveMailbox, nothing changed, every line walked (as before the block copy): %.3f s\n",
+      walked);
+  std::printf(
+      "SaveMailbox, nothing changed, %.3f s; cp + fsync of the copy %.3f s: ratio %.2f (target "
+      "1.2, %u cores): %s\n",
+      unchanged, cp, unchanged / cp, CoresHere(), Verdict(unchanged / cp <= 1.2));
+  double save = timeSave(true);
+  std::printf(
+      "SaveMailbox, a tenth deleted and a tenth read, %.3f s; cp + fsync %.3f s: ratio %.2f "
+      "(target 1.5, %u cores): %s\n",
+      save, cp, save / cp, CoresHere(), Verdict(save / cp <= 1.5));
   std::printf("new mailbox %.1f MB, read file %.1f MB\n", FileSize(mbox) / 1e6,
               FileSize(dir + "/u/bench/MSGFILE.ML") / 1e6);
   Shell("rm -f " + dir + "/mail/bench* " + extra);

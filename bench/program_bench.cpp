@@ -4,7 +4,9 @@
 // SaveMailbox, each against a reference tool on the same file measured in
 // the same run:
 //   open in the program against `wc -l`                         target <= 4x
-//   Quit (Update) in the program against `cp` + `sync`          target <= 2.5x
+//   Quit (Update) in the program, nothing changed, against `cp` + fsync of
+//   the copy                                                    target <= 1.2x
+//   the same with a tenth deleted and a tenth read              target <= 1.5x
 // The mailbox is the mailbox bench's generated file (200 000 messages,
 // about 1 GB; KV_BENCH_MESSAGES changes the count, KV_BENCH_DIR the place).
 //
@@ -102,10 +104,7 @@ int main() {
   for (int i = 0; i < 3; ++i)
     wc = std::min(wc, Seconds([&] { Shell("wc -l " + mbox + " > /dev/null"); }));
   const std::string copy = dir + "/copy";
-  for (int i = 0; i < 2; ++i) {
-    Shell("rm -f " + copy + " && sync");
-    cp = std::min(cp, Seconds([&] { Shell("cp " + mbox + " " + copy + " && sync"); }));
-  }
+  cp = CopyAndSyncSeconds(mbox, copy, 3);
   Shell("rm -f " + copy);
 
   // Opening: the program from its start to the list, the progress box
@@ -131,19 +130,28 @@ int main() {
   std::printf("open in the program against wc -l: ratio %.2f (target 4): %s\n", open / wc,
               Verdict(open / wc <= 4));
 
-  // Saving: a tenth deleted and a tenth read at the list, then File > Quit
-  // (Update); the time from the keys to the end of the program.
-  double save = 1e30;
-  for (int i = 0; i < 2; ++i) {
-    Shell(fresh);
-    Clock::time_point marked;
-    ProgramRun r = RunProgram("<F9><F10>q", [&] {
-      MarkForSave();
-      marked = Clock::now();
-    });
-    (void)r;
-    save = std::min(save, Since(marked));
-  }
+  // Saving: File > Quit (Update) with nothing changed (every message written
+  // back), and with a tenth deleted and a tenth read at the list; the time
+  // from the keys to the end of the program.
+  auto programSave = [&](bool marks) {
+    double best = 1e30;
+    for (int i = 0; i < 3; ++i) {
+      Shell(fresh);
+      Clock::time_point marked;
+      RunProgram("<F9><F10>q", [&] {
+        if (marks) MarkForSave();
+        marked = Clock::now();
+      });
+      best = std::min(best, Since(marked));
+    }
+    return best;
+  };
+  double unchanged = programSave(false);
+  std::printf(
+      "Quit (Update), nothing changed, %.3f s; cp + fsync of the copy %.3f s: ratio %.2f (target "
+      "1.2, %u cores): %s\n",
+      unchanged, cp, unchanged / cp, CoresHere(), Verdict(unchanged / cp <= 1.2));
+  double save = programSave(true);
   // The bare save of the same marks.
   double bareSave = 1e30;
   SetNoticeSink([](const std::string&, const std::string&) {});
@@ -160,10 +168,10 @@ int main() {
                         }));
   }
   SetNoticeSink(nullptr);
-  std::printf("program Quit (Update) %.3f s, bare SaveMailbox %.3f s, cp + sync %.3f s\n", save,
-              bareSave, cp);
-  std::printf("Quit (Update) in the program against cp + sync: ratio %.2f (target 2.5): %s\n",
-              save / cp, Verdict(save / cp <= 2.5));
+  std::printf(
+      "Quit (Update), a tenth deleted and a tenth read, %.3f s (bare SaveMailbox %.3f s); cp + "
+      "fsync %.3f s: ratio %.2f (target 1.5, %u cores): %s\n",
+      save, bareSave, cp, save / cp, CoresHere(), Verdict(save / cp <= 1.5));
   std::printf("new mailbox %.1f MB, read file %.1f MB\n", FileSize(mbox) / 1e6,
               FileSize(root + "/users/bench/MSGFILE.ML") / 1e6);
   Shell("rm -rf " + root);

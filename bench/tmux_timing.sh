@@ -3,8 +3,9 @@
 # benchmarks' generator (200 000 messages, about 1 GB), from the start of
 # the mailer to the list on the screen, and File > Quit (Update) (the whole
 # mailbox rewritten, its old file kept as the backup) to the end of the
-# program, beside `wc -l` and `cp` + `sync` of the same file. Not part of
-# make bench: it needs a terminal multiplexer and takes about a minute.
+# program, beside `wc -l` and `cp` + an fsync of the copy (`sync FILE`) of
+# the same file. Not part of make bench: it needs a terminal multiplexer
+# and takes about a minute.
 #   bench/tmux_timing.sh MAILER MAILBOX
 # MAILER is build-bench/mailer (a release build), MAILBOX the generated file
 # (KV_BENCH_DIR/generated-200000 once program_bench or mailbox_bench ran).
@@ -29,7 +30,8 @@ count=$(grep -c $'^\x01\x01\x01' "$root/inst/mail/bench" || true)
 now() { date +%s.%N; }
 elapsed() { echo "$2 - $1" | bc; }
 wc_start=$(now); wc -l "$root/inst/mail/bench" > /dev/null; wc_end=$(now)
-cp_start=$(now); cp "$root/inst/mail/bench" "$root/copy" && sync; cp_end=$(now)
+sync
+cp_start=$(now); cp "$root/inst/mail/bench" "$root/copy" && sync "$root/copy"; cp_end=$(now)
 rm -f "$root/copy"; sync
 
 start=$(now)
@@ -46,4 +48,4 @@ until [ -s "$root/exit" ]; do sleep 0.01; done
 ended=$(now)
 echo "messages: $count, $(stat -c %s "$root/inst/mail/bench.bak") bytes"
 echo "open in tmux: $(elapsed "$start" "$listed") s; wc -l: $(elapsed "$wc_start" "$wc_end") s"
-echo "Quit (Update) in tmux: $(elapsed "$saving" "$ended") s; cp + sync: $(elapsed "$cp_start" "$cp_end") s"
+echo "Quit (Update) in tmux: $(elapsed "$saving" "$ended") s; cp + fsync of the copy: $(elapsed "$cp_start" "$cp_end") s"

@@ -150,3 +150,6 @@ void SetSaveBackupByCopy(bool copy);
 // defaults.
 void SetSaveWriteBlock(size_t bytes);
 void SetSaveLockWaitMs(int ms);
+// Test seam: every line walked, no message copied as one stretch (the two
+// must give the same files).
+void SetSaveWalkAllLines(bool walk);

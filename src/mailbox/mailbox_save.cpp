@@ -1,5 +1,10 @@
 // The mailbox save: rewrites the open mailbox from the message index.
 //
+// A message that holds no Ctrl-A byte cannot hold a separator line, so it
+// goes to its target as one stretch of the old file (runs of unchanged
+// messages join into one, copied by the kernel); only the rest is walked
+// line by line. Both ways write the same bytes.
+//
 // The promise: a save may duplicate mail, it never loses any. At every
 // moment, a kill -9 included, every message of the old mailbox is in the
 // mailbox or in its ".bak"; a message written to the read file or the
@@ -24,15 +29,22 @@
 //     message where the index has it); otherwise nothing is written.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "config/session.h"
 #include "config/settings.h"
+#include "mailbox/ctrl_a_runs.h"
 #include "mailbox/line_scanner.h"
 #include "mailbox/mailbox.h"
 #include "mailbox/mailbox_file.h"
@@ -48,7 +60,18 @@ namespace {
 
 constexpr const char* kSeparatorLine = "\x01\x01\x01\r\n";
 constexpr size_t kSeparatorLineLength = 5;
+constexpr const char* kLfSeparatorLine = "\x01\x01\x01\n";
+constexpr size_t kLfSeparatorLineLength = 4;
+// The progress box is advanced at most this many times in one save.
+constexpr uint64_t kProgressSteps = 1000;
 constexpr size_t kWriteBlock = 1 << 20;
+// Stretches at least this long go by the kernel's copy; shorter ones from
+// the window of the old mailbox.
+constexpr uint64_t kKernelCopy = 1 << 20;
+constexpr size_t kWindowSize = 8 << 20;
+constexpr uint64_t kReadAheadFrom = 4 * uint64_t{kWindowSize};
+constexpr size_t kArenaSize = 256 << 10;
+constexpr size_t kMaxPieces = 512;
 constexpr int kSaveLockWaitMs = 10000;
 size_t gWriteBlock = kWriteBlock;
 int gLockWaitMs = kSaveLockWaitMs;
@@ -62,10 +85,55 @@ constexpr int kMaxTailRounds = 100;
 std::function<void()> gBeforeReplaceHook;
 std::function<void()> gBeforeRenameHook;
 bool gBackupByCopy = false;
+bool gWalkAllLines = false;
 
 const char* kLeftAsItWas = "The mailbox was left as it was.";
 
+struct SaveTarget;
+
+// The old mailbox as the blocks of the save read it: a large window of its
+// bytes that the targets write from directly. Moving the window on first
+// writes out what the targets still hold of it. In a large file the next
+// window is read on a thread of its own while this one is written.
+struct WindowRead {
+  std::vector<char> buf;
+  uint64_t start = 0;
+  size_t size = 0;
+  bool readError = false;
+  int readErrno = 0;
+  bool ended = false;
+
+  void Load(int fd, uint64_t offset, uint64_t limit);
+};
+
+struct SourceWindow {
+  int fd = -1;
+  uint64_t limit = 0;  // nothing at or past this is read
+  WindowRead now, ahead;
+  std::thread reader;  // filling `ahead`, when running
+  std::vector<SaveTarget*> users;
+  bool readError = false;
+  int readErrno = 0;
+  bool ended = false;  // the file ended before the limit (it shrank)
+
+  ~SourceWindow() {
+    if (reader.joinable()) reader.join();
+  }
+  // Points p at the bytes from `offset` on; how many of the `length` asked
+  // for lie there (0: the read failed or the file ended).
+  size_t Bytes(uint64_t offset, uint64_t length, const char*& p);
+  void ReadAhead();
+};
+
 // One file the save writes: the new mailbox, the read file or the second file.
+//
+// What goes to it is kept in order as a gather list of pieces: copies of
+// line pieces (in a fixed arena, so the pointers stay good) and stretches of
+// the source window, written with one writev once they add up to a write
+// block. A stretch of the old mailbox that goes over as it is first waits
+// as a range (so that the stretches of neighbouring messages join up); a
+// long one is copied by the kernel (copy_file_range), a short one joins the
+// gather list from the window.
 struct SaveTarget {
   std::string path;
   MailLock lock;
@@ -73,41 +141,190 @@ struct SaveTarget {
   FileReplacement* replacement = nullptr;  // the new mailbox
   uint64_t startLength = 0;                // cut back to this on failure
   std::string cutPadding;  // the DOS end-of-file padding cut off, put back on failure
-  std::string buf;
   bool opened = false;
   bool unavailable = false;  // could not be opened or locked: use the mailbox
   bool failed = false;
   bool wroteAny = false;
   int error = 0;
 
+  SourceWindow* window = nullptr;
+  std::vector<iovec> gather;
+  size_t gatherBytes = 0;
+  std::unique_ptr<char[]> arena;
+  size_t arenaUsed = 0;
+  uint64_t copyFrom = 0, copyLength = 0;  // the stretch waiting to be copied
+
+  // Nothing written to the file and nothing waiting.
+  bool NothingYet() const {
+    return startLength == 0 && !wroteAny && gather.empty() && copyLength == 0;
+  }
   void Put(const char* data, size_t n) {
-    if (failed) return;
-    buf.append(data, n);
-    if (buf.size() >= gWriteBlock) Flush();
+    if (failed || n == 0) return;
+    EndCopy();
+    if (n > kArenaSize) {
+      FlushGather();
+      if (!failed && !DosWriteAll(Fd(), data, n)) Fail();
+      if (!failed) wroteAny = true;
+      return;
+    }
+    if (!arena) arena.reset(new char[kArenaSize]);
+    if (arenaUsed + n > kArenaSize) FlushGather();
+    char* at = arena.get() + arenaUsed;
+    std::memcpy(at, data, n);
+    arenaUsed += n;
+    AddPiece(at, n);
+  }
+  // The bytes [offset, offset + n) of the old mailbox, as they are.
+  void Copy(uint64_t offset, uint64_t n) {
+    if (failed || n == 0) return;
+    if (copyLength > 0 && copyFrom + copyLength == offset) {
+      copyLength += n;
+      return;
+    }
+    EndCopy();
+    copyFrom = offset;
+    copyLength = n;
   }
   bool Flush() {
-    if (failed) return false;
-    if (buf.empty()) return true;
-    if (!DosWriteAll(Fd(), buf.data(), buf.size())) {
-      failed = true;
-      error = errno;
-      return false;
-    }
-    wroteAny = true;
-    buf.clear();
-    return true;
+    EndCopy();
+    FlushGather();
+    return !failed;
   }
   bool Sync() {
     if (!Flush()) return false;
     if (!DosSync(Fd())) {
-      failed = true;
-      error = errno;
+      Fail();
       return false;
     }
     return true;
   }
   int Fd() const { return replacement ? replacement->fd.fd : fd.fd; }
+
+  void Fail() {
+    failed = true;
+    error = errno;
+  }
+  void AddPiece(const char* p, size_t n) {
+    if (!gather.empty() &&
+        static_cast<const char*>(gather.back().iov_base) + gather.back().iov_len == p)
+      gather.back().iov_len += n;
+    else
+      gather.push_back({const_cast<char*>(p), n});
+    gatherBytes += n;
+    if (gatherBytes >= gWriteBlock || gather.size() >= kMaxPieces) FlushGather();
+  }
+  void FlushGather() {
+    if (gather.empty()) return;
+    if (!failed && !DosWriteAllV(Fd(), gather.data(), static_cast<int>(gather.size()))) Fail();
+    if (!failed) wroteAny = true;
+    gather.clear();
+    gatherBytes = 0;
+    arenaUsed = 0;
+  }
+  // Sends the waiting stretch on its way.
+  void EndCopy() {
+    if (copyLength == 0) return;
+    uint64_t offset = copyFrom, left = copyLength;
+    copyLength = 0;
+    if (failed) return;
+    if (left >= kKernelCopy) {
+      FlushGather();
+      if (failed) return;
+      // A small write block (tests) makes many writes here as elsewhere.
+      const uint64_t chunk = gWriteBlock >= kWriteBlock ? left : gWriteBlock;
+      while (left > 0) {
+        uint64_t n = std::min(left, chunk), done = 0;
+        if (!DosCopyRange(window->fd, offset, Fd(), n, &done)) {
+          // The rest goes through the window, which tells a read error
+          // from a write error; the file having ended is a mismatch.
+          offset += done;
+          left -= done;
+          if (errno == ENODATA) {
+            window->ended = true;
+            return;
+          }
+          break;
+        }
+        wroteAny = true;
+        offset += n;
+        left -= n;
+      }
+    }
+    while (left > 0 && !failed) {
+      const char* p = nullptr;
+      size_t n = window->Bytes(offset, left, p);
+      if (n == 0) return;
+      // A small write block (tests) writes a line at a time, as the walk
+      // of the lines does.
+      if (gWriteBlock < kWriteBlock) {
+        const void* nl = std::memchr(p, '\n', n);
+        if (nl) n = static_cast<size_t>(static_cast<const char*>(nl) - p) + 1;
+      }
+      AddPiece(p, n);
+      offset += n;
+      left -= n;
+    }
+  }
 };
+
+void WindowRead::Load(int fd, uint64_t offset, uint64_t limit) {
+  if (buf.empty()) buf.resize(kWindowSize);
+  start = offset;
+  size = 0;
+  readError = ended = false;
+  const size_t want =
+      offset < limit ? static_cast<size_t>(std::min<uint64_t>(buf.size(), limit - offset)) : 0;
+  if (want == 0) ended = true;
+  while (size < want) {
+    ssize_t got = DosPread(fd, buf.data() + size, want - size, static_cast<off_t>(offset + size));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      readError = true;
+      readErrno = errno;
+      break;
+    }
+    if (got == 0) {
+      ended = true;
+      break;
+    }
+    size += static_cast<size_t>(got);
+  }
+}
+
+void SourceWindow::ReadAhead() {
+  const uint64_t next = now.start + now.size;
+  // Only in a file of many windows; a small one (and every test of the read
+  // fault switch) is read on this thread alone.
+  if (limit < kReadAheadFrom || next >= limit || now.size < kWindowSize) return;
+  try {
+    reader = std::thread([this, next] { ahead.Load(fd, next, limit); });
+  } catch (const std::system_error&) {
+  }
+}
+
+size_t SourceWindow::Bytes(uint64_t offset, uint64_t length, const char*& p) {
+  if (offset < now.start || offset >= now.start + now.size) {
+    for (SaveTarget* t : users) t->FlushGather();
+    bool took = false;
+    if (reader.joinable()) {
+      reader.join();
+      if (ahead.start == offset && !ahead.readError && !ahead.ended) {
+        std::swap(now, ahead);
+        took = true;
+      }
+    }
+    if (!took) now.Load(fd, offset, limit);
+    if (now.readError) {
+      readError = true;
+      readErrno = now.readErrno;
+    }
+    if (now.ended) ended = true;
+    if (now.size == 0) return 0;
+    ReadAhead();
+  }
+  p = now.buf.data() + (offset - now.start);
+  return static_cast<size_t>(std::min<uint64_t>(length, now.start + now.size - offset));
+}
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::string ha = HostPath(a), hb = HostPath(b);
@@ -227,13 +444,21 @@ struct SaveWalk {
   // Writes the chunk's separator line. The reader takes a file for a mailbox
   // only when it begins with a plain separator: a line that only begins with
   // Ctrl-A and would come first in its file goes after one.
-  void PutSeparator(SaveTarget& t) {
-    if (!plainSeparator && t.startLength == 0 && !t.wroteAny && t.buf.empty())
-      t.Put(kSeparatorLine, kSeparatorLineLength);
-    t.Put(separator.data(), separator.size());
+  // `asInFile`: the file holds the very bytes of the line at `position`, so
+  // they join the copy of the stretch around them.
+  void PutSeparator(SaveTarget& t, bool asInFile = false, uint64_t position = 0) {
+    if (!plainSeparator && t.NothingYet()) t.Put(kSeparatorLine, kSeparatorLineLength);
+    if (asInFile)
+      t.Copy(position, separator.size());
+    else
+      t.Put(separator.data(), separator.size());
   }
 
-  void StartChunk(uint64_t chunkStart, uint64_t position, const LinePiece* piece = nullptr) {
+  uint64_t progressStep = 1;
+  uint64_t nextProgress = 0;
+
+  void StartChunk(uint64_t chunkStart, uint64_t position, const LinePiece* piece = nullptr,
+                  bool asInFile = false) {
     inChunk = true;
     pendingBlank.clear();
     gapStarted = false;
@@ -248,10 +473,13 @@ struct SaveWalk {
       if (rec->offset == chunkStart) {
         gap = false;
         dest = TargetFor(rec->status);
-        if (dest) PutSeparator(*dest);
-        char text[64];
-        std::snprintf(text, sizeof text, "Processing Message #%u", next);
-        ProgressBox(Centred(text).c_str(), 0, position);
+        if (dest) PutSeparator(*dest, asInFile, position);
+        if (position >= nextProgress) {
+          char text[64];
+          std::snprintf(text, sizeof text, "Processing Message #%u", next);
+          ProgressBox(Centred(text).c_str(), 0, position);
+          nextProgress = position + progressStep;
+        }
         ++next;
         return;
       }
@@ -302,6 +530,70 @@ struct SaveWalk {
       readError = true;
       readErrno = scan.readErrno;
     }
+  }
+
+  // The same walk over [0, to), taking every message that holds no Ctrl-A
+  // byte as one stretch: from its separator line to the next run of Ctrl-A
+  // that starts a line (a separator line, the one place where its chunk
+  // ends) or to the end. Gives the bytes the line walk gives; the lines are
+  // walked only where a message holds a Ctrl-A byte elsewhere, where a
+  // separator line is not one of the two plain forms, and in the chunks the
+  // index does not know.
+  void WalkBlocks(int fd, uint64_t to, const std::vector<CtrlARun>& runs) {
+    size_t r = 0;
+    uint64_t pos = 0;  // always the start of a piece
+    LineScanner scan;
+    while (pos < to && !mismatch) {
+      while (r < runs.size() && runs[r].offset < pos) ++r;
+      const CtrlARun* run = r < runs.size() && runs[r].offset == pos ? &runs[r] : nullptr;
+      if (run && run->form != CtrlARun::kOther) {
+        const bool crLf = run->form == CtrlARun::kSeparatorCrLf;
+        const LinePiece line{crLf ? kSeparatorLine : kLfSeparatorLine,
+                             crLf ? kSeparatorLineLength : kLfSeparatorLineLength, pos};
+        StartChunk(pos + line.len, pos, &line, crLf);
+        pos += line.len;
+        const CtrlARun* following = r + 1 < runs.size() ? &runs[r + 1] : nullptr;
+        if (!gap && !mismatch && (!following || following->offset >= to || following->lineStart)) {
+          const uint64_t end = following && following->offset < to ? following->offset : to;
+          if (dest) dest->Copy(pos, end - pos);
+          pos = end;
+          continue;
+        }
+      }
+      // The lines, up to the next separator line the blocks can take on.
+      scan.Start(fd, pos, to);
+      LinePiece p;
+      bool resumed = false;
+      while (!mismatch && scan.Next(p)) {
+        if (p.IsSeparator() && p.offset > pos && PlainRunAt(runs, p.offset)) {
+          pos = p.offset;
+          resumed = true;
+          break;
+        }
+        Piece(p);
+      }
+      if (scan.readError) {
+        readError = true;
+        readErrno = scan.readErrno;
+        return;
+      }
+      if (!resumed) pos = to;
+    }
+  }
+
+  // What the window met while the targets wrote from it.
+  void NoteWindow(const SourceWindow& window) {
+    if (window.readError && !readError) {
+      readError = true;
+      readErrno = window.readErrno;
+    }
+    if (window.ended) mismatch = true;
+  }
+
+  static bool PlainRunAt(const std::vector<CtrlARun>& runs, uint64_t offset) {
+    auto it = std::lower_bound(runs.begin(), runs.end(), offset,
+                               [](const CtrlARun& run, uint64_t at) { return run.offset < at; });
+    return it != runs.end() && it->offset == offset && it->form != CtrlARun::kOther;
   }
 };
 
@@ -386,6 +678,10 @@ void SetSaveBackupByCopy(bool copy) {
   gBackupByCopy = copy;
 }
 
+void SetSaveWalkAllLines(bool walk) {
+  gWalkAllLines = walk;
+}
+
 void SetSaveWriteBlock(size_t bytes) {
   gWriteBlock = bytes ? bytes : kWriteBlock;
 }
@@ -464,7 +760,25 @@ bool SaveMailbox() {
   walk.mailbox = &mailbox;
   walk.readFile = &readFile;
   walk.second = &second;
-  walk.Walk(old.fd, 0, length);
+  walk.progressStep = std::max<uint64_t>(1, length / kProgressSteps);
+  // The messages without a Ctrl-A byte inside go as whole stretches, the
+  // rest line by line; where the Ctrl-A bytes cannot be found, every line.
+  SourceWindow window;
+  window.fd = old.fd;
+  window.limit = length;
+  window.users = {&mailbox, &readFile, &second};
+  for (SaveTarget* t : window.users) t->window = &window;
+  std::vector<CtrlARun> runs;
+  if (!gWalkAllLines && FindCtrlARuns(old.fd, length, runs))
+    walk.WalkBlocks(old.fd, length, runs);
+  else
+    walk.Walk(old.fd, 0, length);
+  std::vector<CtrlARun>().swap(runs);
+  // Everything the walk made is written before the old file gets its second
+  // name: from then on until the rename only the mail that came in meanwhile
+  // is written.
+  for (SaveTarget* t : window.users) t->Flush();
+  walk.NoteWindow(window);
   if (walk.readError) {
     AbandonSave(mailbox, readFile, second, "", ReadFailureText(mboxPath, walk.readErrno));
     return false;
@@ -475,9 +789,12 @@ bool SaveMailbox() {
     return false;
   }
   // The read and second files are complete and on disk before the mailbox
-  // lets go of their messages.
+  // lets go of their messages; the new mailbox is synced now too, so that
+  // the long sync of a large one is not made while the old file has two
+  // names (the replacement syncs it again, with the late mail).
   for (SaveTarget* t : {&readFile, &second})
     if (t->fd.fd >= 0 && !t->unavailable) t->Sync();
+  mailbox.Sync();
   if (AnyFailed(mailbox, readFile, second)) {
     AbandonSave(mailbox, readFile, second, "", WriteFailureText(mailbox, readFile, second));
     return false;
@@ -511,9 +828,16 @@ bool SaveMailbox() {
   for (SaveTarget* t : {&readFile, &second})
     if (t->fd.fd >= 0 && !t->unavailable) t->Sync();
   mailbox.Flush();  // the replacement syncs it
+  walk.NoteWindow(window);
   if (walk.readError) {
     DropBackupLink(names.backup, st);
     AbandonSave(mailbox, readFile, second, "", ReadFailureText(mboxPath, walk.readErrno));
+    return false;
+  }
+  if (walk.mismatch) {
+    DropBackupLink(names.backup, st);
+    AbandonSave(mailbox, readFile, second, "",
+                "The mailbox does not match its index:\n" + mboxPath);
     return false;
   }
   if (AnyFailed(mailbox, readFile, second)) {

@@ -33,7 +33,9 @@
 //   files are shared through a group, never with every local account.
 #pragma once
 #include <sys/types.h>
+#include <sys/uio.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -106,6 +108,17 @@ struct FdHolder {
 
 // Writes all bytes (retrying short writes); false + errno on failure.
 bool DosWriteAll(int fd, const void* data, size_t size);
+// The same for the pieces of a gather list, in one writev where it can (one
+// write of the fault switch); false + errno on failure.
+bool DosWriteAllV(int fd, const struct iovec* pieces, int count);
+// Copies `size` bytes of `from`, starting at fromOffset, to `to` at its file
+// position (its end, for a file opened to append): in the kernel where the
+// file systems allow it (copy_file_range, no copy through this process),
+// else through a buffer. One write of the fault switch and one read of the
+// read fault switch. False + errno on failure, with *copied (when given) the
+// bytes that did reach `to`; errno ENODATA when `from` ends before `size`
+// bytes.
+bool DosCopyRange(int from, uint64_t fromOffset, int to, uint64_t size, uint64_t* copied = nullptr);
 // fsync that honours the fault switch.
 bool DosSync(int fd);
 

@@ -1,12 +1,16 @@
 // The write fault switch: tests arm it to make the Nth write fail, the disk
 // run full, or the process stop dead, so that the error paths of every
 // writer are exercised rather than hoped for.
+#include <limits.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/dos_file.h"
 
@@ -107,6 +111,101 @@ bool DosWriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
+bool DosWriteAllV(int fd, const struct iovec* pieces, int count) {
+  if (!PassWriteFaultFor(fd)) return false;
+  // Short writes leave a part of a piece: the rest goes piece by piece.
+  std::vector<iovec> rest(pieces, pieces + count);
+  size_t first = 0;
+  while (first < rest.size()) {
+    ssize_t n = writev(fd, rest.data() + first,
+                       static_cast<int>(std::min<size_t>(rest.size() - first, IOV_MAX)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    size_t done = static_cast<size_t>(n);
+    while (first < rest.size() && done >= rest[first].iov_len) done -= rest[first++].iov_len;
+    if (first < rest.size()) {
+      rest[first].iov_base = static_cast<char*>(rest[first].iov_base) + done;
+      rest[first].iov_len -= done;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+// Whether the armed read fault fails this read (counting it).
+bool ReadFaultFails() {
+  if (armedReadFault.failAtRead > 0 && ++readsSinceArmed >= armedReadFault.failAtRead) {
+    readFaultFired = true;
+    errno = armedReadFault.error;
+    return true;
+  }
+  return false;
+}
+
+// The copy through a buffer, where the kernel cannot copy between the two;
+// adds what reached `to` to *copied.
+bool CopyThroughBuffer(int from, uint64_t offset, int to, uint64_t size, uint64_t& copied) {
+  constexpr size_t kBlock = size_t{1} << 20;
+  std::vector<char> block(static_cast<size_t>(std::min<uint64_t>(size, kBlock)));
+  while (size > 0) {
+    size_t want = static_cast<size_t>(std::min<uint64_t>(size, block.size()));
+    ssize_t got = pread(from, block.data(), want, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) {
+      errno = ENODATA;
+      return false;
+    }
+    const char* p = block.data();
+    for (size_t left = static_cast<size_t>(got); left > 0;) {
+      ssize_t n = write(to, p, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      p += n;
+      left -= static_cast<size_t>(n);
+      copied += static_cast<uint64_t>(n);
+    }
+    offset += static_cast<uint64_t>(got);
+    size -= static_cast<uint64_t>(got);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DosCopyRange(int from, uint64_t fromOffset, int to, uint64_t size, uint64_t* copied) {
+  uint64_t done = 0;
+  if (copied) *copied = 0;
+  if (!PassWriteFaultFor(to) || ReadFaultFails()) return false;
+  loff_t offset = static_cast<loff_t>(fromOffset);
+  bool ok = true;
+  while (done < size) {
+    ssize_t n = copy_file_range(from, &offset, to, nullptr, static_cast<size_t>(size - done), 0);
+    if (n > 0) {
+      done += static_cast<uint64_t>(n);
+      continue;
+    }
+    if (n == 0) {
+      errno = ENODATA;
+      ok = false;
+      break;
+    }
+    if (errno == EINTR) continue;
+    // Another file system, a file opened to append, a kernel without it.
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+        errno == EBADF)
+      ok = CopyThroughBuffer(from, fromOffset + done, to, size - done, done);
+    else
+      ok = false;
+    break;
+  }
+  if (copied) *copied = done;
+  return ok;
+}
+
 bool DosSync(int fd) {
   if (WriteFaultHasFired() && !OutsideFaultPaths(fd)) {
     errno = armedFault.error;
@@ -131,10 +230,6 @@ bool ReadFaultFired() {
 }
 
 ssize_t DosPread(int fd, void* buf, size_t size, off_t offset) {
-  if (armedReadFault.failAtRead > 0 && ++readsSinceArmed >= armedReadFault.failAtRead) {
-    readFaultFired = true;
-    errno = armedReadFault.error;
-    return -1;
-  }
+  if (ReadFaultFails()) return -1;
   return pread(fd, buf, size, offset);
 }

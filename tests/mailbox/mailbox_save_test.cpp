@@ -257,8 +257,11 @@ TEST_F(SaveTest, ALinkAsTheReadOrSecondFileWritesNothingThroughIt) {
 TEST_F(SaveTest, AnAbandonedSaveLeavesTheMailboxWithOneName) {
   std::string old = Prepare(2);
   Mark(0, kStatusDeleted);
-  SetSaveBeforeReplaceHook([&] { ArmWriteFault({1, ENOSPC, false, true}); });
-  AppendFileBytes(mbox, Msg("Subject: late"));
+  // Mail that comes in once the backup name is made, and the disk is full.
+  SetSaveBeforeReplaceHook([&] {
+    AppendFileBytes(mbox, Msg("Subject: late"));
+    ArmWriteFault({1, ENOSPC, false, true});
+  });
   EXPECT_FALSE(SaveMailbox());
   SetSaveBeforeReplaceHook(nullptr);
   DisarmWriteFault();
