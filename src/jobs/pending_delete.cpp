@@ -115,10 +115,18 @@ LineDecision DecideRequestLine(const BrowserLine& line, DeletionPlan& plan) {
   return LineDecision::Drop;
 }
 
+void ReportBusy(const std::string& system) {
+  ErrorNotice(Centred("The jobs of system " + system +
+                      "\nare being changed in another session.\nNothing was deleted; the list "
+                      "is read again."));
+}
+
 // Carries out a plan on the command file at fileRow: the file, read again
 // now, must still hold the lines listed; then it is written without the
 // dropped lines (deleted when none is left), and the data files go after
-// it, so that the engine never sees a job whose data file is gone.
+// it, so that the engine never sees a job whose data file is gone. All of
+// it under the system's lock, so that no other window changes the file
+// between the reading and the writing; the notices come after.
 void CarryOut(const PendingJobList& list, size_t fileRow, const DeletionPlan& plan) {
   const BrowserLine& fileLine = list.lines[fileRow];
   std::vector<std::string> listed, remaining;
@@ -128,9 +136,19 @@ void CarryOut(const PendingJobList& list, size_t fileRow, const DeletionPlan& pl
     for (size_t d : plan.droppedRows) dropped = dropped || d == row;
     if (!dropped) remaining.push_back(list.lines[row].text);
   }
-  switch (RewriteCommandFile(fileLine.system, fileLine.file, listed, remaining)) {
-    case CommandFileRewrite::Written:
+  CommandFileRewrite result;
+  {
+    SystemJobsLock lock(fileLine.system);
+    if (lock.busy) {
+      ReportBusy(fileLine.system);
+      return;
+    }
+    result = RewriteCommandFile(fileLine.system, fileLine.file, listed, remaining);
+    if (result == CommandFileRewrite::Written)
       for (const std::string& data : plan.dataFiles) DeleteSpoolDataFile(data, fileLine.system);
+  }
+  switch (result) {
+    case CommandFileRewrite::Written:
       break;
     case CommandFileRewrite::Gone:
       break;  // the engine finished the job meanwhile: the list shows it gone
@@ -187,17 +205,24 @@ bool DeleteUnnamedFile(const BrowserLine& line) {
           Centred("Delete Spool File?\n" + line.file + ", " + std::to_string(line.size) + " bytes"),
           false))
     return false;
-  long long size = 0, mtime = 0;
-  if (!DataFileNow(line.system, line.file, size, mtime)) return true;  // gone meanwhile
-  std::unordered_set<std::string> named;
-  if (size != line.size || mtime != line.mtime || !NamedDataFiles(line.system, named) ||
-      named.count(LowerName(line.file))) {
+  bool changed = false;
+  {
+    SystemJobsLock lock(line.system);
+    if (lock.busy) {
+      ReportBusy(line.system);
+      return true;
+    }
+    long long size = 0, mtime = 0;
+    if (!DataFileNow(line.system, line.file, size, mtime)) return true;  // gone meanwhile
+    std::unordered_set<std::string> named;
+    changed = size != line.size || mtime != line.mtime || !NamedDataFiles(line.system, named) ||
+              named.count(LowerName(line.file));
+    if (!changed) DosRemove(DataFileDosPath(line.system, line.file));
+  }
+  if (changed)
     ErrorNotice(Centred("Spool file " + line.file + " of system " + line.system +
                         "\nchanged since it was listed.\nNothing was deleted; the list is "
                         "read again."));
-    return true;
-  }
-  DosRemove(DataFileDosPath(line.system, line.file));
   return true;
 }
 

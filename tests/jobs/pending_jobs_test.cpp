@@ -1,8 +1,13 @@
 // The pending-job browser's logic: the neighbour systems, the listing of the
 // spool tree, deleting a command file or a request line, and the refresh.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "jobs_fixture.h"
 #include "spool/spool.h"
@@ -336,6 +341,74 @@ TEST_F(PendingJobsTest, ADeletionWritesOnlyItsOwnCommandFileAsItIsNow) {
   EXPECT_TRUE(DeleteSelectedEntry(list, Row("C. File:  bobs")));
   EXPECT_TRUE(Exists("spool/foo/C/bobs"));
   EXPECT_EQ(notices.size(), 1u);
+}
+
+// A whole-job deletion asks every question before it touches a file: while
+// any question is open, the command file and every file it names are
+// there. Then the command file goes first, the spool files after it; and
+// when another session changed the command file meanwhile (here during the
+// last question), nothing is deleted, not even a file answered Yes.
+TEST_F(PendingJobsTest, AWholeJobIsAskedAboutFirstAndItsCommandFileGoesFirst) {
+  MailJob();
+  const std::string job = "bar/C/" + SpoolFileName("C.bar0002");
+  const std::string data = "bar/D/" + SpoolFileName("D.mysite0001");
+  const std::string exec = "bar/D/" + SpoolFileName("D.mysite0002");
+  int asked = 0;
+  bool changeAtLast = true;
+  SetQuestionAnswerer([&](const MessageBoxRequest&) {
+    ++asked;
+    EXPECT_TRUE(Exists("spool/" + job) && Exists("spool/" + data) && Exists("spool/" + exec))
+        << "question " << asked;
+    if (asked == 3 && changeAtLast)  // another session drops the second line
+      dir.Write("spool/" + job, "S D.mysite0001 D.bar0001 bob - D.bar0001 0666 bob\n");
+    return BoxAnswer::Yes;
+  });
+  ListPendingJobs(systems, true, list, kNow);
+  EXPECT_TRUE(DeleteSelectedEntry(list, Row("C. File:  ")));
+  EXPECT_EQ(asked, 3);
+  EXPECT_TRUE(Exists("spool/" + data));
+  EXPECT_TRUE(Exists("spool/" + exec));
+  EXPECT_EQ(Spool(job), "S D.mysite0001 D.bar0001 bob - D.bar0001 0666 bob\n");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].body.find("changed since it was listed"), std::string::npos);
+
+  // Listed again and asked again, unchanged: everything goes.
+  MailJob();
+  asked = 0;
+  changeAtLast = false;
+  ListPendingJobs(systems, true, list, kNow);
+  EXPECT_TRUE(DeleteSelectedEntry(list, Row("C. File:  ")));
+  SetQuestionAnswerer(nullptr);
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(Exists("spool/" + job));
+  EXPECT_FALSE(Exists("spool/" + data));
+  EXPECT_FALSE(Exists("spool/" + exec));
+}
+
+// Two windows delete from one command file at the same moment: the other
+// session (here a thread) holds the system's lock while it drops the first
+// line; this deletion of the second line, from the list both read, waits
+// for it, finds the file changed and writes nothing, so the line the other
+// dropped does not come back.
+TEST_F(PendingJobsTest, TwoWindowsDeletingAtOnceTakeTurns) {
+  const std::string first = "R a K:/A bob -   K:/A 666 bob";
+  const std::string second = "R b K:/B bob -   K:/B 666 bob";
+  Job("bar", "job", first + "\n" + second + "\n");
+  ListPendingJobs(systems, true, list, kNow);
+  std::promise<void> locked;
+  std::thread other([&] {
+    FdHolder c(open(Host("spool/bar/C").c_str(), O_RDONLY | O_DIRECTORY));
+    ASSERT_EQ(flock(c.fd, LOCK_EX), 0);
+    locked.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    dir.Write("spool/bar/C/job", second + "\r\n");
+  });
+  locked.get_future().wait();
+  EXPECT_TRUE(DeleteSelectedEntry(list, Row(second)));
+  other.join();
+  EXPECT_EQ(Spool("bar/C/job"), second + "\r\n");
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0].body.find("changed since it was listed"), std::string::npos);
 }
 
 // A send killed before its command file was written leaves its data and
