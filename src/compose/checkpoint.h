@@ -22,8 +22,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "mailbox/outgoing_header.h"
+#include "send/send.h"
 
 // What a checkpoint holds.
 struct CheckpointData {
@@ -59,6 +61,20 @@ CheckpointChoice OfferCheckpoint();
 // The composition is over: its checkpoint slot is free for the next one
 // (called after the send path has removed or kept the checkpoint).
 void ReleaseCheckpointSlot();
+
+// A send of the composition that holds a checkpoint: BeginSentRecord
+// starts the record beside it of who has the message (nothing without a
+// checkpoint), RecordSent (the send's record hook) appends to it, each line
+// synced, EndSentRecord closes it. The record goes with the checkpoint.
+// When a checkpoint with a record is offered, the box names who has the
+// message; Yes takes the elements of To, Cc and Bcc that reached only
+// them out of the header, and the keys of all of them come back through
+// TakeRestoredSentKeys, so that the send gives them no second copy.
+void BeginSentRecord();
+void RecordSent(const SendRecord& record);
+void EndSentRecord();
+// The keys kept by OfferCheckpoint's Yes (taken once; empty when none).
+std::vector<std::string> TakeRestoredSentKeys();
 
 // ---- for the editor ----
 

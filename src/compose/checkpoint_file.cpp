@@ -181,5 +181,9 @@ void RemoveCheckpointFile() {
   // name belongs to some other session.
   std::string path = HeldCheckpointPath();
   if (path.empty()) return;
+  // The record first: a checkpoint left without it is offered whole, never
+  // a record over some later checkpoint (which its identity line forbids
+  // anyway).
+  RemoveSentRecordFile(path);
   if (unlink(path.c_str()) == 0) SyncDirectory(DirectoryOf(path));
 }

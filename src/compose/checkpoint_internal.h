@@ -1,6 +1,7 @@
 // Inside of the checkpoint module, shared by its files.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "compose/checkpoint.h"
 
@@ -23,3 +24,27 @@ std::string HeldCheckpointPath();
 // left by a composition that is no longer running, and reads it; false (no
 // slot held) when there is none.
 bool ClaimAbandonedCheckpoint(CheckpointData& data);
+
+// The record of who has the message beside a checkpoint
+// (checkpoint_record.cpp): the elements resolved and the recipients who got
+// it, as the send told them.
+struct SentRecordData {
+  struct Element {
+    RecipientField field;
+    size_t index;
+    std::string text;
+    size_t recipients;
+  };
+  struct Sent {
+    RecipientField field;
+    size_t index;
+    std::string key, shown;
+  };
+  std::vector<Element> elements;
+  std::vector<Sent> sent;
+};
+std::string SentRecordPath(const std::string& checkpointPath);
+// Reads the record of the checkpoint at checkpointPath; false when there is
+// none, or it belongs to another checkpoint (then data is empty).
+bool ReadSentRecord(const std::string& checkpointPath, SentRecordData& data);
+void RemoveSentRecordFile(const std::string& checkpointPath);

@@ -1,4 +1,6 @@
 // Offering a checkpoint back when its user starts the next composition.
+#include <algorithm>
+
 #include "compose/checkpoint.h"
 #include "compose/checkpoint_internal.h"
 #include "compose/compose.h"
@@ -8,8 +10,12 @@ namespace {
 
 constexpr size_t kPreviewWidth = 40;  // columns of a field shown in the box
 
+constexpr size_t kNamesWidth = 56;  // columns of the names of those who have it
+constexpr size_t kNamesLines = 3;   // lines of them before "and N more"
+
 bool gHaveRestoredText = false;
 std::string gRestoredText;
+std::vector<std::string> gRestoredSentKeys;
 
 std::string Preview(const std::string& text) {
   std::string shown;
@@ -39,6 +45,62 @@ bool RestorableHeader(const OutgoingHeader& header) {
   return true;
 }
 
+std::vector<std::string> Elements(const std::string& list) {
+  std::vector<std::string> items;
+  size_t pos = 0;
+  while (pos <= list.size()) {
+    size_t comma = list.find(',', pos);
+    if (comma == std::string::npos) comma = list.size();
+    if (comma > pos) items.push_back(list.substr(pos, comma - pos));
+    pos = comma + 1;
+  }
+  return items;
+}
+
+// Takes out of a list the elements whose every recipient has the message
+// (the element counted as the send resolved it, in the same place of the
+// same list).
+std::string WithoutThoseWhoHaveIt(const std::string& list, RecipientField field,
+                                  const SentRecordData& record) {
+  const std::vector<std::string> elements = Elements(list);
+  std::string kept;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    bool served = false;
+    for (const SentRecordData::Element& e : record.elements) {
+      if (e.field != field || e.index != i || e.text != elements[i] || e.recipients == 0) continue;
+      size_t have = 0;
+      for (const SentRecordData::Sent& s : record.sent) have += s.field == field && s.index == i;
+      served = have >= e.recipients;
+    }
+    if (served) continue;
+    if (!kept.empty()) kept += ',';
+    kept += elements[i];
+  }
+  return kept;
+}
+
+// The names of those who have it, for the box: in lines of kNamesWidth, at
+// most kNamesLines of them.
+std::string NamesOfThoseWhoHaveIt(const SentRecordData& record) {
+  std::vector<std::string> names;
+  for (const SentRecordData::Sent& s : record.sent)
+    if (std::find(names.begin(), names.end(), s.shown) == names.end()) names.push_back(s.shown);
+  std::string text, line;
+  size_t lines = 0, shown = 0;
+  for (const std::string& name : names) {
+    if (!line.empty() && line.size() + 2 + name.size() > kNamesWidth) {
+      if (++lines == kNamesLines) break;
+      text += "  " + line + ",\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : ", ") + Preview(name);
+    ++shown;
+  }
+  text += "  " + line;
+  if (shown < names.size()) text += " and " + std::to_string(names.size() - shown) + " more";
+  return text + "\n";
+}
+
 size_t LineCount(const std::string& text) {
   size_t n = 0;
   for (char c : text) n += c == '\n';
@@ -58,9 +120,15 @@ CheckpointChoice OfferCheckpoint() {
     return CheckpointChoice::None;
   }
   const bool restorable = RestorableHeader(saved.header);
+  // A send of it that was cut short: who has it already.
+  SentRecordData record;
+  ReadSentRecord(HeldCheckpointPath(), record);
   MessageBoxRequest box;
   box.title = " Unfinished Message";
   box.body = "A message you were writing was not sent or dropped.\n\n";
+  if (!record.sent.empty())
+    box.body += "Already sent to:\n" + NamesOfThoseWhoHaveIt(record) +
+                (restorable ? "Yes brings it back for the others only.\n\n" : "\n");
   if (restorable)
     box.body += "To:      " + Preview(saved.header.to) +
                 "\nSubject: " + Preview(saved.header.subject) + "\n";
@@ -75,9 +143,21 @@ CheckpointChoice OfferCheckpoint() {
       // Only what the header dialog shows comes back, for the user to see
       // before sending: From and the X-Mailer line are always the ones this
       // composition prepared, whatever the file says.
-      if (restorable)
+      gRestoredSentKeys.clear();
+      if (restorable) {
         for (std::string OutgoingHeader::*field : HeaderDialogFields())
           gOutgoingHeader.*field = saved.header.*field;
+        OutgoingHeader& h = gOutgoingHeader;
+        h.to = WithoutThoseWhoHaveIt(h.to, RecipientField::To, record);
+        h.cc = WithoutThoseWhoHaveIt(h.cc, RecipientField::Cc, record);
+        h.bcc = WithoutThoseWhoHaveIt(h.bcc, RecipientField::Bcc, record);
+        // Who has it through an element that also reached others (an
+        // alias, a mail list) gets no second copy either.
+        for (const SentRecordData::Sent& s : record.sent)
+          if (std::find(gRestoredSentKeys.begin(), gRestoredSentKeys.end(), s.key) ==
+              gRestoredSentKeys.end())
+            gRestoredSentKeys.push_back(s.key);
+      }
       gRestoredText = std::move(saved.text);
       gHaveRestoredText = true;
       return restorable ? CheckpointChoice::Restored : CheckpointChoice::RestoredText;
@@ -98,6 +178,12 @@ bool TakeRestoredText(std::string& text) {
   gRestoredText.clear();
   gHaveRestoredText = false;
   return true;
+}
+
+std::vector<std::string> TakeRestoredSentKeys() {
+  std::vector<std::string> keys;
+  keys.swap(gRestoredSentKeys);
+  return keys;
 }
 
 void DropRestoredText() {

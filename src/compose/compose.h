@@ -139,6 +139,9 @@ struct ComposeState {
   bool sigAllowed = true;    // Send and Reply may carry a signature
   bool suppressSig = false;  // Forward sends without one
   EnclosureState enclosure;  // cleared when a composition starts
+  // Who has this message from a send of it that was cut short (brought back
+  // with its checkpoint): the send gives them no second copy.
+  std::vector<std::string> alreadySent;
 };
 extern ComposeState gComposeState;
 

@@ -35,6 +35,10 @@ ComposeEditor gEditor;
 // too short for it).
 constexpr int kHeaderWindowTop = 3, kHeaderWindowBottom = 12;
 
+// The last line of the box that names refused recipients, when the
+// checkpoint stays for them.
+constexpr const char* kRefusedComeBack = "Mail > Send brings the message back for them.";
+
 // What a header file that cannot be written means for a composition.
 constexpr const char* kNoHeaderNoEditor = "No message can be sent now: the editor is not opened.";
 
@@ -84,7 +88,10 @@ void CopyAnsweredMessage() {
 
 // Hands the edited text to the send path, with its enclosure's parts: the
 // send makes one message of each part.
-void HandOver(const std::string& header, const std::string& body) {
+// Who has it is recorded beside the checkpoint as the send goes, so that a
+// send cut short is taken up again without second copies. Returns whether
+// everyone got it (the checkpoint is then done with).
+bool HandOver(const std::string& header, const std::string& body) {
   const OutgoingHeader& h = gOutgoingHeader;
   OutgoingMessage message{
       .header = h,
@@ -94,8 +101,14 @@ void HandOver(const std::string& header, const std::string& body) {
                        ? SignatureChoice::AsUseSigSays
                        : SignatureChoice::Never,
       .enclosure = gComposeState.enclosure,
+      .record = RecordSent,
+      .alreadySent = gComposeState.alreadySent,
+      .afterRefusal = CheckpointExists() ? kRefusedComeBack : "",
   };
-  SendMessage(message);
+  BeginSentRecord();
+  SendReport report = SendMessage(message);
+  EndSentRecord();
+  return EveryoneGotIt(report);
 }
 
 }  // namespace
@@ -129,6 +142,7 @@ bool ComposeMessage() {
   // names that message.
   if (offered == CheckpointChoice::Restored)
     gComposeState.answersAnswered = !answeredId.empty() && gOutgoingHeader.inReplyTo == answeredId;
+  gComposeState.alreadySent = TakeRestoredSentKeys();
   uint16_t closedBy;
   {
     HelpContextScope help(kHelpMailboxList);
@@ -159,10 +173,10 @@ bool ComposeMessage() {
   bool sent = gEditor ? gEditor(body, rows / 2 + 1, 0, rows - 1, cols - 1)
                       : RunEditor(body, rows / 2 + 1, 0, rows - 1, cols - 1);
   if (sent) {
-    HandOver(header, body);
-    // The message has gone out (or into the dead letter): nothing is left
-    // for the checkpoint to rescue.
-    RemoveCheckpoint();
+    // Gone out to everyone: nothing is left for the checkpoint to rescue.
+    // Otherwise (a recipient refused) it stays, with the record of who has
+    // it, for the next composition to offer for the others.
+    if (HandOver(header, body)) RemoveCheckpoint();
   }
   // The enclosure's part files go with the composition, sent or not, and
   // with them anything else its encoder left (a part past a gap).

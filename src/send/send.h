@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,38 @@ struct EnclosureParts {
   bool textAlone = false;
 };
 
+enum class RecipientField { To, Cc, Bcc };
+
+// What a send tells, as it goes, of who has the message, so that a send cut
+// short (a kill, a crash) can be taken up again without second copies.
+struct SendRecord {
+  enum class Kind {
+    Element,  // an element of a list was resolved: it stands for `recipients` recipients
+    Sent,     // one recipient of an element has the message (delivered, queued, or had it)
+  } kind = Kind::Sent;
+  RecipientField field = RecipientField::To;
+  size_t index = 0;       // the element's place among the list's elements, from 0
+  std::string element;    // Element: the element's text
+  size_t recipients = 0;  // Element
+  std::string key;        // Sent: "L login", or "Q system address-at-that-system"
+  std::string shown;      // Sent: how to name the recipient to the user
+};
+
 struct OutgoingMessage {
   OutgoingHeader header;  // the block the header file was written from
   MessageFiles files;     // the header file and the body file (the edited text)
   RecipientLists recipients;
   SignatureChoice signature = SignatureChoice::AsUseSigSays;
   EnclosureParts enclosure;
+  // Told each element resolved and each recipient who has the message (for
+  // a message in parts, while its last part is sent); may be empty.
+  std::function<void(const SendRecord&)> record;
+  // Keys (as SendRecord's) of recipients who have this message from an
+  // earlier send of it: they get no second copy.
+  std::vector<std::string> alreadySent;
+  // A last line for the box that names refused recipients: what the user
+  // can do next ("" for none).
+  std::string afterRefusal;
 };
 
 // ---------------------------------------------------------------------------
@@ -103,6 +130,8 @@ struct SendReport {
 // kept), a notice names who got it and who did not, and the program ends
 // with status 1 through the spool's exit function; no later part is sent.
 SendReport SendMessage(const OutgoingMessage& message);
+// Whether every recipient of a report got the message.
+bool EveryoneGotIt(const SendReport& report);
 
 // ---------------------------------------------------------------------------
 // The header file.

@@ -8,6 +8,7 @@
 // a mailbox record, and the user is told where it is and which recipients
 // got the message and which did not; only then does the program end.
 #include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -41,6 +42,16 @@ std::vector<std::string> SplitAt(const std::string& list, const char* separators
   return items;
 }
 
+// A recipient queued for a system, with the list element it came from.
+struct QueuedAddress {
+  std::string address;  // as routed and rewritten for the system
+  size_t element = 0;   // index of the element in its list
+};
+struct SystemAddresses {
+  std::string system;
+  std::vector<QueuedAddress> addresses;  // in the order they were added
+};
+
 // One message on its way: what it is sent from, and what has become of
 // each recipient so far.
 struct Send {
@@ -53,12 +64,18 @@ struct Send {
   // the last part's file).
   const OutgoingHeader* header = nullptr;
   bool headerWritten = true;
+  // Whether who has the message is told to message.record: for the whole
+  // message, or for its last part (who has that has every part).
+  bool recording = false;
   // Who has this message already: local logins and, per system, the
   // addresses as the remote rmail gets them. One person named in To, Cc
   // and a Bcc list gets one copy, the one of the first list that names
   // them (To and Cc come before Bcc).
   std::set<std::string> localHas;
   std::set<std::pair<std::string, std::string>> remoteHas;
+  // The list being sent and the element being resolved.
+  RecipientField field = RecipientField::To;
+  size_t element = 0;
 
   void Note(const std::string& recipient, const std::string& system, RecipientFate fate) {
     report.recipients.push_back({recipient, system, fate, part});
@@ -70,11 +87,30 @@ struct Send {
     if (!report.stopped) report.exitStatus = kExitAfterFailure;
     report.stopped = true;
   }
+  // A recipient of element `index` of the current list has the message.
+  void Has(size_t index, const std::string& key, const std::string& shown) {
+    if (!recording || !message.record) return;
+    message.record(SendRecord{.kind = SendRecord::Kind::Sent,
+                              .field = field,
+                              .index = index,
+                              .key = key,
+                              .shown = shown});
+  }
 };
+
+std::string LocalKey(const std::string& login) {
+  return "L " + login;
+}
+std::string RemoteKey(const std::string& system, const std::string& atRemote) {
+  return "Q " + system + " " + atRemote;
+}
 
 void DeliverTo(Send& send, const std::string& address, bool bcc) {
   const std::string login = LocalLogin(address);
-  if (!login.empty() && send.localHas.count(login)) return;  // has its copy
+  if (!login.empty() && send.localHas.count(login)) {
+    send.Has(send.element, LocalKey(login), login);  // has its copy
+    return;
+  }
   if (send.report.stopped) {
     send.Note(Visible(address), "", RecipientFate::NotSent);
     return;
@@ -84,6 +120,7 @@ void DeliverTo(Send& send, const std::string& address, bool bcc) {
     case LocalDeliveryResult::Kind::Delivered:
       send.localHas.insert(result.name);
       send.Note(result.name, "", RecipientFate::Delivered);
+      send.Has(send.element, LocalKey(result.name), result.name);
       break;
     case LocalDeliveryResult::Kind::Refused:
       send.Note(result.name, "", RecipientFate::Refused);
@@ -95,54 +132,79 @@ void DeliverTo(Send& send, const std::string& address, bool bcc) {
   }
 }
 
-// The recipients of a system's entry that have no job for this message
-// yet, by the address the remote rmail gets: oakbox!jim and
-// jim@oakbox.example.org rewritten to it are one person there.
-std::string NotYetQueued(const Send& send, const SystemQueueEntry& entry) {
-  std::set<std::string> taken;
-  std::string fresh;
-  for (const std::string& address : SplitAt(entry.recipients, " ")) {
-    std::string atRemote = RmailRecipients(address, entry.system);
-    if (send.remoteHas.count({entry.system, atRemote}) || !taken.insert(atRemote).second) continue;
-    if (!fresh.empty()) fresh += ' ';
-    fresh += address;
-  }
-  return fresh;
-}
-
-// Makes the jobs of every system of a resolved list.
-void QueueJobs(Send& send, const std::vector<SystemQueueEntry>& systems, bool bcc) {
-  for (const SystemQueueEntry& entry : systems) {
+// Makes the jobs of every system of a resolved list: one job per part of
+// the system's recipients, each address once as that system's rmail gets
+// it (oakbox!jim and jim@oakbox.example.org rewritten to it are one person
+// there), none for an address an earlier list queued.
+void QueueJobs(Send& send, const std::vector<SystemAddresses>& systems, bool bcc) {
+  for (const SystemAddresses& entry : systems) {
+    const std::string& system = entry.system;
+    // The elements each address stands for, by its form at the remote end.
+    std::map<std::string, std::vector<size_t>> elementsOf;
+    std::map<std::string, std::string> atRemoteOf;
+    std::string rest;
+    for (const QueuedAddress& q : entry.addresses) {
+      std::string atRemote = RmailRecipients(q.address, system);
+      if (send.remoteHas.count({system, atRemote})) {
+        send.Has(q.element, RemoteKey(system, atRemote), q.address + " (via " + system + ")");
+        continue;
+      }
+      std::vector<size_t>& elements = elementsOf[atRemote];
+      elements.push_back(q.element);
+      if (elements.size() > 1) continue;  // queued with the first
+      atRemoteOf[q.address] = atRemote;
+      if (!rest.empty()) rest += ' ';
+      rest += q.address;
+    }
     if (send.report.stopped) {
-      send.NoteRemote(entry.recipients, entry.system, RecipientFate::NotSent);
+      send.NoteRemote(rest, system, RecipientFate::NotSent);
       continue;
     }
-    std::string rest = NotYetQueued(send, entry);
     if (rest.empty()) continue;
-    const MessageFiles job{.header = RewriteFromLines(send.files.header, entry.system),
+    const MessageFiles job{.header = RewriteFromLines(send.files.header, system),
                            .body = send.files.body};
-    // One job per part of the list, so that the report can name what went
-    // out; the parts after a failed one get no job.
+    // The parts after a failed one get no job.
     bool failed = false;
     while (!rest.empty()) {
       std::string part = SplitRecipientList(rest);
       MailJobResult result = MailJobResult::Failed;
       if (!failed && !send.report.stopped)
-        result = QueueMailJob(job, {.system = entry.system, .recipients = part}, bcc);
+        result = QueueMailJob(job, {.system = system, .recipients = part}, bcc);
       if (result == MailJobResult::Queued) {
-        for (const std::string& address : SplitAt(part, " "))
-          send.remoteHas.insert({entry.system, RmailRecipients(address, entry.system)});
-        send.NoteRemote(part, entry.system, RecipientFate::Queued);
+        for (const std::string& address : SplitAt(part, " ")) {
+          const std::string& atRemote = atRemoteOf[address];
+          send.remoteHas.insert({system, atRemote});
+          for (size_t element : elementsOf[atRemote])
+            send.Has(element, RemoteKey(system, atRemote), address + " (via " + system + ")");
+        }
+        send.NoteRemote(part, system, RecipientFate::Queued);
         continue;
       }
       // Any job that could not be written stops the send as every other
       // failure does: the message is kept and the user told.
       send.Stop();
       failed = true;
-      send.NoteRemote(part, entry.system, RecipientFate::NotSent);
+      send.NoteRemote(part, system, RecipientFate::NotSent);
     }
     if (job.header != send.files.header) DosRemove(job.header);
   }
+}
+
+// Adds the remote recipients one element resolved to, per system in the
+// order the systems were first met.
+size_t AddRemote(std::vector<SystemAddresses>& systems, const std::vector<SystemQueueEntry>& found,
+                 size_t element) {
+  size_t count = 0;
+  for (const SystemQueueEntry& entry : found) {
+    auto it = std::find_if(systems.begin(), systems.end(),
+                           [&](const SystemAddresses& s) { return s.system == entry.system; });
+    if (it == systems.end()) it = systems.insert(systems.end(), {entry.system, {}});
+    for (const std::string& address : SplitAt(entry.recipients, " ")) {
+      it->addresses.push_back({address, element});
+      ++count;
+    }
+  }
+  return count;
 }
 
 // Whether an element of a list names a local user as it stands (no host,
@@ -153,23 +215,52 @@ bool IsLocalForm(const std::string& element) {
   return element.compare(at + 1, std::string::npos, gState.config.domain) == 0;
 }
 
-void SendList(Send& send, const std::string& list, bool bcc) {
-  if (send.report.stopped) {
-    for (const std::string& r : SplitAt(list, ",")) {
-      if (IsLocalForm(r) && send.localHas.count(LocalLogin(r))) continue;  // has its copy
-      send.Note(Visible(r), "", RecipientFate::NotSent);
+void NoteNotSent(Send& send, const std::string& element) {
+  if (IsLocalForm(element) && send.localHas.count(LocalLogin(element))) return;  // has its copy
+  send.Note(Visible(element), "", RecipientFate::NotSent);
+}
+
+// Sends one list: its elements resolved one by one, so that what becomes
+// of each can be told (local recipients get their copies at once), then
+// the jobs of the list's remote recipients.
+void SendList(Send& send, RecipientField field, const std::string& list, bool bcc) {
+  send.field = field;
+  const std::vector<std::string> elements = SplitAt(list, ",");
+  // A list after the stop is not resolved; within the list where the send
+  // stopped, resolution goes on (without delivering or queueing) so that
+  // the report can name the systems, unless routing itself broke.
+  const bool stoppedBefore = send.report.stopped;
+  bool routingBroken = false;
+  std::vector<SystemAddresses> systems;
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (stoppedBefore || routingBroken) {
+      NoteNotSent(send, elements[i]);
+      continue;
     }
-    return;
+    send.element = i;
+    size_t count = 0;
+    ResolvedRecipients resolved = ResolveRecipients(elements[i], [&](const std::string& address) {
+      ++count;
+      DeliverTo(send, address, bcc);
+    });
+    for (const std::string& r : resolved.refused) send.Note(Visible(r), "", RecipientFate::Refused);
+    count += resolved.refused.size();
+    if (resolved.domainFileBroken) {
+      send.Stop();
+      routingBroken = true;
+      for (const std::string& r : resolved.unresolved)
+        send.Note(Visible(r), "", RecipientFate::NotSent);
+      continue;
+    }
+    count += AddRemote(systems, resolved.systems, i);
+    if (send.recording && send.message.record)
+      send.message.record(SendRecord{.kind = SendRecord::Kind::Element,
+                                     .field = field,
+                                     .index = i,
+                                     .element = elements[i],
+                                     .recipients = count});
   }
-  ResolvedRecipients resolved =
-      ResolveRecipients(list, [&](const std::string& address) { DeliverTo(send, address, bcc); });
-  for (const std::string& r : resolved.refused) send.Note(Visible(r), "", RecipientFate::Refused);
-  if (resolved.domainFileBroken) {
-    send.Stop();
-    for (const std::string& r : resolved.unresolved)
-      send.Note(Visible(r), "", RecipientFate::NotSent);
-  }
-  QueueJobs(send, resolved.systems, bcc);
+  QueueJobs(send, systems, bcc);
 }
 
 // Who did not get the message, each once, in the order they were handled.
@@ -253,7 +344,8 @@ std::string WrapNames(const std::vector<std::string>& names) {
 }
 
 // The box that says who got the message and who did not, under headline.
-void ReportSend(const SendReport& report, const std::string& headline) {
+void ReportSend(const SendReport& report, const std::string& headline,
+                const std::string& after = "") {
   std::vector<std::string> sent;
   for (const RecipientOutcome& r : report.recipients) {
     std::string name = r.system.empty() ? r.recipient : r.recipient + " (via " + r.system + ")";
@@ -267,15 +359,22 @@ void ReportSend(const SendReport& report, const std::string& headline) {
     text += "The message could not be kept!\n";
   text += "Sent to:\n" + WrapNames(sent);
   text += "Not sent to:\n" + WrapNames(NotSentNames(report));
+  if (!after.empty()) text += after + "\n";
   ErrorNotice(text);
 }
 
 // One message (or one part) from the header file and the given body.
 SendReport SendOne(const OutgoingMessage& message, const OutgoingHeader& header, bool headerWritten,
-                   const std::string& body, int part, SavedBody saved) {
+                   bool recording, const std::string& body, int part, SavedBody saved) {
   Send send{message, {.header = message.files.header, .body = body}, part, {}};
   send.header = &header;
   send.headerWritten = headerWritten;
+  send.recording = recording;
+  for (const std::string& key : message.alreadySent) {
+    const std::vector<std::string> words = SplitAt(key, " ");
+    if (words.size() == 2 && words[0] == "L") send.localHas.insert(words[1]);
+    if (words.size() == 3 && words[0] == "Q") send.remoteHas.insert({words[1], words[2]});
+  }
   // A part whose header could not be written goes to nobody: every
   // recipient is named as not sent, and the message is kept.
   if (!headerWritten) send.Stop();
@@ -284,9 +383,9 @@ SendReport SendOne(const OutgoingMessage& message, const OutgoingHeader& header,
     AttachSignature(body);
 
   const RecipientLists& lists = message.recipients;
-  SendList(send, lists.to, false);
-  if (!lists.cc.empty()) SendList(send, lists.cc, false);
-  if (!lists.bcc.empty()) SendList(send, lists.bcc, true);
+  SendList(send, RecipientField::To, lists.to, false);
+  if (!lists.cc.empty()) SendList(send, RecipientField::Cc, lists.cc, false);
+  if (!lists.bcc.empty()) SendList(send, RecipientField::Bcc, lists.bcc, true);
   if (!send.report.stopped) SaveOutgoingCopy(send.files, saved, lists.bcc);
 
   if (send.report.stopped) {
@@ -311,12 +410,17 @@ std::string PartSubject(const std::string& subject, size_t k, size_t parts) {
 
 }  // namespace
 
+bool EveryoneGotIt(const SendReport& report) {
+  return !report.stopped && NotSentNames(report).empty();
+}
+
 SendReport SendMessage(const OutgoingMessage& message) {
   const EnclosureParts& enclosure = message.enclosure;
   if (enclosure.kind == EnclosureParts::Kind::None || enclosure.files.empty()) {
     SendReport report =
-        SendOne(message, message.header, true, message.files.body, 0, SavedBody::Whole);
-    if (!report.stopped && SomeoneRefused(report)) ReportSend(report, kRefusedHeadline);
+        SendOne(message, message.header, true, true, message.files.body, 0, SavedBody::Whole);
+    if (!report.stopped && SomeoneRefused(report))
+      ReportSend(report, kRefusedHeadline, message.afterRefusal);
     return report;
   }
 
@@ -337,7 +441,8 @@ SendReport SendMessage(const OutgoingMessage& message) {
     const bool written =
         WriteOutgoingHeaderFile(header, message.files.header, nullptr, kStoppedHeadline) >= 0;
     const std::string& body = k == 1 ? message.files.body : enclosure.files[k - 2 + held];
-    SendReport report = SendOne(message, header, written, body, static_cast<int>(k), saved);
+    SendReport report =
+        SendOne(message, header, written, k == count, body, static_cast<int>(k), saved);
     all.recipients.insert(all.recipients.end(), report.recipients.begin(), report.recipients.end());
     if (!report.keptIn.empty() || report.stopped) all.keptIn = report.keptIn;
     if (report.stopped) {
@@ -346,6 +451,6 @@ SendReport SendMessage(const OutgoingMessage& message) {
       return all;  // the program is ending: no later part goes out
     }
   }
-  if (SomeoneRefused(all)) ReportSend(all, kRefusedHeadline);
+  if (SomeoneRefused(all)) ReportSend(all, kRefusedHeadline, message.afterRefusal);
   return all;
 }

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "compose/checkpoint_internal.h"
 #include "compose/compose.h"
 #include "config/session.h"
 #include "kit/event.h"
@@ -340,6 +341,68 @@ TEST_F(CheckpointOfferTest, APlantedHeaderNeverReachesTheMessage) {
     EXPECT_EQ(text, Saved().text);
     ReleaseCheckpointSlot();
   }
+}
+
+// A send of the message that was cut short left a record of who has it:
+// the offer names them, and Yes takes out of To, Cc and Bcc every element
+// whose recipients all have it (an alias that reached others stays) and
+// hands back the keys of all of them, so the send skips them.
+TEST_F(CheckpointOfferTest, WhoHasItIsNamedAndTakenOutOfTheHeader) {
+  auto sent = [](RecipientField field, size_t index, const char* key, const char* shown) {
+    RecordSent({.kind = SendRecord::Kind::Sent,
+                .field = field,
+                .index = index,
+                .key = key,
+                .shown = shown});
+  };
+  auto element = [](RecipientField field, size_t index, const char* text, size_t count) {
+    RecordSent({.kind = SendRecord::Kind::Element,
+                .field = field,
+                .index = index,
+                .element = text,
+                .recipients = count});
+  };
+  Save();  // To alice@wonder.example,carol; Cc dave; Bcc eve
+  ASSERT_TRUE(ClaimCheckpointSlot());
+  BeginSentRecord();
+  element(RecipientField::To, 0, "alice@wonder.example", 1);
+  sent(RecipientField::To, 1, "L carol", "carol");
+  element(RecipientField::To, 1, "carol", 1);
+  element(RecipientField::Cc, 0, "dave", 2);  // an alias of two people
+  sent(RecipientField::Cc, 0, "L dave", "dave");
+  sent(RecipientField::Bcc, 0, "Q hub eve@hub", "eve@hub (via hub)");  // no element line yet
+  EndSentRecord();
+  ReleaseCheckpointSlot();
+  EXPECT_TRUE(dir.Exists("users/bob/compose.ckp.sent"));
+
+  Prepare();
+  std::string screen;
+  BindKey(kKeyF11, [&] { screen = ScreenText(); });
+  ScriptKeys("<F11>y");
+  EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::Restored);
+  EXPECT_NE(screen.find("Already sent to:"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("carol, dave, eve@hub (via hub)"), std::string::npos) << screen;
+  EXPECT_EQ(gOutgoingHeader.to, "alice@wonder.example");
+  EXPECT_EQ(gOutgoingHeader.cc, "dave");
+  EXPECT_EQ(gOutgoingHeader.bcc, "eve");
+  EXPECT_EQ(TakeRestoredSentKeys(),
+            (std::vector<std::string>{"L carol", "L dave", "Q hub eve@hub"}));
+  EXPECT_TRUE(TakeRestoredSentKeys().empty());  // taken once
+
+  // The checkpoint written anew (the composition went on): the record is
+  // another checkpoint's and is not applied; removing the checkpoint takes
+  // the record with it.
+  ReleaseCheckpointSlot();
+  Save();
+  Prepare();
+  screen.clear();
+  ScriptKeys("<F11>y");
+  EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::Restored);
+  EXPECT_EQ(screen.find("Already sent to:"), std::string::npos) << screen;
+  EXPECT_EQ(gOutgoingHeader.to, "alice@wonder.example,carol");
+  EXPECT_TRUE(TakeRestoredSentKeys().empty());
+  RemoveCheckpoint();
+  EXPECT_FALSE(dir.Exists("users/bob/compose.ckp.sent"));
 }
 
 TEST_F(CheckpointOfferTest, NoRemovesItCancelKeepsIt) {

@@ -172,6 +172,36 @@ TEST_F(SendMessageTest, ARefusedRecipientIsNamedAndTheMessageKept) {
   EXPECT_NE(Read(Path("users/bob/OUTFILE.ML")).find(kBody), std::string::npos);
 }
 
+// The send tells, as it goes, each element it resolved and each recipient
+// who has the message (a second naming of one person among them); a later
+// send of the same message given those keys gives them no second copy.
+TEST_F(SendMessageTest, TheSendTellsWhoHasItAndSkipsWhoHadIt) {
+  Write("kovala/alias", "staff    bob,Ann\n");
+  Prepare("bob,staff", "joe@bar,nobody", "");
+  std::vector<std::string> told;
+  message.record = [&told](const SendRecord& r) {
+    static const char* const kFields[] = {"to", "cc", "bcc"};
+    std::string where = std::string(kFields[int(r.field)]) + " " + std::to_string(r.index);
+    told.push_back(r.kind == SendRecord::Kind::Element
+                       ? "E " + where + " " + r.element + " " + std::to_string(r.recipients)
+                       : "S " + where + " " + r.key + " / " + r.shown);
+  };
+  Send();
+  EXPECT_EQ(told, (std::vector<std::string>{"S to 0 L bob / bob", "E to 0 bob 1",
+                                            "S to 1 L bob / bob", "S to 1 L Ann / Ann",
+                                            "E to 1 staff 2", "E cc 0 joe@bar 1", "E cc 1 nobody 1",
+                                            "S cc 0 Q bar joe@bar / joe@bar (via bar)"}));
+
+  std::filesystem::remove(Path("mail/bob"));
+  std::filesystem::remove(Path("mail/Ann"));
+  const size_t jobs = List("spool/bar/C").size();
+  message.alreadySent = {"L bob", "Q bar joe@bar"};
+  Send();
+  EXPECT_FALSE(Exists("mail/bob"));
+  EXPECT_NE(Read(Path("mail/Ann")).find(kBody), std::string::npos);
+  EXPECT_EQ(List("spool/bar/C").size(), jobs);
+}
+
 TEST_F(SendMessageTest, SaveOutNoMeansNoCopy) {
   SetUser("SaveOut", "0");
   Prepare("bob", "", "");

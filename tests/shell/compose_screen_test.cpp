@@ -2,8 +2,10 @@
 // the header dialog with its checks and the alias picker, the composition's
 // hand-over to the send path (the editor replaced by a stand-in that writes
 // the text), and the message window's Add Alias.
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "compose/checkpoint.h"
@@ -370,6 +372,64 @@ TEST_F(ComposeScreen, HeaderEditRewritesTheHeaderOnCtrlEnterOnly) {
   EXPECT_NE(headers[0].find("\nSubject: New\n"), std::string::npos) << headers[0];
   EXPECT_EQ(headers[1], headers[0]);
   EXPECT_EQ(Line(dir.Read("mail/root"), "Subject:"), "Subject: New");
+}
+
+// A send killed half way (after root's copy, at the job for hub): the next
+// Mail > Send offers the message naming root as one who has it, and Yes
+// brings it back with root taken out of To; root gets no second copy.
+TEST_F(ComposeScreen, AfterAKillMidSendTheOfferLeavesOutWhoHasIt) {
+  whileEditing = [this] {
+    CheckpointData kept{gOutgoingHeader, text};
+    ASSERT_TRUE(ReplaceFileSafely(CheckpointPath(), EncodeCheckpoint(kept)));
+  };
+  pid_t child = fork();
+  if (child == 0) {
+    WriteFault fault;
+    fault.failAtWrite = 1;
+    fault.stopDead = true;  // as kill -9 at the first write of hub's job
+    fault.onlyPathsWith = "/spool/hub/";
+    ArmWriteFault(fault);
+    Run("<A-m>sroot,x@far.dom<Tab>Plans<Enter><F10>x");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 137);  // killed at that write
+  ASSERT_NE(dir.Read("mail/root").find("Hello root."), std::string::npos);
+  ASSERT_TRUE(dir.Exists("users/bob/compose.ckp"));
+
+  whileEditing = nullptr;
+  EXPECT_EQ(Run("<A-m>s<F11>y<F11><Enter><F10>x<Enter>"), 0);
+  EXPECT_TRUE(Shot(0, "Already sent to:")) << shots[0];
+  EXPECT_TRUE(Shot(0, "  root")) << shots[0];
+  EXPECT_TRUE(Shot(1, "x@far.dom")) << shots[1];
+  EXPECT_FALSE(Shot(1, "root,x@far.dom")) << shots[1];
+  const std::string root = dir.Read("mail/root");
+  EXPECT_EQ(std::count(root.begin(), root.end(), '\x01'), 3) << root;
+  EXPECT_EQ(dir.Files("spool/hub/C").size(), 1u);
+  EXPECT_FALSE(dir.Exists("users/bob/compose.ckp"));
+  EXPECT_FALSE(dir.Exists("users/bob/compose.ckp.sent"));
+}
+
+// A recipient refused at send time: the others get it, the box says the
+// message comes back for the refused one, and the next Mail > Send offers
+// it with only them left in the header.
+TEST_F(ComposeScreen, ARefusedRecipientsMessageComesBackForThemAlone) {
+  whileEditing = [this] {
+    CheckpointData kept{gOutgoingHeader, text};
+    ASSERT_TRUE(ReplaceFileSafely(CheckpointPath(), EncodeCheckpoint(kept)));
+  };
+  dir.Write("kovala/domain", "far.dom hub\n");
+  EXPECT_EQ(Run("<A-m>sroot,x@nowhere.zz<Tab>Plans<Enter><F11><Enter><F11><Enter>"
+                "<A-m>s<F11><Esc><F10>x"),
+            0);
+  EXPECT_TRUE(Shot(1, "Not every recipient got the message.")) << shots[1];
+  EXPECT_TRUE(Shot(1, "Mail > Send brings the message back for them.")) << shots[1];
+  EXPECT_TRUE(Shot(2, "Already sent to:")) << shots[2];
+  EXPECT_NE(dir.Read("users/bob/dead.letter").find("X-Not-Sent-To: x@nowhere.zz\n"),
+            std::string::npos);
+  EXPECT_TRUE(dir.Exists("users/bob/compose.ckp"));  // Esc kept it
 }
 
 // A header file that cannot be written: nothing could be sent, and nothing
