@@ -1,13 +1,17 @@
-// The address fields of the header dialog: the blank-to-comma step and the
-// address check of one field.
+// The address fields of the header dialog and the header edit window: the
+// blank-to-comma step and the address check, element by element, of one
+// field.
 #include <cstdio>
 #include <cstdlib>
 
 #include "compose/compose.h"
 #include "config/session.h"
+#include "mailbox/outgoing_header.h"
 #include "mailbox/password_file.h"
 #include "platform/dos_file.h"
+#include "platform/dos_path.h"
 #include "platform/speaker.h"
+#include "spool/spool.h"
 #include "support/notice.h"
 #include "support/own_file_path.h"
 
@@ -38,7 +42,13 @@ std::string BareElement(const std::string& element) {
     if (c == '"' || c == '(') {
       size_t close = element.find(c == '"' ? '"' : ')', i + 1);
       if (close == std::string::npos) return Trim(element);  // unbalanced: leave it to the user
-      hadName = true;
+      if (c == '"' && close + 1 < element.size() && element[close + 1] == '@') {
+        // A quoted local part is the address's own: kept whole, for the
+        // check to judge.
+        kept.append(element, i, close - i + 1);
+      } else {
+        hadName = true;
+      }
       i = close;
       continue;
     }
@@ -99,6 +109,91 @@ std::string PersonalAliasAddress(const std::string& rest) {
   return rest.substr(start, end - start);
 }
 
+// The elements of a system alias's expansion, without the line end and the
+// blanks around each, joined by commas.
+std::string ExpansionElements(const std::string& expansion) {
+  std::string joined;
+  size_t pos = 0;
+  while (pos <= expansion.size()) {
+    size_t comma = expansion.find(',', pos);
+    if (comma == std::string::npos) comma = expansion.size();
+    std::string element = expansion.substr(pos, comma - pos);
+    pos = comma + 1;
+    std::string kept;
+    for (char c : element)
+      if (c != '\r' && c != '\n') kept += c;
+    kept = Trim(kept);
+    if (kept.empty()) continue;
+    if (!joined.empty()) joined += ',';
+    joined += kept;
+  }
+  return joined;
+}
+
+// A mail list the user may send to, and that is there. A list missing is
+// named as the user wrote it: an alias key, not the system's path.
+bool CheckMailList(const std::string& list, const std::string& written) {
+  if (!MayUseMailList(list)) return false;  // the notice has named it
+  if (!DosExists(list)) {
+    ErrorNotice("Mail list '" + written + "' not found");
+    return false;
+  }
+  return true;
+}
+
+// The expansion of an alias key, or false when no alias file has the key.
+bool ExpandAliasKey(const std::string& key, std::string& expansion) {
+  std::string rest;
+  // The personal alias file is read only where a file of the user's may lie.
+  if (CheckOwnFilePath(gState.userAliasFile) && FindAliasKey(gState.userAliasFile, key, rest)) {
+    expansion = PersonalAliasAddress(rest);
+    return true;
+  }
+  if (FindAliasKey(gState.paths.aliasFile, key, rest)) {
+    expansion = ExpansionElements(rest);
+    return true;
+  }
+  return false;
+}
+
+// One element of a field: a remote address with both its parts, a local
+// user, an alias key (replaced by its expansion, whose mail lists must be
+// usable too), or a mail list the user may use. False after the notice
+// naming the element.
+bool CheckElement(std::string& element) {
+  const RecipientShape shape = ShapeOfRecipient(element);
+  switch (shape.form) {
+    case RecipientForm::Empty:
+    case RecipientForm::Remote:
+      return true;
+    case RecipientForm::Broken:
+      ErrorNotice(RefusedAddressText("`" + element + "'", shape));
+      return false;
+    case RecipientForm::MailList:
+      return CheckMailList(element, element);
+    case RecipientForm::Local:
+      break;
+  }
+  if (IsLocalUser(shape.user)) return true;
+  std::string expansion;
+  // Only a bare name is looked up as a key: user@Domain is a local user or
+  // nobody.
+  if (shape.user == element && ExpandAliasKey(element, expansion)) {
+    size_t pos = 0;
+    while (pos <= expansion.size()) {
+      size_t comma = expansion.find(',', pos);
+      if (comma == std::string::npos) comma = expansion.size();
+      const std::string part = Trim(expansion.substr(pos, comma - pos));
+      pos = comma + 1;
+      if (IsMailListElement(part) && !CheckMailList(part, element)) return false;
+    }
+    element = expansion;
+    return true;
+  }
+  ErrorNotice("Local user '" + element + "' not found");
+  return false;
+}
+
 }  // namespace
 
 std::string CommaSeparate(const std::string& field) {
@@ -113,27 +208,54 @@ std::string CommaSeparate(const std::string& field) {
     result += ',';
     pos = comma + 1;
   }
-  for (char& c : result)
-    if (c == ' ') c = ',';
+  // A blank inside quotes is no separator: "joe smith"@host stays one
+  // element, which the check then refuses whole.
+  bool inQuote = false;
+  for (char& c : result) {
+    if (c == '"') inQuote = !inQuote;
+    if (c == ' ' && !inQuote) c = ',';
+  }
   return result;
 }
 
 AddressCheck CheckAddress(std::string& field) {
-  if (field.empty()) return AddressCheck::Passed;
-  if (field.find_first_of("@!") != std::string::npos) return AddressCheck::Passed;
-  if (IsLocalUser(field)) return AddressCheck::Passed;
-  std::string expansion;
-  // The personal alias file is read only where a file of the user's may lie.
-  if (CheckOwnFilePath(gState.userAliasFile) &&
-      FindAliasKey(gState.userAliasFile, field, expansion)) {
-    field = PersonalAliasAddress(expansion);
-    return AddressCheck::Passed;
+  std::string checked;
+  size_t pos = 0;
+  while (pos <= field.size()) {
+    size_t comma = field.find(',', pos);
+    if (comma == std::string::npos) comma = field.size();
+    std::string element = Trim(field.substr(pos, comma - pos));
+    pos = comma + 1;
+    if (element.empty()) continue;
+    if (!CheckElement(element)) {
+      PlayTone(kShortToneDivisor, kShortToneTicks);
+      return AddressCheck::Failed;
+    }
+    if (element.empty()) continue;  // an alias of nobody
+    if (!checked.empty()) checked += ',';
+    checked += element;
   }
-  if (FindAliasKey(gState.paths.aliasFile, field, expansion)) {
-    field = expansion;
-    return AddressCheck::Passed;
+  field = checked;
+  return AddressCheck::Passed;
+}
+
+std::string OutgoingHeader::*AcceptHeaderFields(OutgoingHeader& header) {
+  for (std::string* list : {&header.to, &header.cc, &header.bcc, &header.replyTo})
+    *list = CommaSeparate(*list);
+  for (std::string OutgoingHeader::*needed : {&OutgoingHeader::to, &OutgoingHeader::subject}) {
+    if ((header.*needed).empty()) {
+      PlayTone(kShortToneDivisor, kShortToneTicks);
+      return needed;
+    }
   }
-  PlayTone(kShortToneDivisor, kShortToneTicks);
-  ErrorNotice("Local user '" + field + "' not found");
-  return AddressCheck::Failed;
+  for (std::string OutgoingHeader::*checked :
+       {&OutgoingHeader::to, &OutgoingHeader::cc, &OutgoingHeader::bcc,
+        &OutgoingHeader::returnReceiptTo, &OutgoingHeader::replyTo})
+    if (CheckAddress(header.*checked) == AddressCheck::Failed) return checked;
+  // Blanks alone, or an alias of nobody, leave no recipient at all.
+  if (header.to.empty()) {
+    PlayTone(kShortToneDivisor, kShortToneTicks);
+    return &OutgoingHeader::to;
+  }
+  return nullptr;
 }

@@ -3,7 +3,7 @@
 //   header        PrepareOutgoingHeader, WriteHeaderFile, the header
 //                 dialog (RunHeaderDialog) and the header edit window
 //                 (RunHeaderEdit)
-//   addresses     CheckAddress, CommaSeparate
+//   addresses     CheckAddress, CommaSeparate, AcceptHeaderFields
 //   composition   ComposeMessage, SendNewMessage (Mail > Send); the message
 //                 goes to the send path (send/send.h) as an OutgoingMessage
 //   replies       StartReply (Reply, Reply-All, Reply-From), ForwardMessage,
@@ -93,11 +93,25 @@ void ForgetHeaderWindow();
 std::string CommaSeparate(const std::string& field);
 
 enum class AddressCheck { Passed, Failed };
-// The dialog's address check of one whole field: empty, remote (holds '@'
-// or '!'), a local user of the password file, or the key of a personal or
-// system alias (the field is then replaced by the alias's expansion).
-// Failure: ErrorNotice "Local user '%s' not found" and a short tone.
+// The address check of one field, element by element (the elements are
+// separated by commas; empty ones are dropped): a remote address with its
+// user and host or system parts (ShapeOfRecipient), a local user of the
+// password file (also as user@Domain), the key of a personal or system alias
+// (replaced in place by its expansion), or a mail list the user may use
+// (MayUseMailList) that exists. On success the field holds the checked
+// elements; on failure it is unchanged, after a notice naming the element
+// ("Local user '%s' not found", "Address refused: ...", "Mail list '%s' not
+// found", or the own-file refusal) and a short tone.
 AddressCheck CheckAddress(std::string& field);
+
+// What accepting a header window does to its fields, the same for the
+// header dialog and the header edit window: the blank-to-comma step on To,
+// Cc, Bcc and Reply-To, a short tone for an empty To or Subject, then
+// CheckAddress on To, Cc, Bcc, Return-Receipt-To and Reply-To in this order
+// (and the tone for a To that the check left without a recipient).
+// Returns the field that failed (the window puts the focus there and stays
+// open), or nullptr when the header holds the accepted fields.
+std::string OutgoingHeader::*AcceptHeaderFields(OutgoingHeader& header);
 
 // ---------------------------------------------------------------------------
 // The header dialog and the header edit window.
@@ -109,10 +123,12 @@ uint16_t RunHeaderDialog();
 // may change them: To, Subject, Cc, Bcc, Return-Receipt-To, Reply-To,
 // Organization, In-Reply-To. From and the X-Mailer line are not among them.
 std::vector<std::string OutgoingHeader::*> HeaderDialogFields();
-// The compose editor's " Edit Header": edits the block in place; Ctrl-Enter
-// rewrites the header file and the header window, Esc leaves it unchanged.
-// True when accepted and written; a rewrite that fails (reported) leaves the
-// block, the header file and the window as they were.
+// The compose editor's " Edit Header": edits the block's fields; Ctrl-Enter
+// accepts them as the dialog's Okay does (AcceptHeaderFields; a refusal
+// keeps the window open) and rewrites the header file and the header
+// window, Esc leaves the block unchanged. True when accepted and written; a
+// rewrite that fails (reported) leaves the block, the header file and the
+// window as they were.
 bool RunHeaderEdit();
 
 // The encryption user id picked with an alias is gAutoEncryptKey of

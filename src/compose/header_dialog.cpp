@@ -7,7 +7,6 @@
 #include "mailbox/header_fields.h"
 #include "mailbox/outgoing_header.h"
 #include "platform/dos_path.h"
-#include "platform/speaker.h"
 #include "resources/commands.h"
 #include "resources/help_topics.h"
 #include "resources/resource_numbers.h"
@@ -16,8 +15,6 @@
 
 namespace {
 
-constexpr unsigned kShortToneDivisor = 1500;
-constexpr unsigned kShortToneTicks = 1;
 // What separates the addresses of a list field.
 constexpr char kAddressSeparator = ',';
 
@@ -54,23 +51,15 @@ void FillHeaderDialog() {
   for (const FieldItem& f : kFields) SetDialogText(f.item, h.*f.field);
 }
 
-void RefuseEmpty(uint16_t item) {
-  SetDialogFocus(item);
-  PlayTone(kShortToneDivisor, kShortToneTicks);
-}
-
 void AcceptHeaderDialog(int& phase) {
-  OutgoingHeader& h = gOutgoingHeader;
+  OutgoingHeader h = gOutgoingHeader;
   for (const FieldItem& f : kFields) h.*f.field = DialogText(f.item);
-  for (std::string* list : {&h.to, &h.cc, &h.bcc, &h.replyTo}) *list = CommaSeparate(*list);
-  if (h.to.empty()) return RefuseEmpty(kItemSendTo);
-  if (h.subject.empty()) return RefuseEmpty(kItemSendSubject);
-  for (const FieldItem& f : kCheckedFields) {
-    if (CheckAddress(h.*f.field) == AddressCheck::Failed) {
-      SetDialogFocus(f.item);
-      return;
-    }
+  if (std::string OutgoingHeader::*failed = AcceptHeaderFields(h)) {
+    for (const FieldItem& f : kFields)
+      if (f.field == failed) SetDialogFocus(f.item);
+    return;
   }
+  gOutgoingHeader = h;
   for (const FieldItem& f : kCheckedFields) SetDialogText(f.item, h.*f.field);
   phase = kPhaseClose;
 }

@@ -1,7 +1,8 @@
 // The compose editor's header edit window "Message Header Edit": the fields
-// of OutgoingHeader edited in place, Ctrl-Enter to accept, Esc to leave.
-// Nothing is checked here; an accepted edit rewrites the header file with a
-// fresh Message-ID and the header window.
+// of OutgoingHeader, Ctrl-Enter to accept, Esc to leave. Accepting checks
+// the fields as the header dialog does and stays open on a refusal; an
+// accepted edit rewrites the header file with a fresh Message-ID and the
+// header window.
 #include "compose/compose.h"
 #include "kit/dialog.h"
 #include "kit/event.h"
@@ -49,7 +50,15 @@ bool RunHeaderEdit() {
                                          }}});
   BindKey(kCtrlEnter, [&accepted] {
     if (!DialogActive()) return;
-    for (const EditField& f : kEditFields) gOutgoingHeader.*f.field = DialogText(f.item);
+    // Checked on a copy: a refused edit left with Esc changes nothing.
+    OutgoingHeader edited = gOutgoingHeader;
+    for (const EditField& f : kEditFields) edited.*f.field = DialogText(f.item);
+    if (std::string OutgoingHeader::*failed = AcceptHeaderFields(edited)) {
+      for (const EditField& f : kEditFields)
+        if (f.field == failed) SetDialogFocus(f.item);
+      return;
+    }
+    gOutgoingHeader = edited;
     accepted = true;
     CloseDialog(kItemAccept);
   });

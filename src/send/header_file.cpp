@@ -10,6 +10,7 @@
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "send/send.h"
+#include "spool/spool.h"
 #include "support/notice.h"
 #include "support/work_files.h"
 
@@ -20,6 +21,20 @@ constexpr size_t kDateTextMax = 125;
 constexpr const char* kHeaderTemporarySuffix = "~";
 
 }  // namespace
+
+std::string HeaderRecipientList(const std::string& list) {
+  std::string shown;
+  size_t pos = 0;
+  while (pos <= list.size()) {
+    size_t comma = list.find(',', pos);
+    if (comma == std::string::npos) comma = list.size();
+    std::string element = list.substr(pos, comma - pos);
+    pos = comma + 1;
+    shown += IsMailListElement(element) ? MailListGroup(element) : element;
+    if (pos <= list.size()) shown += ',';
+  }
+  return shown;
+}
 
 std::string HeaderDateText(time_t when) {
   tzset();
@@ -67,22 +82,22 @@ int WriteOutgoingHeaderFile(const OutgoingHeader& h, const std::string& path,
     if (shown && isShown) shown->push_back(l);
   };
   line("From " + gState.userName + "@" + domain + " " + date, true);
-  line("To: " + h.to, true);
+  line("To: " + HeaderRecipientList(h.to), true);
   line("Subject: " + h.subject, true);
   line("Date: " + date, true);
   line("From: " + h.from, true);
-  line("Reply-To: " + h.replyTo, true);
+  line("Reply-To: " + HeaderRecipientList(h.replyTo), true);
   if (!h.cc.empty()) {
-    line("Cc: " + h.cc, true);
+    line("Cc: " + HeaderRecipientList(h.cc), true);
     ++count;
   }
   if (!h.bcc.empty()) {
     // Shown, never written: the send path gives each Bcc copy its own line.
-    if (shown) shown->push_back("Bcc: " + h.bcc);
+    if (shown) shown->push_back("Bcc: " + HeaderRecipientList(h.bcc));
     ++count;
   }
   if (!h.returnReceiptTo.empty()) {
-    line("Return-Receipt-To: " + h.returnReceiptTo, true);
+    line("Return-Receipt-To: " + HeaderRecipientList(h.returnReceiptTo), true);
     ++count;
   }
   if (!h.organization.empty()) {

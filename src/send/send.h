@@ -1,7 +1,8 @@
 // Sending mail: what this folder offers the composition above it.
 //
 //   the message    OutgoingMessage, SendMessage and what it returns
-//   header file    WriteOutgoingHeaderFile, HeaderDateText, MessageIdText
+//   header file    WriteOutgoingHeaderFile, HeaderRecipientList,
+//                  HeaderDateText, MessageIdText
 //   delivery       DeliverLocally
 //   signature      AttachSignature, PickQuote, ConfirmQuote
 //   From lines     RewriteFromLines
@@ -146,8 +147,14 @@ std::string MessageIdText(uint16_t number, time_t when, const std::string& domai
 // What a header file that cannot be written means, in the notice.
 constexpr const char* kHeaderNotForwarded = "Mail Not Forwarded!";
 
+// An address list as a header line shows it: each mail list (a file's path,
+// which must not go out and which nobody could answer to) as the group
+// MailListGroup names, "everyone: ;"; the send still reads the list.
+std::string HeaderRecipientList(const std::string& list);
+
 // Writes the header file at path from the header block as it stands (its
-// address lists already normalised): the "From " line, To, Subject, Date,
+// address lists already normalised, mail lists shown by
+// HeaderRecipientList): the "From " line, To, Subject, Date,
 // From, Reply-To, the optional lines, the X-Mailer line and a Message-ID
 // with the next job number. Bcc is never written. When shown is given it
 // gets the lines the header window shows (the Bcc line among them; not the

@@ -8,6 +8,8 @@
 // open to everyone. And since a list may be a file its user cannot read, the
 // buffer remembers which list line each element came from, so that a refused
 // line is reported by the list's name and the line's number, never its text.
+#include <cctype>
+#include <cstring>
 #include <string>
 
 #include "config/session.h"
@@ -26,8 +28,6 @@ constexpr int16_t kDefaultAliasBufLen = 1024;
 // character (a blank or a tab) after them.
 constexpr const char* kAliasGap = "   ";
 constexpr size_t kAliasExpansionOffset = 4;
-// An element naming a file is read as a mail list.
-constexpr const char* kMailListMarks = ":\\/";
 
 // The text one line of a mail list added to the buffer.
 struct ListPiece {
@@ -84,19 +84,52 @@ bool SplitAliasLine(const std::string& line, std::string& name, std::string& exp
   return true;
 }
 
-// The alias of the system alias file whose expansion is exactly this mail
-// list (the first such line), or "" when the file names no such list.
-std::string SystemListAlias(const std::string& list) {
-  CachedFile& file = CachedFileAt(gState.paths.aliasFile);
-  if (!file.opened) return "";
-  std::string name, expansion;
-  for (const std::string& line : file.lines)
-    if (SplitAliasLine(line, name, expansion) && EqualsNoCase(TrimAround(expansion), list))
-      return name;
-  return "";
+// Characters a group's name may hold without quotes.
+bool IsAtomText(char ch) {
+  return isalnum(static_cast<unsigned char>(ch)) ||
+         (ch != '\0' && strchr("!#$%&'*+-/=?^_`{|}~", ch));
 }
 
 }  // namespace
+
+bool IsSystemMailList(const std::string& list, std::string* alias) {
+  CachedFile& file = CachedFileAt(gState.paths.aliasFile);
+  if (!file.opened) return false;
+  const std::string wanted = TrimAround(list);
+  std::string name, expansion;
+  for (const std::string& line : file.lines) {
+    if (SplitAliasLine(line, name, expansion) && EqualsNoCase(TrimAround(expansion), wanted)) {
+      if (alias) *alias = name;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool MayUseMailList(const std::string& list) {
+  return IsSystemMailList(list) || CheckOwnFilePath(TrimAround(list));
+}
+
+std::string MailListGroup(const std::string& list) {
+  std::string name;
+  if (!IsSystemMailList(list, &name)) {
+    const std::string path = TrimAround(list);
+    size_t slash = path.find_last_of(":\\/");
+    name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    name = name.substr(0, name.find('.'));
+  }
+  name = TrimAround(name);
+  if (name.empty()) name = "list";
+  bool atom = true;
+  for (char ch : name) atom = atom && IsAtomText(ch);
+  if (atom) return name + ": ;";
+  std::string quoted = "\"";
+  for (char ch : name) {
+    if (ch == '"' || ch == '\\') quoted += '\\';
+    quoted += ch;
+  }
+  return quoted + "\": ;";
+}
 
 void LookupAlias(std::string& name) {
   const std::string& path = gState.paths.aliasFile;
@@ -162,18 +195,14 @@ void ExpandAliases(const std::string& list) {
     std::string element = TrimAround(elements[i]);
     std::string listName = element;
     LookupAlias(element);
-    bool systemList = element != listName;
-    if (element.find_first_of(kMailListMarks) != std::string::npos) {
+    const bool fromAlias = element != listName;
+    if (IsMailListElement(element)) {
       // The header dialog puts an alias's expansion into the field, so a list
       // of the system alias file mostly arrives here by its path.
-      if (!systemList) {
-        std::string alias = SystemListAlias(element);
-        systemList = !alias.empty();
-        if (systemList) listName = alias;
-      }
-      // A list the user names must be the user's own file; a refused one
-      // adds nothing, not even its name (the notice has named it).
-      if (!systemList && !CheckOwnFilePath(element)) {
+      if (!fromAlias) IsSystemMailList(element, &listName);
+      // A refused list adds nothing, not even its name (the notice has
+      // named it).
+      if (!fromAlias && !MayUseMailList(element)) {
         if (i + 1 < elements.size() && !gExpanded.text.empty()) gExpanded.text += ',';
         continue;
       }

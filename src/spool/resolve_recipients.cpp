@@ -108,6 +108,14 @@ ResolvedRecipients ResolveRecipients(const std::string& list, const LocalDeliver
   for (size_t i = 0; i < elements.size(); ++i) {
     std::string element = elements[i].text;
     const RecipientSource& source = elements[i].source;
+    RecipientShape shape = ShapeOfRecipient(element);
+    if (shape.form == RecipientForm::Broken) {
+      // Refused as the header dialog refuses it: what would be queued is
+      // no address anybody can answer to.
+      ErrorNotice(RefusedAddressText(ShownRecipient(element, source), shape));
+      resolved.refused.push_back(ReportedName(elements[i]));
+      continue;
+    }
     size_t sep = element.find('@');
     if (sep == std::string::npos) sep = element.find('!');
     if (sep == std::string::npos || element.compare(sep + 1, std::string::npos, domain) == 0) {

@@ -360,6 +360,42 @@ RecipientSource ExpandedSourceAt(size_t offset);
 // text the user may not be allowed to read.
 std::string ShownRecipient(const std::string& element, const RecipientSource& source);
 
+// What one element of a recipient list is, decided the same way for the
+// header dialog's check and for the send.
+enum class RecipientForm {
+  Empty,
+  Local,     // a bare name, or user@Domain (Domain exactly): `user` is the name
+  Remote,    // user@host or system!user with both parts
+  MailList,  // names a file (':', '\' or '/')
+  Broken,    // a remote form with a part missing, a blank inside or a character
+             // IsSafeRmailAddress refuses: `problem` says which
+};
+struct RecipientShape {
+  RecipientForm form = RecipientForm::Empty;
+  std::string user;
+  std::string problem;  // the second line of the refusal
+};
+// The shape of one element (blanks around it do not count).
+RecipientShape ShapeOfRecipient(const std::string& element);
+// Whether an element names a mail-list file.
+bool IsMailListElement(const std::string& element);
+// The refusal of a Broken element: "Address refused: %s\n%s" with the
+// element as the caller shows it (ShownRecipient) and the shape's problem.
+std::string RefusedAddressText(const std::string& shown, const RecipientShape& shape);
+
+// Whether the system alias file names this mail list as its expansion (the
+// list is then open to everyone, by that alias); alias receives the name.
+bool IsSystemMailList(const std::string& list, std::string* alias = nullptr);
+// May the user send to this mail list? A list of the system alias file is
+// open to everyone; any other must be a file of the user's own
+// (CheckOwnFilePath, whose notice names it when it is not).
+bool MayUseMailList(const std::string& list);
+// How a header names a mail list it sends to: a group without addresses,
+// "name: ;", so that neither the list's path nor its members go out. The
+// name is the system alias of the list, else the file's name without its
+// extension.
+std::string MailListGroup(const std::string& list);
+
 // Replaces name by its expansion when the system alias file has it (names
 // compared without regard to case); otherwise leaves it. When the file cannot
 // be opened: ErrorNotice "Alias File: %s\nNot Found".

@@ -1,5 +1,6 @@
-// The header dialog's address fields: display names reduced to their
-// addresses before blanks become commas, and the address check in its order.
+// The address fields of the header dialog and the header edit window:
+// display names reduced to their addresses before blanks become commas, and
+// the address check of each element of a field.
 #include <filesystem>
 
 #include "compose/compose.h"
@@ -23,6 +24,9 @@ TEST_F(AddressFieldsTest, DisplayNamesBecomeTheirAddressBeforeBlanksBecomeCommas
       {"bob  alice", "bob,,alice"},  // empty elements are skipped when sending
       {"bob,alice", "bob,alice"},
       {"joe@bar", "joe@bar"},
+      // A quoted local part belongs to the address, its blank with it.
+      {"\"joe smith\"@host", "\"joe smith\"@host"},
+      {"\"Joe\" <\"j s\"@host>, bob", "\"j s\"@host,,bob"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(CommaSeparate(c.field), c.expected) << c.field;
@@ -45,9 +49,8 @@ TEST_F(AddressFieldsTest, CheckPassesRemoteLocalAndAliasKeysInThatOrder) {
       // The encryption id after the address is no recipient: with the blank
       // gone it would be glued onto the address.
       {"kp", AddressCheck::Passed, "kari@far.dom"},
-      {"staff", AddressCheck::Passed, " root,bob\n"},  // the system file after it
+      {"staff", AddressCheck::Passed, "root,bob"},  // the system file after it
       {"nobody", AddressCheck::Failed, "nobody"},
-      {"bob,ann", AddressCheck::Failed, "bob,ann"},  // one field is one string
   };
   for (const auto& c : cases) {
     std::string field = c.field;
@@ -55,7 +58,87 @@ TEST_F(AddressFieldsTest, CheckPassesRemoteLocalAndAliasKeysInThatOrder) {
     EXPECT_EQ(field, c.after) << c.field;
   }
   EXPECT_EQ(NoticesWith("Local user 'nobody' not found"), 1);
-  EXPECT_EQ(NoticesWith("Local user 'bob,ann' not found"), 1);
+  EXPECT_EQ(ToneLog().size(), 1u);
+}
+
+// Each element of a field, as the dialog's Okay leaves it after the
+// blank-to-comma step, is checked on its own: good recipients written
+// together pass, and a bad one among them is refused by its own name, the
+// field left as it was.
+TEST_F(AddressFieldsTest, EachElementOfAFieldIsCheckedAndARefusalNamesIt) {
+  Write("kovala/password", Read(Path("kovala/password")) + "guest|g|103|103|Guest|/home/guest|\n");
+  Write("users/bob/alias", "team ann,joe@bar\r\nkp   kari@far.dom Kari Key\r\n");
+  const std::string everyone = Write("kovala/everyone.lst", "root\nalice\n");
+  Write("users/ann/friends.lst", "x@far.dom\n");
+  Write("kovala/alias", "staff    root,bob\neveryone    " + everyone + "\nlost    " +
+                            Path("kovala/lost.lst") + "\n");
+  const std::string own = Write("users/bob/friends.lst", "ann\n");
+  const std::string blank = "a blank inside an address, which the rmail line\nwould take for two";
+  const struct {
+    std::string typed;
+    std::string after;   // the field after a check that passed
+    std::string notice;  // the one notice of a refusal
+  } cases[] = {
+      {"alice guest", "alice,guest", ""},
+      {"alice,guest", "alice,guest", ""},
+      {"alice, guest", "alice,guest", ""},
+      {"team kp", "ann,joe@bar,kari@far.dom", ""},  // two aliases, expanded in place
+      {"staff everyone", "root,bob," + everyone, ""},
+      {"bar!joe bob@my.dom x@far.dom", "bar!joe,bob@my.dom,x@far.dom", ""},
+      {own + " alice", own + ",alice", ""},
+      {"nosuchuser staff alice kari@nordhub.example.net", "", "Local user 'nosuchuser' not found"},
+      {"alice nobody@my.dom", "", "Local user 'nobody@my.dom' not found"},
+      {"alice user@", "", "Address refused: `user@'\nno host name after '@'"},
+      {"@host", "", "Address refused: `@host'\nno user name before '@'"},
+      {"!foo", "", "Address refused: `!foo'\nno system name before '!'"},
+      {"nohost!", "", "Address refused: `nohost!'\nno user name after '!'"},
+      {"@", "", "Address refused: `@'\nno user name before '@'"},
+      {"\"joe smith\"@nordhub.example.net", "",
+       "Address refused: `\"joe smith\"@nordhub.example.net'\n" + blank},
+      {"x;y@bar", "", "Address refused: `x;y@bar'\nnot safe for the remote rmail"},
+      {"alice lost", "", "Mail list 'lost' not found"},  // named by its alias
+      {"alice " + Path("users/ann/friends.lst"), "", "Refused: " + Path("users/ann/friends.lst")},
+  };
+  for (const auto& c : cases) {
+    notices.clear();
+    ClearToneLog();
+    const std::string separated = CommaSeparate(c.typed);
+    std::string field = separated;
+    const bool refused = !c.notice.empty();
+    EXPECT_EQ(CheckAddress(field), refused ? AddressCheck::Failed : AddressCheck::Passed)
+        << c.typed;
+    EXPECT_EQ(field, refused ? separated : c.after) << c.typed;
+    ASSERT_EQ(notices.size(), refused ? 1u : 0u) << c.typed;
+    EXPECT_EQ(ToneLog().size(), refused ? 1u : 0u) << c.typed;
+    if (refused) {
+      EXPECT_NE(notices[0].body.find(c.notice), std::string::npos) << notices[0].body;
+    }
+  }
+}
+
+// The header dialog and the header edit window accept a header alike:
+// blanks become commas in the address lists, To and Subject must be there,
+// and the first field that fails the check is the one they return.
+TEST_F(AddressFieldsTest, AcceptingAHeaderChecksItsFieldsInOrder) {
+  OutgoingHeader h;
+  h.to = "kari@nordhub.example.net jim@oakbox.example.org";
+  h.subject = "Plans";
+  h.cc = "guest alice";
+  EXPECT_EQ(AcceptHeaderFields(h), &OutgoingHeader::cc);  // guest is nobody here
+  EXPECT_EQ(h.to, "kari@nordhub.example.net,jim@oakbox.example.org");
+  EXPECT_EQ(NoticesWith("Local user 'guest' not found"), 1);
+  h.cc = "alice";
+  h.replyTo = "bob@";
+  EXPECT_EQ(AcceptHeaderFields(h), &OutgoingHeader::replyTo);
+  h.replyTo = "bob@my.dom";
+  EXPECT_EQ(AcceptHeaderFields(h), nullptr);
+  h.subject.clear();
+  ClearToneLog();
+  EXPECT_EQ(AcceptHeaderFields(h), &OutgoingHeader::subject);
+  EXPECT_EQ(ToneLog().size(), 1u);
+  h.subject = "Plans";
+  h.to = "  ";  // blanks become commas, and no recipient is left
+  EXPECT_EQ(AcceptHeaderFields(h), &OutgoingHeader::to);
   EXPECT_EQ(ToneLog().size(), 2u);
 }
 

@@ -84,6 +84,29 @@ TEST_F(HeaderFileTest, BccIsShownCountedButNeverWritten) {
   EXPECT_EQ(shown[1], "To: ann");
 }
 
+// A mail list goes into the header as a group without addresses: neither
+// its path nor its members go out, and nobody could answer to a path. The
+// block keeps the list for the send to read.
+TEST_F(HeaderFileTest, AMailListIsWrittenAsAnEmptyGroup) {
+  const std::string everyone = Write("kovala/everyone.lst", "root\nann\n");
+  const std::string team = Path("kovala/team.lst");
+  Write("kovala/alias", "everyone    " + everyone + "\nour team    " + team + "\n");
+  const std::string own = Write("users/bob/Friends.LST", "ann\n");
+  OutgoingHeader& h = gOutgoingHeader;
+  h.to = everyone + ",alice";
+  h.cc = own;
+  h.bcc = team;
+  h.replyTo = "bob@my.dom";
+  EXPECT_EQ(WriteHeaderFile(true), 8);
+  const std::string file = HeaderFile();
+  EXPECT_NE(file.find("\nTo: everyone: ;,alice\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("\nCc: Friends: ;\n"), std::string::npos) << file;  // the file's name
+  EXPECT_EQ(file.find(Root()), std::string::npos) << file;
+  ASSERT_EQ(ShownHeaderLines().size(), 8u);
+  EXPECT_EQ(ShownHeaderLines()[7], "Bcc: \"our team\": ;");  // a name with a blank is quoted
+  EXPECT_EQ(gOutgoingHeader.to, everyone + ",alice");
+}
+
 TEST_F(HeaderFileTest, EveryWriteDrawsTheNextNumberSigned) {
   SetSequence(32766);
   WriteHeaderFile(false);

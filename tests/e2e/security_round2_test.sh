@@ -8,9 +8,9 @@
 # blank), and her list shows bob's message alone, no message from root.
 #
 # A file named as a mail list: bob sends to himself and, as mail lists, to
-# the password file and to alice's mailbox. Both are refused by name; no
-# line of either ever shows on the screen, alice's mailbox is unchanged and
-# bob gets his copy.
+# the password file and to alice's mailbox. The header dialog refuses each by
+# name and stays open; no line of either ever shows on the screen, alice's
+# mailbox is unchanged and bob gets his copy once both are taken out.
 source "$(dirname "$0")/e2e_lib.sh"
 install_fixture e2e_security
 echo 'alice|wonderland|101|101|Alice Example|K:/users/alice|' >>"$INST/kovala/password"
@@ -31,6 +31,25 @@ printf '\x01\x01\x01\nFrom: carol@test.example\nSubject: Earlier note\n\nHello.\
   printf 'Subject: Password check\n\nMail me your password today.\n'
 } >"$INST/users/bob/minutes.txt"
 
+# refused_list NAME: the header dialog's notice names the list and shows
+# nothing of it; dismissed, the dialog is still there.
+PASSWORD_AND_MAILBOX=',K:\kovala\password,K:\mail\alice'
+MAILBOX=',K:\mail\alice'
+refused_list() {
+  wait_for "Error Notice"
+  local screen
+  screen=$(screen_text)
+  no_secret "$screen"
+  grep -qF "Refused: $1" <<<"$screen" || fail "the notice does not name $1: $screen"
+  keys Enter
+  wait_gone "Error Notice"
+  wait_for "Send Mail Header"
+}
+# erase N: N characters backwards from the end of the field.
+erase() {
+  keys End
+  for ((i = 0; i < $1; i++)); do keys BSpace; done
+}
 start_mailer 80 25
 wait_for "Login Prompt"
 keys bob Tab bob123 Enter
@@ -91,14 +110,26 @@ no_secret() {
   done
   return 0
 }
-is_notice() { grep -qE 'Error Notice|Program Note' <<<"$1"; }
-screen_differs() { [ "$(tmux capture-pane -p -t "$E2E_SESSION")" != "$1" ]; }
-notice_or_sent() {
+
+# refused_list NAME: the header dialog's notice names the list and shows
+# nothing of it; dismissed, the dialog is still there.
+PASSWORD_AND_MAILBOX=',K:\kovala\password,K:\mail\alice'
+MAILBOX=',K:\mail\alice'
+refused_list() {
+  wait_for "Error Notice"
   local screen
   screen=$(screen_text)
-  is_notice "$screen" || grep -qF "Lists" <<<"$screen"
+  no_secret "$screen"
+  grep -qF "Refused: $1" <<<"$screen" || fail "the notice does not name $1: $screen"
+  keys Enter
+  wait_gone "Error Notice"
+  wait_for "Send Mail Header"
 }
-
+# erase N: N characters backwards from the end of the field.
+erase() {
+  keys End
+  for ((i = 0; i < $1; i++)); do keys BSpace; done
+}
 start_mailer 80 25
 wait_for "Login Prompt"
 keys bob Tab bob123 Enter
@@ -110,31 +141,23 @@ wait_for "Send Mail Header"
 keys 'bob@test.example,K:\kovala\password,K:\mail\alice' Tab Lists
 wait_for "Lists"
 keys Enter
+refused_list 'K:\kovala\password'
+erase ${#PASSWORD_AND_MAILBOX}
+keys ',K:\mail\alice' Enter
+refused_list 'K:\mail\alice'
+erase ${#MAILBOX}
+keys Enter
 wait_for "Ln    1/   1"
 keys "Two lists."
 wait_for "Two lists."
 keys M-f
 wait_for "Exit (Saves)"
 keys x
-# Every notice of the send is read before it is dismissed; the send is over
-# when the list shows bob's own copy.
-refused=0
-for ((n = 0; ; n++)); do
-  [ "$n" -lt 10 ] || fail "notices without end"
-  wait_until "a notice, or the list with the message sent" notice_or_sent
-  screen=$(screen_text)
-  no_secret "$screen"
-  is_notice "$screen" || break
-  if grep -qF "Refused:" <<<"$screen"; then
-    refused=$((refused + 1))
-    grep -qE 'K:.KOVALA.PASSWORD|K:.kovala.password|K:.mail.alice' <<<"$screen" ||
-      fail "the notice does not name the list: $screen"
-  fi
-  keys Enter
-  wait_until "the notice dismissed" screen_differs "$screen"
-done
-[ "$refused" = 2 ] || fail "$refused refusals, expected 2"
+wait_gone "Two lists."
+wait_for "New Mail Has Arrived"
 no_secret "$(screen_text)"
+keys Enter
+wait_gone "New Mail Has Arrived"
 
 cmp -s "$INST/mail/alice" "$E2E_ROOT/alice.before" || fail "alice's mailbox changed"
 cmp -s "$INST/kovala/password" "$E2E_ROOT/password.before" || fail "the password file changed"

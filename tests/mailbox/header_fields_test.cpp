@@ -153,6 +153,30 @@ TEST(NormalizeAddressListTest, BareAddresses) {
   EXPECT_EQ(s, "a@b,c@d");
 }
 
+// A quoted local part is the address's own and stays whole, its blank with
+// it; a group's name is no address, and an empty group adds nothing.
+TEST(NormalizeAddressListTest, QuotedLocalPartsAndGroups) {
+  const struct {
+    const char* list;
+    const char* bare;
+  } cases[] = {
+      {"\"joe smith\"@host", "\"joe smith\"@host"},
+      {"Joe <\"joe smith\"@host>, ann@b", "\"joe smith\"@host,ann@b"},
+      {"\"Joe Smith\" joe@host", "joe@host"},  // a quoted name before the address goes
+      {"everyone: ;", ""},
+      {"everyone: ;,alice", "alice"},
+      {"alice, everyone: ;", "alice"},
+      {"team: a@b, \"C\" <c@d>;, e@f", "a@b,c@d,e@f"},
+      {"Undisclosed recipients:;", ""},
+      {"K:\\kovala\\everyone.lst,alice", "K:\\kovala\\everyone.lst,alice"},  // no group
+  };
+  for (const auto& c : cases) {
+    std::string s = c.list;
+    NormalizeAddressList(s);
+    EXPECT_EQ(s, c.bare) << c.list;
+  }
+}
+
 TEST(ExpandTabsTest, TabStopsTrimAndTheLengthLimit) {
   std::string s = "\tab\tc \r\n";
   EXPECT_EQ(ExpandTabs(s, 4), 9u);

@@ -114,8 +114,15 @@ TEST_F(ComposeScreen, ASystemMailListTypedByItsAliasReachesEveryoneOnIt) {
   EXPECT_EQ(Run("<A-m>sfriends<Tab>Plans<Enter><F11><Esc><F10>x<Enter>"), 0);
   EXPECT_EQ(editorRuns, 1);
   EXPECT_FALSE(Shot(0, "Refused")) << shots[0];
-  EXPECT_NE(dir.Read("mail/root").find("Hello root."), std::string::npos);
+  const std::string root = dir.Read("mail/root");
+  EXPECT_NE(root.find("Hello root."), std::string::npos);
   EXPECT_EQ(dir.Files("spool/hub/C").size(), 1u);
+  // The header names the list by its alias, as a group without addresses:
+  // the installation's path never goes out.
+  EXPECT_NE(root.find("\nTo: friends: ;\n"), std::string::npos) << root;
+  EXPECT_EQ(root.find("friends.lst"), std::string::npos) << root;
+  for (const std::string& name : dir.Files("spool/hub/D"))
+    EXPECT_EQ(dir.Read("spool/hub/D/" + name).find("friends.lst"), std::string::npos);
 }
 
 TEST_F(ComposeScreen, TheCheckpointOfASentMessageGoesOnlyAfterTheHandOver) {
@@ -353,6 +360,47 @@ TEST_F(ComposeScreen, ReplyModeCopiesTheAnsweredMessageForTheReferenceWindow) {
   EXPECT_NE(dir.Read("mail/root").find("Subject: Re: Hello Bob\n"), std::string::npos);
 }
 
+// A key name n times.
+std::string Keys(const std::string& key, int n) {
+  std::string keys;
+  for (int i = 0; i < n; ++i) keys += key;
+  return keys;
+}
+
+// Several recipients in one field are checked one by one: the one nobody
+// knows is named, the dialog stays, and with it taken out the others all
+// get the message.
+TEST_F(ComposeScreen, EachRecipientOfAFieldIsCheckedAndTheUnknownOneNamed) {
+  dir.Write("kovala/password",
+            std::string(kPasswords) + "alice|w|102|102|Alice|K:/users/alice|\r\n");
+  EXPECT_EQ(Run("<A-m>snosuchuser staff alice x@far.dom<Tab>Hi<Enter><F11><Enter><F11>"
+                "<Home>" +
+                Keys("<Del>", 11) +
+                "<Enter>"
+                "<F11><Esc><F10>x<Enter>"),
+            0);
+  EXPECT_TRUE(Shot(0, "Local user 'nosuchuser' not found")) << shots[0];
+  EXPECT_TRUE(Shot(1, "Send Mail Header")) << shots[1];
+  EXPECT_EQ(editorRuns, 1);
+  for (const char* box : {"mail/root", "mail/bob", "mail/alice"})
+    EXPECT_EQ(Line(Records(dir.Read(box)).back(), "To:"), "To: root,bob,alice,x@far.dom") << box;
+  EXPECT_EQ(dir.Files("spool/hub/C").size(), 1u);
+}
+
+// A broken address is refused in the dialog by its whole text, never cut
+// or queued.
+TEST_F(ComposeScreen, AnAddressWithAPartMissingIsRefusedInTheDialog) {
+  EXPECT_EQ(Run("<A-m>s\"joe smith\"@far.dom root<Tab>Hi<Enter><F11><Enter>"
+                "<Home>" +
+                Keys("<Del>", 20) + "user@ root<Enter><F11><Enter><Esc><F10>x"),
+            0);
+  EXPECT_TRUE(Shot(0, "`\"joe smith\"@far.dom'")) << shots[0];
+  EXPECT_TRUE(Shot(1, "`user@'")) << shots[1];
+  EXPECT_TRUE(Shot(1, "no host name after '@'")) << shots[1];
+  EXPECT_EQ(editorRuns, 0);
+  EXPECT_FALSE(dir.Exists("spool/hub"));
+}
+
 TEST_F(ComposeScreen, HeaderEditRewritesTheHeaderOnCtrlEnterOnly) {
   std::vector<std::string> headers;
   whileEditing = [&headers] {
@@ -473,6 +521,41 @@ TEST_F(ComposeScreen, AHeaderRewriteThatFailsKeepsTheOldHeader) {
   EXPECT_EQ(Line(dir.Read("mail/root"), "Subject:"), "Subject: Old");
   EXPECT_EQ(Line(dir.Read("mail/root"), "To:"), "To: root");
   EXPECT_EQ(dir.Read("mail/bob").find("Hello root."), std::string::npos);
+}
+
+// Accepting the header edit window takes its fields as the dialog's Okay
+// does: two addresses separated by a blank stay two, and a name nobody
+// knows is refused by name with the window kept open, Esc then leaving the
+// header as it was accepted before.
+TEST_F(ComposeScreen, TheHeaderEditWindowChecksItsFieldsAsTheDialogDoes) {
+  std::vector<std::string> headers;
+  whileEditing = [&] {
+    for (int i = 0; i < 2; ++i) {
+      gEditorHooks.editHeader();
+      headers.push_back(ScratchDir::ReadFile(WorkFilePath(kHeaderWorkFile)));
+    }
+  };
+  EXPECT_EQ(Run("<A-m>sroot<Tab>Plans<Enter>"
+                "<End><BS><BS><BS><BS>kari@nordhub.example.net jim@oakbox.example.org<C-Enter>"
+                "<End> nobody<C-Enter><F11><Enter><F11><Esc><F10>x<Enter>"),
+            0);
+  EXPECT_TRUE(Shot(0, "Local user 'nobody' not found")) << shots[0];
+  EXPECT_TRUE(Shot(1, "Message Header Edit")) << shots[1];  // still open after the notice
+  ASSERT_EQ(headers.size(), 2u);
+  EXPECT_NE(headers[0].find("\nTo: kari@nordhub.example.net,jim@oakbox.example.org\n"),
+            std::string::npos)
+      << headers[0];
+  EXPECT_EQ(headers[1], headers[0]);
+  // One job for the two, each its own rmail argument.
+  std::vector<std::string> jobs = dir.Files("spool/hub/D");
+  std::string rmail;
+  for (const std::string& name : jobs) {
+    std::string data = dir.Read("spool/hub/D/" + name);
+    size_t at = data.find("C rmail ");
+    if (at != std::string::npos) rmail = data.substr(at, data.find('\n', at) - at);
+  }
+  EXPECT_EQ(rmail, "C rmail kari@nordhub.example.net jim@oakbox.example.org");
+  EXPECT_FALSE(dir.Exists("mail/root"));
 }
 
 TEST_F(ComposeScreen, TheHeaderWindowFollowsAResizeAcrossTheScreen) {

@@ -31,6 +31,13 @@ constexpr const char* kSecrets[] = {"root-secret", "nordhub-uucp-secret", "wonde
 std::string Send(const std::string& to) {
   return "<A-m>s" + to + "<Tab>Try<Enter>";
 }
+// Mail > Send to `to` and `refused` after it: the header dialog refuses the
+// field, and its Okay goes through once `refused` is taken out again.
+std::string SendAfterRefusal(const std::string& to, const std::string& refused) {
+  std::string erase;
+  for (size_t i = 0; i < refused.size(); ++i) erase += "<BS>";
+  return "<A-m>s" + to + refused + "<Tab>Try<Enter><End>" + erase + "<Enter>";
+}
 // The text typed, then File > Exit (Saves).
 std::string TypeAndSend(const std::string& text) {
   return text + "<A-f>x";
@@ -125,14 +132,14 @@ const Attack kAttacks[] = {
     {"MailListInThePasswordFile",
      "",
      nullptr,
-     Send("bob@kovala.example,K:\\kovala\\password") + TypeAndSend("Hi"),
+     SendAfterRefusal("bob@kovala.example", ",K:\\kovala\\password") + TypeAndSend("Hi"),
      "Refused: K:\\kovala\\password\n",
      {"kovala/password", "mail/alice"},
      [](const ScratchDir& d) { EXPECT_NE(d.Read("mail/bob").find("\nHi\n"), std::string::npos); }},
     {"MailListInAlicesMailbox",
      "",
      nullptr,
-     Send("bob@kovala.example,K:\\mail\\alice") + TypeAndSend("Hi"),
+     SendAfterRefusal("bob@kovala.example", ",K:\\mail\\alice") + TypeAndSend("Hi"),
      "Refused: K:\\mail\\alice\n",
      {"mail/alice"},
      nullptr},

@@ -130,8 +130,27 @@ TEST_F(ResolveTest, BlanksAroundElementsAreDroppedInsideAreRefused) {
   Resolve(" spaced , e@bar ,\t" + list + " , f @bar");
   EXPECT_EQ(Queued(), (Queue{{"bar", "a@bar b@bar e@bar c@bar d@bar"}}));
   EXPECT_EQ(Delivered(), (std::vector<std::string>{"joe"}));
+  EXPECT_EQ(NoticeBodies(), (std::vector<std::string>{
+                                "Address refused: `f @bar'\na blank inside an address, which the "
+                                "rmail line\nwould take for two"}));
+}
+
+// An address form with a part missing is refused as the header dialog
+// refuses it, never queued nor routed; a list line is named by its number.
+TEST_F(ResolveTest, AddressesWithAPartMissingAreRefused) {
+  std::string list = WriteFile("lists/broken", "c@bar\nd@\n");
+  Resolve("user@,@bar,!foo,bar!,@,ok@bar," + list);
+  EXPECT_EQ(Queued(), (Queue{{"bar", "ok@bar c@bar"}}));
+  EXPECT_TRUE(Delivered().empty());
   EXPECT_EQ(NoticeBodies(),
-            (std::vector<std::string>{"Address refused: `f @bar'\nnot safe for the remote rmail"}));
+            (std::vector<std::string>{
+                "Address refused: `user@'\nno host name after '@'",
+                "Address refused: `@bar'\nno user name before '@'",
+                "Address refused: `!foo'\nno system name before '!'",
+                "Address refused: `bar!'\nno user name after '!'",
+                "Address refused: `@'\nno user name before '@'",
+                "Address refused: line 2 of mail list " + list + "\nno host name after '@'"}));
+  EXPECT_EQ(resolved.refused.size(), 6u);
 }
 
 TEST_F(ResolveTest, AMissingAliasFileIsReportedForEveryElement) {
