@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "platform/file_lock.h"
+
 struct MailAppendOptions {
   int waitMs = 10000;  // how long a busy lock is waited for
   // An end-of-file mark (Ctrl-Z) or NUL padding that a DOS program left at
@@ -13,13 +15,27 @@ struct MailAppendOptions {
   bool cutEndPadding = false;
   // Put in front of the new text when the file's last line has no line end.
   const char* lineEnd = "\n";
+  // Told once when the wait for a busy lock has lasted its time.
+  LockWaitNote waitNote;
 };
+
+// The step of an append that failed, and its errno.
+enum class MailAppendStep { None, Lock, Open, Write, Sync };
+struct MailAppendFailure {
+  MailAppendStep step = MailAppendStep::None;
+  int error = 0;
+};
+// "lock", "open", "write" or "sync": the step as a notice names it.
+const char* MailAppendStepVerb(MailAppendStep step);
 
 // Appends bytes to the file under its mail locks (dotlock and fcntl lock),
 // after remembering its length: the write is checked and synced, and on any
 // failure the file is cut back to that length, so that no reader ever finds
 // half a message in it. A file whose last line has no line end gets one
-// first, so that the new message starts a line. Creates the file (mode 0660)
+// first, so that the new message starts a line. The lengths before and
+// after are recorded beside the lock while the append runs, so that one cut
+// short by a crash (kill -9) is cut back by the next process that takes the
+// locks. Creates the file (mode 0660)
 // and any missing directories. A symlink or a file with a second name is
 // not written (errno ELOOP or EMLINK), nor is anything but a regular file
 // (EMLINK). Waits up to options.waitMs for a busy lock. Returns false with
@@ -27,4 +43,9 @@ struct MailAppendOptions {
 // caller words the notice.
 bool AppendToMailFile(const std::string& dosPath, const std::string& bytes,
                       const MailAppendOptions& options);
+// The same, telling which step failed (lock: the lock stayed busy or the
+// wait ended for a signal; open: the lock's or the append's open, or a file
+// that is not a plain one of its own; write; sync).
+bool AppendToMailFile(const std::string& dosPath, const std::string& bytes,
+                      const MailAppendOptions& options, MailAppendFailure& failure);
 bool AppendToMailFile(const std::string& dosPath, const std::string& bytes, int waitMs = 10000);

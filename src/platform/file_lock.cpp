@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/append_record.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/termination.h"
@@ -71,9 +72,24 @@ bool IsStale(const std::string& dotPath) {
   return owner > 0 && kill(owner, 0) != 0 && errno == ESRCH;
 }
 
+// The note of one wait for both locks: told once, when the wait has lasted
+// its time.
+struct LongWait {
+  const LockWaitNote& note;
+  Clock::time_point start = Clock::now();
+  bool told = false;
+  void Tick() {
+    if (told || !note.tell || Clock::now() - start < std::chrono::milliseconds(note.afterMs))
+      return;
+    told = true;
+    note.tell();
+  }
+};
+
 // Makes the dotlock; false with errno (EWOULDBLOCK when still busy at the
-// deadline).
-bool MakeDotLock(const std::string& dotPath, Clock::time_point deadline) {
+// deadline). A stale dotlock that is broken on the way is told in broken.
+bool MakeDotLock(const std::string& dotPath, Clock::time_point deadline, BrokenDotLock& broken,
+                 LongWait& wait) {
   for (;;) {
     int fd = open(dotPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kCreatedFileMode);
     if (fd >= 0) {
@@ -88,6 +104,10 @@ bool MakeDotLock(const std::string& dotPath, Clock::time_point deadline) {
     }
     if (errno != EEXIST) return false;
     if (IsStale(dotPath)) {
+      struct stat st;
+      if (lstat(dotPath.c_str(), &st) == 0) {
+        broken = BrokenDotLock{true, DotLockOwner(dotPath), st.st_dev, st.st_ino};
+      }
       unlink(dotPath.c_str());
       continue;
     }
@@ -95,6 +115,7 @@ bool MakeDotLock(const std::string& dotPath, Clock::time_point deadline) {
       errno = WaitEndError();
       return false;
     }
+    wait.Tick();
     PauseBeforeRetry(deadline);
   }
 }
@@ -117,7 +138,8 @@ int SetWriteLock(int fd) {
 
 // Opens the file and takes the fcntl write lock; the descriptor or -1 with
 // errno.
-int TakeFcntlLock(const std::string& host, bool create, Clock::time_point deadline) {
+int TakeFcntlLock(const std::string& host, bool create, Clock::time_point deadline,
+                  LongWait& wait) {
   int fd = open(host.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0),
                 kCreatedFileMode);
   if (fd < 0) return -1;
@@ -138,15 +160,18 @@ int TakeFcntlLock(const std::string& host, bool create, Clock::time_point deadli
       errno = (err == EAGAIN || err == EACCES) ? WaitEndError() : err;
       return -1;
     }
+    wait.Tick();
     PauseBeforeRetry(deadline);
   }
 }
 
 }  // namespace
 
-MailLock::MailLock(MailLock&& o) noexcept : dotPath(std::move(o.dotPath)), fd(o.fd) {
+MailLock::MailLock(MailLock&& o) noexcept
+    : dotPath(std::move(o.dotPath)), fd(o.fd), recordPath(std::move(o.recordPath)) {
   o.dotPath.clear();
   o.fd = -1;
+  o.recordPath.clear();
 }
 
 MailLock& MailLock::operator=(MailLock&& o) noexcept {
@@ -154,8 +179,10 @@ MailLock& MailLock::operator=(MailLock&& o) noexcept {
     UnlockMailFile(*this);
     dotPath = std::move(o.dotPath);
     fd = o.fd;
+    recordPath = std::move(o.recordPath);
     o.dotPath.clear();
     o.fd = -1;
+    o.recordPath.clear();
   }
   return *this;
 }
@@ -165,6 +192,11 @@ MailLock::~MailLock() {
 }
 
 bool LockMailFile(const std::string& dosPath, MailLock& lock, bool create, int waitMs) {
+  return LockMailFile(dosPath, lock, create, waitMs, LockWaitNote{});
+}
+
+bool LockMailFile(const std::string& dosPath, MailLock& lock, bool create, int waitMs,
+                  const LockWaitNote& note) {
   UnlockMailFile(lock);
   HostPathResult mapped = MapDosPath(dosPath);
   if (!mapped.ok || mapped.device != DosDevice::None || mapped.host.empty()) {
@@ -173,20 +205,26 @@ bool LockMailFile(const std::string& dosPath, MailLock& lock, bool create, int w
   }
   Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs > 0 ? waitMs : 0);
   std::string dotPath = mapped.host + ".lock";
-  if (!MakeDotLock(dotPath, deadline)) return false;
-  int fd = TakeFcntlLock(mapped.host, create, deadline);
+  BrokenDotLock broken;
+  LongWait wait{note};
+  if (!MakeDotLock(dotPath, deadline, broken, wait)) return false;
+  int fd = TakeFcntlLock(mapped.host, create, deadline, wait);
   if (fd < 0) {
     int saved = errno;
     unlink(dotPath.c_str());
     errno = saved;
     return false;
   }
+  // Both locks are held: an append its dead holder left half done goes
+  // before anything else reads or writes the file.
+  SettleLeftAppend(dotPath, broken, fd);
   lock.dotPath = dotPath;
   lock.fd = fd;
   return true;
 }
 
 void UnlockMailFile(MailLock& lock) {
+  ClearAppendRecord(lock);
   // Closing the descriptor drops the fcntl lock.
   if (lock.fd >= 0) close(lock.fd);
   if (!lock.dotPath.empty()) unlink(lock.dotPath.c_str());

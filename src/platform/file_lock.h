@@ -6,12 +6,20 @@
 // descriptors of the same file in this process). A file created by
 // LockMailFile gets mode 0600. A process must not lock the same file twice:
 // the second attempt waits for the first and fails.
+//
+// An append to a locked file records beside the lock how far it goes
+// (append_record.h), so that one cut short by a crash is cut back by the
+// next process that takes the locks: LockMailFile does so once it holds
+// both, before anyone reads or writes the file.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string>
 
 struct MailLock {
-  std::string dotPath;  // host path of NAME.lock, empty when not held
-  int fd = -1;          // descriptor holding the fcntl lock
+  std::string dotPath;     // host path of NAME.lock, empty when not held
+  int fd = -1;             // descriptor holding the fcntl lock
+  std::string recordPath;  // the record of an append under way, when one stands
   MailLock() = default;
   MailLock(const MailLock&) = delete;
   MailLock& operator=(const MailLock&) = delete;
@@ -28,4 +36,29 @@ struct MailLock {
 // ended for a signal).
 bool LockMailFile(const std::string& dosPath, MailLock& lock, bool create = true,
                   int waitMs = 10000);
+// What a wait for a busy lock tells, once, when it has lasted afterMs (so
+// that a screen can show that the program waits, and for what).
+struct LockWaitNote {
+  int afterMs = 0;
+  std::function<void()> tell;
+};
+bool LockMailFile(const std::string& dosPath, MailLock& lock, bool create, int waitMs,
+                  const LockWaitNote& note);
+// Releases both locks; an append record of the lock goes first.
 void UnlockMailFile(MailLock& lock);
+
+// Records, beside the held lock, that the locked file is about to grow from
+// `before` to `after` bytes (written and synced before the first byte of
+// the append). False when no record could be made (another file stands at
+// its name): the append may go on, without the guard.
+bool RecordAppendUnderWay(MailLock& lock, uint64_t before, uint64_t after);
+// The append is over (whole, or cut back by the appender itself): its
+// record goes.
+void ClearAppendRecord(MailLock& lock);
+
+// What the next locker does with a file whose append was cut short: a
+// length strictly between the two is a torn append and is cut back to
+// `before`; at `before` nothing was written, at `after` or beyond the
+// append completed (or the file is not what it left) and nothing is cut.
+enum class TornAppend { Keep, CutBack };
+TornAppend JudgeTornAppend(uint64_t length, uint64_t before, uint64_t after);
