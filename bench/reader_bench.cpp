@@ -2,6 +2,8 @@
 //   SearchWholeMailbox of a 200 000-message mailbox (about 1 GB, the mailbox
 //   bench's generated file; KV_BENCH_MESSAGES changes the count) against
 //   `grep -c -F` and `grep -ci -F` of the same file              target <= 2.5x
+//   (a rare word ignoring case, and a long word planted 100 times with the
+//   last near the end: target <= 1x)
 //   the layout of a 20 MB message (what ShowMessage reads and builds)
 //   against `wc -l` of the message's bytes                      target <= 25x
 //   one key in the message window of that message: to the end
@@ -80,8 +82,35 @@ SearchLineRules Rules() {
   return r;
 }
 
+// Writes `word` over the start of a body line in 100 messages spread evenly
+// over the file, the last one in its final hundredth, in changing case; the
+// file keeps its length and its separators (so the index stays good).
+void PlantWord(const std::string& path, uint64_t bytes, const std::string& word) {
+  int fd = open(path.c_str(), O_RDWR);
+  std::vector<char> buf(1 << 16);
+  for (int k = 0; k < 100; ++k) {
+    uint64_t at = bytes / 100 * uint64_t(k) + bytes / 200;
+    if (k == 99) at = bytes - bytes / 200;
+    for (;; at += buf.size() / 2) {
+      ssize_t got = pread(fd, buf.data(), buf.size(), off_t(at));
+      if (got <= 0) break;
+      std::string_view v(buf.data(), size_t(got));
+      size_t body = v.find("\n\n");
+      if (body == std::string_view::npos) continue;
+      size_t line = body + 2, end = v.find('\n', line);
+      if (end == std::string_view::npos || end - line <= word.size() || v[line] == '\x01') continue;
+      std::string w = word;
+      if (k % 2)
+        for (char& c : w) c = char(toupper(c));
+      pwrite(fd, w.data(), w.size(), off_t(at + line));
+      break;
+    }
+  }
+  close(fd);
+}
+
 void SearchBench(const std::string& mbox, uint64_t bytes, const char* text, bool exact, bool header,
-                 bool judged = true) {
+                 bool judged = true, double target = 2.5) {
   SearchRequest request;
   request.text = text;
   request.caseSensitive = exact;
@@ -97,11 +126,14 @@ void SearchBench(const std::string& mbox, uint64_t bytes, const char* text, bool
   std::string grep = std::string("grep -c ") + (exact ? "" : "-i ") + "-F '" + text + "' " + mbox +
                      " > " + mbox + ".count";
   double g = Best(3, [&] { Shell(grep, true); });  // grep -c exits 1 on no match
-  std::printf("search '%s' (%s%s): %.3f s, %u hits in %u messages; grep -c%s %.3f s: ratio %.2f",
-              text, exact ? "case" : "no case", header ? ", header" : "", search, result.hitCount,
-              result.messagesWithHits, exact ? "" : "i", g, search / g);
+  std::printf(
+      "search '%s' (%s%s): %.3f s, %u hits in %u messages%s; grep -c%s -F %.3f s: ratio %.2f", text,
+      exact ? "case" : "no case", header ? ", header" : "", search, result.hitCount,
+      result.messagesWithHits, result.stopped ? " (stopped at the 100th)" : "", exact ? "" : " -i",
+      g, search / g);
   if (judged)
-    std::printf(" (target 2.5): %s\n", Verdict(search / g <= 2.5));
+    std::printf(" (target %.1f, %u cores): %s\n", target, CoresHere(),
+                Verdict(search / g <= target));
   else
     std::printf(" (not judged: %s)\n",
                 result.stopped ? "stopped at the 100th match" : "worst case");
@@ -193,12 +225,22 @@ int main() {
   IndexFromSeparators(source);
   std::printf("mailbox: %u messages, %.1f MB\n", IndexCount(), bytes / 1e6);
   SearchBench(source, bytes, "xylophone", true, false);
-  SearchBench(source, bytes, "xylophone", false, false);
+  SearchBench(source, bytes, "xylophone", false, false, true, 1.0);
   SearchBench(source, bytes, "<123457.", true, true);
   // A text in every message's hidden Received lines only: every message is
   // read line by line, and nothing is found.
   SearchBench(source, bytes, "hub.example.org (Smail", true, false, false);
   SearchBench(source, bytes, "TOMORROW", false, false, false);
+  // A long word planted 100 times, the last near the end: the search reads
+  // the whole file and stops at the 100th match.
+  const std::string planted = dir + "/planted";
+  Shell("cp " + source + " " + planted);
+  PlantWord(planted, bytes, "antidisestablishmentarianism");
+  Shell("cat " + planted + " > /dev/null");
+  gState.mailboxPath = planted;
+  SearchBench(planted, bytes, "antidisestablishmentarianism", false, false, true, 1.0);
+  SearchBench(planted, bytes, "antidisestablishmentarianism", true, false, true, 1.0);
+  Shell("rm -f " + planted + " " + planted + ".count");
   IndexClear();
   return 0;
 }

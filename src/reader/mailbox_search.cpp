@@ -13,10 +13,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "mailbox/header_fields.h"
 #include "mailbox/line_scanner.h"
 #include "mailbox/message_index.h"
+#include "platform/cores.h"
 #include "platform/speaker.h"
 #include "reader/text_search.h"
 #include "support/notice.h"
@@ -24,6 +27,13 @@
 namespace {
 
 constexpr size_t kScanBlock = 8u << 20;
+// The scan ahead on all cores: pieces of at least this much, read in blocks
+// of this size, and at most this many places kept per piece (a text found
+// everywhere is looked for as the search goes, which the 100th match soon
+// ends).
+constexpr uint64_t kMinSearchPiece = uint64_t{8} << 20;
+constexpr size_t kAheadBlock = size_t{1} << 20;
+constexpr size_t kMaxAheadPlaces = size_t{1} << 16;
 constexpr unsigned kLimitToneTicks = 2;
 // The progress box is advanced at most this many times in one search.
 constexpr uint64_t kProgressSteps = 1000;
@@ -83,10 +93,83 @@ struct RawScanner {
     return bufLen > 0;
   }
 
+  // The places found ahead on all cores: each piece of the file holds the
+  // sorted starts of the fragment's raw matches in [start, covered); past
+  // `covered` (a piece that found too many) the scan below looks itself.
+  struct FoundPiece {
+    uint64_t start = 0, covered = 0;
+    std::vector<uint64_t> starts;
+  };
+  std::vector<FoundPiece> found;
+
+  // Scans the whole file for the fragment in one piece per core at once.
+  // Nothing for a text of blanks only (every blank and tab is a place) or a
+  // file of one piece.
+  void FindAhead() {
+    found.clear();
+    const int pieces = PieceCount(fileLength, kMinSearchPiece);
+    if (tabsMatter || fragment.Empty() || pieces < 2) return;
+    const uint64_t step = (fileLength + uint64_t(pieces) - 1) / uint64_t(pieces);
+    found.resize(size_t(pieces));
+    RunPieces(pieces, [&](int i) {
+      FoundPiece& piece = found[size_t(i)];
+      piece.start = std::min(fileLength, step * uint64_t(i));
+      const uint64_t end = std::min(fileLength, piece.start + step);
+      piece.covered = piece.start;
+      ScanPiece(piece, end);
+    });
+  }
+
+  // The starts of the matches that begin in [piece.start, end), read with
+  // the bytes a match that begins there may reach past it.
+  void ScanPiece(FoundPiece& piece, uint64_t end) const {
+    const size_t n = fragment.Size();
+    std::unique_ptr<char[]> block(new char[kAheadBlock + n]);
+    for (uint64_t at = piece.start; at < end;) {
+      const uint64_t blockEnd = std::min(end, at + kAheadBlock);
+      const uint64_t readEnd = std::min(fileLength, blockEnd + n - 1);
+      size_t have = 0;
+      while (have < readEnd - at) {
+        ssize_t got = pread(fd, block.get() + have, size_t(readEnd - at) - have, off_t(at + have));
+        if (got <= 0) break;
+        have += size_t(got);
+      }
+      if (have < readEnd - at) return;  // covered ends here: the scan below goes on
+      // Matches starting before blockEnd; they all lie within what was read.
+      const size_t startsBefore = size_t(blockEnd - at);
+      for (size_t hit = fragment.Find(block.get(), have, 0);
+           hit != std::string::npos && hit < startsBefore;
+           hit = fragment.Find(block.get(), have, hit + 1)) {
+        if (piece.starts.size() >= kMaxAheadPlaces) {
+          piece.covered = at + hit;
+          return;
+        }
+        piece.starts.push_back(at + hit);
+      }
+      at = blockEnd;
+      piece.covered = at;
+    }
+  }
+
   // The first place p >= from worth a look before `end`: the start of a
   // match of the fragment that ends before `end` (or a tab); UINT64_MAX when
   // there is none.
   uint64_t Next(uint64_t from, uint64_t end) {
+    while (!found.empty() && from < end) {
+      auto piece = std::upper_bound(found.begin(), found.end(), from,
+                                    [](uint64_t at, const FoundPiece& p) { return at < p.start; });
+      if (piece == found.begin()) break;
+      --piece;
+      if (from >= piece->covered) break;  // not looked at ahead: scan it here
+      auto hit = std::lower_bound(piece->starts.begin(), piece->starts.end(), from);
+      if (hit != piece->starts.end()) return *hit + fragment.Size() <= end ? *hit : UINT64_MAX;
+      from = piece->covered;
+    }
+    if (from >= end) return UINT64_MAX;
+    return ScanFrom(from, end);
+  }
+
+  uint64_t ScanFrom(uint64_t from, uint64_t end) {
     size_t n = fragment.Size();
     while (from < end) {
       if (!loaded || from < bufPos || from >= bufPos + bufLen) {
@@ -217,6 +300,7 @@ void SearchWholeMailbox(int fd, uint64_t fileLength, const SearchRequest& reques
   finder.Prepare(request.text, request.caseSensitive);
   RawScanner scan;
   scan.Prepare(fd, fileLength, request);
+  scan.FindAhead();
   LineScanner lines;  // one buffer for every message read line by line
 
   ProgressBox("Search Progress", fileLength, 0);

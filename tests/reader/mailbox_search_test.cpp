@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/cores.h"
 #include "reader/message_layout.h"
 #include "reader/text_search.h"
 #include "reader_fixture.h"
@@ -312,4 +313,77 @@ TEST_F(SearchTest, HundredthMatchNoticeIsABlankLineAndThreeCentredLines) {
   EXPECT_EQ(notices[0].body,
             "\n\x1bVMaximium Find Count of 100\n\x1bVhas been reached\n\x1bVSearch has been "
             "stopped!");
+}
+
+// The search of the whole mailbox looks for the text on all cores at once,
+// the file split into pieces: whatever the split (a match across a split
+// point among them), the hits, their order and numbering, the counts and
+// every message's flags are those of the search in one piece.
+TEST_F(SearchTest, TheSearchInPiecesFindsWhatTheSearchInOneFinds) {
+  rules.filter.hideLines = "Received:;";
+  const char* words[] = {"Kovala", "KOVALA", "kovala", "kOvAlA", "Koval", "ovala"};
+  std::string text;
+  for (int i = 0; i < 60; ++i) {
+    text += "\x01\x01\x01\n";
+    text += "Received: from kovala.example\n";
+    text += "From: m" + std::to_string(i) + "\nSubject: about " + words[i % 6] + "\n\n";
+    for (int line = 0; line < i % 5; ++line)
+      text += std::string(size_t(7 + i % 11), ' ') + words[(i + line) % 6] + "\tand " +
+              words[(i * 7 + line) % 6] + "kovala\n";
+    text += "end\n";
+  }
+  Load(text);
+  struct Flags {
+    uint8_t status, hits;
+    bool operator==(const Flags&) const = default;
+  };
+  auto flags = [&] {
+    std::vector<Flags> out;
+    for (uint32_t i = 0; i < IndexCount(); ++i) out.push_back({Status(i), Hits(i)});
+    return out;
+  };
+  auto same = [](const SearchResult& a, const SearchResult& b) {
+    if (a.hits.size() != b.hits.size()) return false;
+    for (size_t i = 0; i < a.hits.size(); ++i)
+      if (a.hits[i].message != b.hits[i].message || a.hits[i].line != b.hits[i].line ||
+          a.hits[i].column != b.hits[i].column)
+        return false;
+    return a.hitCount == b.hitCount && a.messagesWithHits == b.messagesWithHits &&
+           a.stopped == b.stopped;
+  };
+  size_t straddled = 0;
+  for (bool exact : {false, true}) {
+    for (bool header : {false, true}) {
+      for (const char* needle : {"kovala", "KOVALA", "and kovala", "ala\tand"}) {
+        SetPieceCountForTests(1);
+        notices.clear();
+        const SearchResult whole = Full(needle, exact, header);
+        const std::vector<Flags> wholeFlags = flags();
+        for (int pieces : {2, 3, 4, 5, 7, 11, 16, 31, 64, 200}) {
+          SCOPED_TRACE(std::string(needle) + " in " + std::to_string(pieces) + " pieces");
+          SetPieceCountForTests(pieces);
+          const SearchResult split = Full(needle, exact, header);
+          EXPECT_TRUE(same(split, whole));
+          EXPECT_EQ(flags(), wholeFlags);
+          // A match whose bytes a split point runs through.
+          const uint64_t step = (text.size() + uint64_t(pieces) - 1) / uint64_t(pieces);
+          const std::string low = [&] {
+            std::string t = text;
+            for (char& c : t) c = char(tolower(c));
+            return t;
+          }();
+          const std::string lowNeedle = [&] {
+            std::string t = needle;
+            for (char& c : t) c = char(tolower(c));
+            return t;
+          }();
+          for (size_t at = low.find(lowNeedle); at != std::string::npos;
+               at = low.find(lowNeedle, at + 1))
+            if (at / step != (at + lowNeedle.size() - 1) / step) ++straddled;
+        }
+      }
+    }
+  }
+  SetPieceCountForTests(0);
+  EXPECT_GT(straddled, 50u);
 }
