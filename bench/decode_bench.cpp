@@ -139,8 +139,7 @@ int main() {
   MessageRef shown;
   const std::string line2 = SectionLine(2);
   for (uint32_t i = 0; i < IndexCount(); ++i) {
-    const MessageRecord* r = IndexRecordAt(i);
-    if (r->indexText.find("f.zip 2/40") == std::string::npos) continue;
+    if (IndexText(i).find("f.zip 2/40") == std::string::npos) continue;
     MessageRefAt(i, shown);
     break;
   }

@@ -72,7 +72,7 @@ int main() {
   double firstRead = Seconds([] { ReadMailbox(false); });
   long peak = StatusKb("VmHWM:");
   uint64_t textBytes = 0;
-  for (uint32_t i = 0; i < IndexCount(); ++i) textBytes += IndexRecordAt(i)->indexText.size() + 1;
+  for (uint32_t i = 0; i < IndexCount(); ++i) textBytes += IndexText(i).size() + 1;
   double perMessage = ((peak - rssBefore) * 1024.0 - static_cast<double>(textBytes)) / IndexCount();
   std::printf("indexed %u messages (first read %.3f s); index texts %.1f MB\n", IndexCount(),
               firstRead, textBytes / 1e6);

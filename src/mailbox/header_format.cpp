@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 #include "config/settings.h"
 #include "resources/catalogue.h"
@@ -44,32 +45,126 @@ FieldSpec ReadSpec(std::string_view spec) {
   return f;
 }
 
-void Pad(std::string& out, std::string_view body, const FieldSpec& f, char fill = ' ') {
+// Writes a summary in the index's compact form: runs of three or more blanks
+// as one escape, the message number left open with its spec, at most the
+// 255 characters the text can hold (a number only makes the text longer, so
+// nothing past them could show).
+//   0x00 0x01              a NUL byte of the text
+//   0x00 0x02 F W P        the message number: flags F (1 left, 2 zero,
+//                          4 precision), width W, precision P
+//   0x00 n (n >= 3)        n blanks
+constexpr char kCompactEscape = '\0';
+constexpr char kCompactNul = 1;
+constexpr char kCompactNumber = 2;
+constexpr size_t kShortestBlankRun = 3;
+constexpr size_t kLongestBlankRun = 255;
+
+struct CompactWriter {
+  std::string& out;
+  size_t length = 0;  // characters of the text so far, numbers not counted
+  size_t blanks = 0;  // blanks not yet written
+
+  bool Full() const { return length >= kMaxIndexText; }
+  void Flush() {
+    while (blanks > 0) {
+      if (blanks < kShortestBlankRun) {
+        out.append(blanks, ' ');
+        break;
+      }
+      size_t n = std::min(blanks, kLongestBlankRun);
+      out += kCompactEscape;
+      out += static_cast<char>(n);
+      blanks -= n;
+    }
+    blanks = 0;
+  }
+  void Blanks(size_t n) {
+    n = std::min(n, kMaxIndexText - std::min(length, kMaxIndexText));
+    blanks += n;
+    length += n;
+  }
+  void Put(std::string_view text) {
+    text = text.substr(0, kMaxIndexText - std::min(length, kMaxIndexText));
+    length += text.size();
+    while (!text.empty()) {
+      size_t run = 0;
+      while (run < text.size() && text[run] == ' ') ++run;
+      blanks += run;
+      text.remove_prefix(run);
+      if (text.empty()) break;
+      Flush();
+      size_t plain = 0;
+      while (plain < text.size() && text[plain] != ' ' && text[plain] != kCompactEscape) ++plain;
+      out.append(text.data(), plain);
+      text.remove_prefix(plain);
+      if (!text.empty() && text[0] == kCompactEscape) {
+        out += kCompactEscape;
+        out += kCompactNul;
+        text.remove_prefix(1);
+      }
+    }
+  }
+  void Repeat(char c, size_t n) {
+    if (c == ' ') return Blanks(n);
+    n = std::min(n, kMaxIndexText - std::min(length, kMaxIndexText));
+    Flush();
+    out.append(n, c);
+    length += n;
+  }
+  void Number(const FieldSpec& f) {
+    if (Full()) return;
+    Flush();
+    out += kCompactEscape;
+    out += kCompactNumber;
+    out += static_cast<char>((f.left ? 1 : 0) | (f.zero ? 2 : 0) | (f.hasPrecision ? 4 : 0));
+    out += static_cast<char>(std::min(f.width, kMaxFieldWidth));
+    out += static_cast<char>(std::min(f.precision, kMaxFieldWidth));
+  }
+};
+
+template <typename Sink>
+void Pad(Sink& out, std::string_view body, const FieldSpec& f, char fill = ' ') {
   size_t pad = f.width > body.size() ? f.width - body.size() : 0;
   if (f.left) {
-    out += body;
-    out.append(pad, ' ');
+    out.Put(body);
+    out.Repeat(' ', pad);
   } else {
-    out.append(pad, fill);
-    out += body;
+    out.Repeat(fill, pad);
+    out.Put(body);
   }
 }
 
-void PutText(std::string& out, std::string_view text, const FieldSpec& f) {
+template <typename Sink>
+void PutText(Sink& out, std::string_view text, const FieldSpec& f) {
   if (f.hasPrecision && text.size() > f.precision) text = text.substr(0, f.precision);
   Pad(out, text, f);
 }
 
-void PutNumber(std::string& out, uint64_t value, const FieldSpec& f) {
-  std::string digits = std::to_string(value);
+template <typename Sink>
+void PutNumber(Sink& out, uint64_t value, const FieldSpec& f) {
+  char buf[24];
+  std::string_view digits(
+      buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
   if (f.hasPrecision) {
-    if (f.precision == 0 && value == 0) digits.clear();
-    if (digits.size() < f.precision) digits.insert(0, f.precision - digits.size(), '0');
-    Pad(out, digits, f);
+    if (f.precision == 0 && value == 0) digits = {};
+    size_t zeros = digits.size() < f.precision ? f.precision - digits.size() : 0;
+    size_t body = zeros + digits.size();
+    size_t pad = f.width > body ? f.width - body : 0;
+    if (!f.left) out.Repeat(' ', pad);
+    out.Repeat('0', zeros);
+    out.Put(digits);
+    if (f.left) out.Repeat(' ', pad);
   } else {
     Pad(out, digits, f, f.zero && !f.left ? '0' : ' ');
   }
 }
+
+// The plain text a compact form is expanded into.
+struct TextWriter {
+  std::string& out;
+  void Put(std::string_view text) { out += text; }
+  void Repeat(char c, size_t n) { out.append(n, c); }
+};
 
 // After a count of one, the literal text that follows reads in the
 // singular when it starts with the plural word of that count (" lines",
@@ -78,8 +173,8 @@ void PutNumber(std::string& out, uint64_t value, const FieldSpec& f) {
 constexpr std::string_view kLinesWord = "lines";
 constexpr std::string_view kBytesWord = "bytes";
 
-void PutTextAfterCount(std::string& out, std::string_view text, uint64_t count,
-                       std::string_view plural) {
+template <typename Sink>
+void PutTextAfterCount(Sink& out, std::string_view text, uint64_t count, std::string_view plural) {
   size_t word = text.find_first_not_of(' ');
   size_t end = word + plural.size();
   bool matches = count == 1 && word != std::string_view::npos && end <= text.size() &&
@@ -87,12 +182,12 @@ void PutTextAfterCount(std::string& out, std::string_view text, uint64_t count,
   for (size_t k = 0; matches && k < plural.size(); ++k)
     matches = std::tolower(static_cast<unsigned char>(text[word + k])) == plural[k];
   if (!matches) {
-    out.append(text);
+    out.Put(text);
     return;
   }
-  out.append(text.substr(0, end - 1));
-  if (end < text.size() && text[end] == ' ') out.push_back(' ');
-  out.append(text.substr(end));
+  out.Put(text.substr(0, end - 1));
+  if (end < text.size() && text[end] == ' ') out.Put(" ");
+  out.Put(text.substr(end));
 }
 
 bool NameAt(std::string_view format, size_t pos, std::string_view name) {
@@ -186,60 +281,102 @@ HeaderFormat CompileHeaderFormat(std::string_view format) {
   return parts;
 }
 
-std::string ExpandHeaderFormat(const HeaderFormat& format, const SummaryFields& m) {
+void CompactHeaderFormat(const HeaderFormat& format, const SummaryFields& m, std::string& out) {
   static const MessageDate kNoDate;
   const MessageDate& date = m.date ? *m.date : kNoDate;
   std::string_view sender = m.sender.empty() ? std::string_view(kUnknownSender) : m.sender;
-  std::string out;
-  out.reserve(160);
+  CompactWriter w{out};
   using Kind = HeaderFormatPart::Kind;
   Kind previous = Kind::Nothing;
   for (const HeaderFormatPart& part : format) {
-    if (out.size() >= kMaxIndexText) break;
+    if (w.Full()) break;
     const FieldSpec& spec = part.spec;
     switch (part.kind) {
       case Kind::Text:
         if (previous == Kind::Lines)
-          PutTextAfterCount(out, part.text, m.lines, kLinesWord);
+          PutTextAfterCount(w, part.text, m.lines, kLinesWord);
         else if (previous == Kind::Bytes)
-          PutTextAfterCount(out, part.text, m.bytes, kBytesWord);
+          PutTextAfterCount(w, part.text, m.bytes, kBytesWord);
         else
-          out.append(part.text.substr(0, kMaxIndexText - out.size()));
+          w.Put(part.text);
         break;
       case Kind::Lines:
-        PutNumber(out, m.lines, spec);
+        PutNumber(w, m.lines, spec);
         break;
       case Kind::Bytes:
-        PutNumber(out, m.bytes, spec);
+        PutNumber(w, m.bytes, spec);
         break;
       case Kind::Subject:
-        PutText(out, m.subject, spec);
+        PutText(w, m.subject, spec);
         break;
       case Kind::Date:
-        PutText(out, DateText(part.style, date), spec);
+        PutText(w, DateText(part.style, date), spec);
         break;
       case Kind::Time:
-        PutText(out, TimeText(part.style, date), spec);
+        PutText(w, TimeText(part.style, date), spec);
         break;
       case Kind::Number:
-        PutNumber(out, m.number, spec);
+        w.Number(spec);
         break;
       case Kind::Sender:
-        PutText(out, sender, spec);
+        PutText(w, sender, spec);
         break;
       case Kind::FromLine:
-        PutText(out, m.fromLine, spec);
+        PutText(w, m.fromLine, spec);
         break;
       case Kind::To:
-        PutText(out, m.to, spec);
+        PutText(w, m.to, spec);
         break;
       case Kind::Nothing:
         break;
     }
     previous = part.kind;
   }
+  w.Flush();
+}
+
+void CompactSummaryText(std::string_view text, std::string& out) {
+  CompactWriter w{out};
+  w.Put(text);
+  w.Flush();
+}
+
+std::string ExpandCompactSummary(std::string_view compact, uint32_t number) {
+  std::string out;
+  out.reserve(compact.size() + 32);
+  TextWriter w{out};
+  for (size_t i = 0; i < compact.size() && out.size() < kMaxIndexText; ++i) {
+    size_t plain = i;
+    while (plain < compact.size() && compact[plain] != kCompactEscape) ++plain;
+    out.append(compact.data() + i, plain - i);
+    i = plain;
+    if (i + 1 >= compact.size()) break;
+    const unsigned char code = static_cast<unsigned char>(compact[++i]);
+    if (code == kCompactNul) {
+      out += '\0';
+    } else if (code == kCompactNumber) {
+      if (i + 3 >= compact.size()) break;
+      const unsigned char flags = static_cast<unsigned char>(compact[i + 1]);
+      FieldSpec f;
+      f.left = flags & 1;
+      f.zero = flags & 2;
+      f.hasPrecision = flags & 4;
+      f.width = static_cast<unsigned char>(compact[i + 2]);
+      f.precision = static_cast<unsigned char>(compact[i + 3]);
+      i += 3;
+      PutNumber(w, number, f);
+    } else {
+      out.append(code, ' ');
+    }
+  }
   if (out.size() > kMaxIndexText) out.resize(kMaxIndexText);
   return out;
+}
+
+std::string ExpandHeaderFormat(const HeaderFormat& format, const SummaryFields& m) {
+  std::string compact;
+  CompactHeaderFormat(format, m, compact);
+  return ExpandCompactSummary(compact, m.number);
 }
 
 std::string ExpandHeaderFormat(std::string_view format, const SummaryFields& m) {

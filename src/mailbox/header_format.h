@@ -61,7 +61,19 @@ std::string PrepareHeaderFormat(std::string_view setting);
 // prepared.
 std::string LoadHeaderFormat();
 // Expands a prepared format for one message; at most 255 characters.
+// (The compact form below, expanded with fields.number.)
 std::string ExpandHeaderFormat(std::string_view format, const SummaryFields& fields);
 // The same in two steps, so that a mailbox read reads its format once.
 HeaderFormat CompileHeaderFormat(std::string_view format);
 std::string ExpandHeaderFormat(const HeaderFormat& format, const SummaryFields& fields);
+
+// The summary in the compact form the message index keeps: blanks in runs,
+// the message number left open (fields.number is not used), so that the
+// pieces of a mailbox read at once are summed up before their messages are
+// numbered. Appended to out.
+void CompactHeaderFormat(const HeaderFormat& format, const SummaryFields& fields, std::string& out);
+// The compact form of a finished summary text (its first 255 characters).
+void CompactSummaryText(std::string_view text, std::string& out);
+// The summary text of a compact form, for message `number`: exactly what
+// ExpandHeaderFormat gives for the same fields and number.
+std::string ExpandCompactSummary(std::string_view compact, uint32_t number);

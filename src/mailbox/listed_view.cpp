@@ -60,14 +60,14 @@ void RebuildListedView() {
   if (!gListed.searched) {
     bool all = true;
     for (uint32_t i = 0; i < n && all; ++i) {
-      const MessageRecord* r = IndexRecordAt(i);
+      const IndexEntry* r = IndexRecordAt(i);
       all = r && (r->status & kStatusShown);
     }
     if (all) return;
   }
   gListed.narrowed = true;
   for (uint32_t i = 0; i < n; ++i) {
-    const MessageRecord* r = IndexRecordAt(i);
+    const IndexEntry* r = IndexRecordAt(i);
     if (r && (r->status & kStatusShown)) gListed.listed.push_back(i);
   }
 }
@@ -107,7 +107,7 @@ void ForgetSearchedView() {
 
 void ListEveryMessage() {
   for (uint32_t i = 0; i < IndexCount(); ++i) {
-    const MessageRecord* r = IndexRecordAt(i);
+    const IndexEntry* r = IndexRecordAt(i);
     if (r && !(r->status & kStatusShown)) IndexSetStatusAt(i, uint8_t(r->status | kStatusShown));
   }
 }

@@ -1,7 +1,10 @@
 // The mailbox store: what this folder offers the rest of the mailer.
 //
-//   message_index.h   the message index and its records, the status flags,
-//                     the allocation-failure switch for tests
+//   message_index.h   the message index and its records (their summary
+//                     texts kept compactly), the status flags, the
+//                     allocation-failure switch for tests
+//   mailbox_pieces.h  the read in pieces at once, one per core, joined in
+//                     file order; the split seam for tests
 //   header_fields.h   ParsedHeader, ParseHeaderLine, FinishSender, dates and
 //                     times, NormalizeAddressList, ExpandTabs
 //   header_format.h   Headerfmt expansion of the index texts

@@ -15,6 +15,7 @@
 #include "mailbox/line_scanner.h"
 #include "mailbox/mailbox.h"
 #include "mailbox/mailbox_file.h"
+#include "mailbox/mailbox_pieces.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
 #include "platform/file_lock.h"
@@ -25,43 +26,7 @@ MailboxListHooks gMailboxListHooks;
 
 namespace {
 
-enum class HeaderLineKind { Blank, Ignored, Parse };
-
-// What a header line is, decided on the raw piece: blank (only characters
-// below 33: the end of the header), one the parser would ignore, or one to
-// hand to it. Only lines whose joined name can start one of the parser's
-// field names are parsed, and every line while a continuation target is set,
-// so the result is the parser's own; the Received: chains cost nothing.
-HeaderLineKind ClassifyHeaderLine(const LinePiece& p, ContinuationTarget target) {
-  size_t first = 0;
-  while (first < p.len && static_cast<unsigned char>(p.data[first]) < 33) ++first;
-  if (first == p.len) return HeaderLineKind::Blank;
-  if (target != ContinuationTarget::None) return HeaderLineKind::Parse;
-  if (first == 0 && p.len >= 3 && p.data[1] != ' ' && p.data[1] != '\t' && p.data[2] != ' ' &&
-      p.data[2] != '\t') {
-    static constexpr std::string_view kStarts[] = {
-        "Dat", "To:", "Fro", "Sub", "Cc:", "Bcc", "Ret", "Rep", "Mes"};
-    std::string_view start(p.data, 3);
-    for (std::string_view s : kStarts)
-      if (start == s) return HeaderLineKind::Parse;
-    return HeaderLineKind::Ignored;
-  }
-  switch (p.data[first]) {
-    case 'D':
-    case 'T':
-    case 'F':
-    case 'S':
-    case 'C':
-    case 'B':
-    case 'R':
-    case 'M':
-      return HeaderLineKind::Parse;
-  }
-  return HeaderLineKind::Ignored;
-}
-
 constexpr const char* kSeparatorStart = "\x01\x01\x01";
-constexpr const char* kUnknownSender = "unknown@unknown.???";
 // How long the reader waits for a writer that holds the lock.
 constexpr int kReadLockWaitMs = 2000;
 
@@ -182,98 +147,52 @@ void ReadMailbox(bool append) {
 
   const std::string formatText = LoadHeaderFormat();
   const HeaderFormat format = CompileHeaderFormat(formatText);
-  const int tabWidth = gState.user.tabs;
+  MailboxReadSettings settings;
+  settings.format = &format;
+  settings.tabWidth = gState.user.tabs;
+  settings.limit = length;
   ProgressBox("Reading Mailbox", length, 0);
 
-  MessageRecord rec;
-  // The header of the message being read; its fields go into the summary.
-  HeaderParse parse;
-  std::string line;
-  bool inHeader = false;
-  bool lineStart = true;  // the piece starts a line (not the rest of a long one)
-  bool failed = false;
-  uint64_t offset = 0;
-  uint32_t lineCount = 0;
   char progress[64];
-  while (have) {
-    if (piece.IsSeparator()) {
-      offset = piece.offset + piece.len;
-      inHeader = true;
-      // A message whose header never ended leaves nothing (a Subject, a
-      // "From " line) to the next.
-      ClearHeaderParse(parse);
-      lineCount = 0;
-      lineStart = true;
-      have = scan.Next(piece);
-      continue;
-    }
-    if (!inHeader) {
-      ++lineCount;
-      have = scan.Next(piece);
-      continue;
-    }
-    // The line end left over by a header line that filled its piece is
-    // counted like any piece, but it is no blank line: the header goes on.
-    const bool leftover = IsLeftoverLineEnd({piece.data, piece.len}, lineStart);
-    lineStart = piece.EndsLine();
-    if (leftover) {
-      ++lineCount;
-      have = scan.Next(piece);
-      continue;
-    }
-    HeaderLineKind kind = ClassifyHeaderLine(piece, parse.target);
-    if (kind == HeaderLineKind::Ignored) {
-      ++lineCount;
-      have = scan.Next(piece);
-      continue;
-    }
-    line.assign(piece.data, piece.len);
-    if (kind != HeaderLineKind::Blank) {
-      ExpandTabs(line, tabWidth);
-      ++lineCount;
-      ParseHeaderLine(line, parse);
-      have = scan.Next(piece);
-      continue;
-    }
-    // The blank line ends the header; the body is counted, not kept.
-    uint64_t bytes = 0;
-    uint32_t bodyLines = 0;
-    scan.SkipToSeparator(bodyLines, bytes);
-    lineCount += bodyLines;
-    have = scan.Next(piece);
-    FinishSender(parse);
-    const ParsedHeader& header = parse.header;
-    SummaryFields fields;
-    fields.lines = lineCount;
-    fields.bytes = bytes;
-    fields.number = number;
-    fields.subject = header.subject;
-    fields.sender = header.from.empty() ? std::string_view(kUnknownSender) : header.from;
-    fields.fromLine = header.fromLine;
-    fields.to = header.to;
-    fields.date = &header.date;
-    rec.indexText = ExpandHeaderFormat(format, fields);
-    rec.offset = offset;
-    rec.lines = lineCount;
-    rec.number = number;
-    rec.status = kStatusFresh;
-    rec.hits = 0;
-    if (!IndexAppend(std::move(rec))) {
-      failed = true;
-      break;
-    }
-    ++number;
-    inHeader = false;
-    lineCount = 0;
+  auto advance = [&](uint64_t position, uint32_t messages) {
     // Once per message: the text is put together without printf.
     static constexpr std::string_view kProgressText = "\x1bVProcessing Message #";
     char* end = std::copy(kProgressText.begin(), kProgressText.end(), progress);
-    *std::to_chars(end, progress + sizeof progress - 1, number).ptr = '\0';
-    ProgressBox(progress, 0, scan.Position());
+    *std::to_chars(end, progress + sizeof progress - 1, number + messages).ptr = '\0';
+    ProgressBox(progress, 0, position);
+  };
+  std::vector<std::unique_ptr<MailboxPiece>> pieces =
+      ReadMailboxPieces(scan, piece, settings, advance);
+
+  // The pieces joined in file order: numbered, and appended as one read
+  // appends them, up to the first that ran out of memory or met a read
+  // error.
+  size_t total = 0;
+  for (const auto& p : pieces) total += p->entries.size();
+  IndexReserve(total);
+  bool failed = false;
+  int readErrno = 0;
+  for (const auto& p : pieces) {
+    for (IndexEntry& e : p->entries) e.number = number++;
+    size_t appended = IndexAppendRead(p->entries, p->texts);
+    if (appended < p->entries.size()) {
+      failed = true;
+      break;
+    }
+    if (p->outOfMemory) {
+      MonoTrace("%s", "Low memory(2c)");
+      failed = true;
+      break;
+    }
+    if (p->readError) {
+      readErrno = p->readErrno;
+      break;
+    }
   }
+  pieces.clear();
 
   gState.messageCount = IndexCount();
-  if (scan.readError) ReportReadError(path, scan.readErrno);
+  if (readErrno != 0) ReportReadError(path, readErrno);
   if (failed) {
     ErrorNotice(Centred("Error Copying Header to\nLinked List"));
   } else {

@@ -469,7 +469,7 @@ struct SaveWalk {
       separator.assign(kSeparatorLine, kSeparatorLineLength);
     uint32_t count = IndexCount();
     if (next < count) {
-      const MessageRecord* rec = IndexRecordAt(next);
+      const IndexEntry* rec = IndexRecordAt(next);
       if (rec->offset == chunkStart) {
         gap = false;
         dest = TargetFor(rec->status);

@@ -1,14 +1,80 @@
 // The message index and the low-memory reports of its allocations.
 #include "mailbox/message_index.h"
 
-#include <deque>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstring>
 #include <new>
 
+#include "mailbox/header_format.h"
 #include "support/notice.h"
+
+// A block of compact texts, taken from the system directly: its pages cost
+// memory only once written, and go back whole when the index is emptied.
+struct SummaryTextStore::Block {
+  static constexpr size_t kBytes = size_t{1} << 20;
+  char* bytes = nullptr;
+  Block() {
+    void* p = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    bytes = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
+  }
+  ~Block() {
+    if (bytes) munmap(bytes, kBytes);
+  }
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+};
 
 namespace {
 
-std::deque<MessageRecord> gRecords;
+// textAt: the block number above, the byte within it below.
+constexpr unsigned kBlockShift = 20;
+static_assert(SummaryTextStore::Block::kBytes == size_t{1} << kBlockShift);
+constexpr size_t kMaxBlocks = size_t{1} << (32 - kBlockShift);
+
+}  // namespace
+
+SummaryTextStore::SummaryTextStore() = default;
+SummaryTextStore::SummaryTextStore(SummaryTextStore&&) noexcept = default;
+SummaryTextStore& SummaryTextStore::operator=(SummaryTextStore&&) noexcept = default;
+SummaryTextStore::~SummaryTextStore() = default;
+
+bool SummaryTextStore::Add(std::string_view compact, IndexEntry& entry) {
+  if (compact.empty()) {
+    entry.textSize = 0;
+    entry.textAt = 0;
+    return true;
+  }
+  if (blocks.empty() || used + compact.size() > Block::kBytes) {
+    if (blocks.size() >= kMaxBlocks) return false;
+    try {
+      auto block = std::make_unique<Block>();
+      if (!block->bytes) return false;
+      blocks.push_back(std::move(block));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    used = 0;
+  }
+  std::memcpy(blocks.back()->bytes + used, compact.data(), compact.size());
+  entry.textSize = static_cast<uint16_t>(compact.size());
+  entry.textAt = static_cast<uint32_t>(((blocks.size() - 1) << kBlockShift) | used);
+  used += compact.size();
+  return true;
+}
+
+std::string_view SummaryTextStore::Text(const IndexEntry& entry) const {
+  if (entry.textSize == 0) return {};
+  size_t block = entry.textAt >> kBlockShift;
+  if (block >= blocks.size()) return {};
+  return {blocks[block]->bytes + (entry.textAt & (Block::kBytes - 1)), entry.textSize};
+}
+
+namespace {
+
+std::vector<IndexEntry> gEntries;
+SummaryTextStore gTexts;
 uint32_t gCursor = 0;
 
 IndexAllocFailure gFailMode = IndexAllocFailure::None;
@@ -29,17 +95,22 @@ void ReportLowMemory(const char* text) {
   MonoTrace("%s", text);
 }
 
-// Record copy: the target's text is dropped first; when the new text cannot
-// be had, the target keeps an empty text and its other fields.
-bool CopyRecord(const MessageRecord& from, MessageRecord& to) {
-  if (&from == &to) return true;
+IndexEntry* EntryAt(int64_t i) {
+  if (i == -1) i = gCursor;
+  if (i < 0 || static_cast<uint64_t>(i) >= gEntries.size()) return nullptr;
+  return &gEntries[static_cast<size_t>(i)];
+}
+
+// The text of a record copied out: false (the text empty, the other
+// fields as they were) when the copy cannot be had.
+bool CopyOut(const IndexEntry& from, MessageRecord& to) {
   std::string().swap(to.indexText);
   if (AllocationFails(IndexAllocFailure::TextCopy)) {
     ReportLowMemory("Low memory(1)");
     return false;
   }
   try {
-    to.indexText = from.indexText;
+    to.indexText = ExpandCompactSummary(gTexts.Text(from), from.number);
   } catch (const std::bad_alloc&) {
     ReportLowMemory("Low memory(1)");
     return false;
@@ -52,20 +123,37 @@ bool CopyRecord(const MessageRecord& from, MessageRecord& to) {
   return true;
 }
 
-MessageRecord* RecordAt(int64_t i) {
-  if (i == -1) i = gCursor;
-  if (i < 0 || static_cast<uint64_t>(i) >= gRecords.size()) return nullptr;
-  return &gRecords[static_cast<size_t>(i)];
+// A caller's record copied in; its text is kept anew (the old one's bytes
+// stay unused in their block). On failure the text is empty and the other
+// fields keep their old values.
+bool CopyIn(const MessageRecord& from, IndexEntry& to) {
+  if (AllocationFails(IndexAllocFailure::TextCopy)) {
+    to.textSize = 0;
+    to.textAt = 0;
+    ReportLowMemory("Low memory(1)");
+    return false;
+  }
+  // A status change stores the text it fetched: the text kept stays.
+  const bool same = to.textSize != 0 && from.number == to.number &&
+                    ExpandCompactSummary(gTexts.Text(to), to.number) == from.indexText;
+  if (!same) {
+    thread_local std::string compact;
+    compact.clear();
+    CompactSummaryText(from.indexText, compact);
+    to.textSize = 0;
+    to.textAt = 0;
+    if (!gTexts.Add(compact, to)) {
+      ReportLowMemory("Low memory(1)");
+      return false;
+    }
+  }
+  to.offset = from.offset;
+  to.lines = from.lines;
+  to.number = from.number;
+  to.status = from.status;
+  to.hits = from.hits;
+  return true;
 }
-
-}  // namespace
-
-void SetIndexAllocFailure(IndexAllocFailure mode, int skip) {
-  gFailMode = mode;
-  gFailSkip = skip;
-}
-
-namespace {
 
 // The allocations of a new record other than its text.
 bool RecordAllocated() {
@@ -80,39 +168,83 @@ bool RecordAllocated() {
   return true;
 }
 
-bool PushRecord(MessageRecord&& rec) {
+bool PushEntry(const IndexEntry& entry) {
   try {
-    gRecords.push_back(std::move(rec));
+    gEntries.push_back(entry);
   } catch (const std::bad_alloc&) {
     ReportLowMemory("Low memory(2c)");
     return false;
   }
-  if (gRecords.size() == 1) gCursor = 0;
+  if (gEntries.size() == 1) gCursor = 0;
   return true;
 }
 
 }  // namespace
 
-bool IndexAppend(MessageRecord&& rec) {
-  if (!RecordAllocated()) return false;
-  // The text is taken over, not copied: only the failure a copy could meet
-  // is still simulated, with the same report and the same result.
-  if (AllocationFails(IndexAllocFailure::TextCopy)) {
-    ReportLowMemory("Low memory(1)");
-    ReportLowMemory("Low memory(2a)");
-    return false;
-  }
-  return PushRecord(std::move(rec));
+void SetIndexAllocFailure(IndexAllocFailure mode, int skip) {
+  gFailMode = mode;
+  gFailSkip = skip;
 }
 
 bool IndexAppend(const MessageRecord& rec) {
   if (!RecordAllocated()) return false;
-  MessageRecord copy;
-  if (!CopyRecord(rec, copy)) {
+  IndexEntry entry;
+  if (!CopyIn(rec, entry)) {
     ReportLowMemory("Low memory(2a)");
     return false;
   }
-  return PushRecord(std::move(copy));
+  return PushEntry(entry);
+}
+
+bool IndexAppend(MessageRecord&& rec) {
+  if (!IndexAppend(static_cast<const MessageRecord&>(rec))) return false;
+  std::string().swap(rec.indexText);
+  return true;
+}
+
+void IndexReserve(size_t more) {
+  const size_t want = gEntries.size() + more;
+  if (want <= gEntries.capacity()) return;
+  // An append read grows the records as appends one by one would, so that
+  // many small ones do not copy them all each time; a first read takes
+  // exactly what it needs.
+  try {
+    gEntries.reserve(gEntries.empty() ? want : std::max(want, gEntries.capacity() * 3 / 2));
+  } catch (const std::bad_alloc&) {
+    // The appends report it, one record at a time.
+  }
+}
+
+size_t IndexAppendRead(std::vector<IndexEntry>& entries, SummaryTextStore& texts) {
+  // The records' texts move over with their blocks: a record's block number
+  // grows by the blocks held before them.
+  const size_t base = gTexts.blocks.size();
+  if (base + texts.blocks.size() > kMaxBlocks) {
+    ReportLowMemory("Low memory(1)");
+    ReportLowMemory("Low memory(2a)");
+    return 0;
+  }
+  const bool simulated = gFailMode != IndexAllocFailure::None;
+  size_t appended = 0;
+  for (IndexEntry& e : entries) {
+    if (simulated) {
+      if (!RecordAllocated()) break;
+      if (AllocationFails(IndexAllocFailure::TextCopy)) {
+        ReportLowMemory("Low memory(1)");
+        ReportLowMemory("Low memory(2a)");
+        break;
+      }
+    }
+    if (e.textSize != 0) e.textAt += static_cast<uint32_t>(base << kBlockShift);
+    if (!PushEntry(e)) break;
+    ++appended;
+  }
+  if (!texts.blocks.empty()) {
+    for (auto& block : texts.blocks) gTexts.blocks.push_back(std::move(block));
+    gTexts.used = texts.used;
+  }
+  texts = SummaryTextStore();
+  return appended;
 }
 
 void IndexFirst() {
@@ -120,55 +252,51 @@ void IndexFirst() {
 }
 
 void IndexLast() {
-  gCursor = gRecords.empty() ? 0 : static_cast<uint32_t>(gRecords.size() - 1);
+  gCursor = gEntries.empty() ? 0 : static_cast<uint32_t>(gEntries.size() - 1);
 }
 
 bool IndexNext() {
-  if (gCursor + 1 >= gRecords.size()) return false;
+  if (gCursor + 1 >= gEntries.size()) return false;
   ++gCursor;
   return true;
 }
 
 bool IndexPrev() {
-  if (gCursor == 0 || gRecords.empty()) return false;
+  if (gCursor == 0 || gEntries.empty()) return false;
   --gCursor;
   return true;
 }
 
 bool IndexSeek(uint32_t i) {
-  if (i >= gRecords.size()) return false;
+  if (i >= gEntries.size()) return false;
   gCursor = i;
   return true;
 }
 
 bool IndexFetch(MessageRecord& rec) {
-  MessageRecord* node = RecordAt(-1);
-  if (!node) return false;
-  if (CopyRecord(*node, rec)) return true;
-  ReportLowMemory("Low memory(5)");
-  return false;
+  return IndexFetchAt(-1, rec);
 }
 
 bool IndexStore(const MessageRecord& rec) {
-  MessageRecord* node = RecordAt(-1);
+  IndexEntry* node = EntryAt(-1);
   if (!node) return false;
-  if (CopyRecord(rec, *node)) return true;
+  if (CopyIn(rec, *node)) return true;
   ReportLowMemory("Low memory(3)");
   return false;
 }
 
 bool IndexFetchAt(int64_t i, MessageRecord& rec) {
-  MessageRecord* node = RecordAt(i);
+  IndexEntry* node = EntryAt(i);
   if (!node) return false;
-  if (CopyRecord(*node, rec)) return true;
+  if (CopyOut(*node, rec)) return true;
   ReportLowMemory("Low memory(5)");
   return false;
 }
 
 bool IndexStoreAt(int64_t i, const MessageRecord& rec) {
-  MessageRecord* node = RecordAt(i);
+  IndexEntry* node = EntryAt(i);
   if (!node) return false;
-  if (CopyRecord(rec, *node)) return true;
+  if (CopyIn(rec, *node)) return true;
   ReportLowMemory("Low memory(4)");
   return false;
 }
@@ -178,21 +306,35 @@ uint32_t IndexPosition() {
 }
 
 uint32_t IndexCount() {
-  return static_cast<uint32_t>(gRecords.size());
+  return static_cast<uint32_t>(gEntries.size());
 }
 
 void IndexClear() {
-  std::deque<MessageRecord>().swap(gRecords);
+  std::vector<IndexEntry>().swap(gEntries);
+  gTexts = SummaryTextStore();
   gCursor = 0;
 }
 
-const MessageRecord* IndexRecordAt(uint32_t i) {
-  return RecordAt(i);
+const IndexEntry* IndexRecordAt(uint32_t i) {
+  return EntryAt(i);
+}
+
+std::string IndexText(uint32_t i) {
+  const IndexEntry* e = EntryAt(i);
+  return e ? ExpandCompactSummary(gTexts.Text(*e), e->number) : std::string();
 }
 
 bool IndexSetStatusAt(uint32_t i, uint8_t status) {
-  MessageRecord* node = RecordAt(i);
+  IndexEntry* node = EntryAt(i);
   if (!node) return false;
   node->status = status;
+  return true;
+}
+
+bool IndexSetStatusAt(uint32_t i, uint8_t status, uint8_t hits) {
+  IndexEntry* node = EntryAt(i);
+  if (!node) return false;
+  node->status = status;
+  node->hits = hits;
   return true;
 }

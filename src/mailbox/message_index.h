@@ -5,9 +5,15 @@
 // operation of the doubly linked list with a cursor (append, first, last,
 // next, prev, seek, fetch, store, at, position, count, clear) and its
 // results, while seeking to message i costs O(1) even for 200 000 messages.
+// A record keeps its summary text in a compact form (blank runs folded, the
+// message number filled in when the text is asked for) in large shared
+// blocks: a million messages cost no allocation each and about 130 bytes.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Status flags of a message.
 constexpr uint8_t kStatusRead = 0x01;
@@ -21,6 +27,7 @@ constexpr uint8_t kStatusMoved = 0x80;
 // A freshly read message: shown, plus bit 10h which has no meaning.
 constexpr uint8_t kStatusFresh = 0x30;
 
+// A message's record as the commands fetch and store it.
 struct MessageRecord {
   std::string indexText;  // the Headerfmt summary; its two lines split by '\n'
   uint64_t offset = 0;    // file position of the first header line
@@ -28,6 +35,33 @@ struct MessageRecord {
   uint32_t number = 0;    // 1 for the first message of the file
   uint8_t status = 0;
   uint8_t hits = 0;  // search matches
+};
+
+// What the index keeps of a message: the record's fields, its text apart.
+struct IndexEntry {
+  uint64_t offset = 0;
+  uint32_t lines = 0;
+  uint32_t number = 0;
+  uint8_t status = 0;
+  uint8_t hits = 0;
+  uint16_t textSize = 0;  // bytes of the compact summary text
+  uint32_t textAt = 0;    // where it lies in the text blocks
+};
+
+// The compact summary texts of a run of records, in blocks of 1 MB taken
+// from the system as they fill (a text never spans two blocks).
+struct SummaryTextStore {
+  struct Block;
+  std::vector<std::unique_ptr<Block>> blocks;
+  size_t used = 0;  // bytes taken in the last block
+
+  SummaryTextStore();
+  SummaryTextStore(SummaryTextStore&&) noexcept;
+  SummaryTextStore& operator=(SummaryTextStore&&) noexcept;
+  ~SummaryTextStore();
+  // Keeps a compact text; false when no block could be had.
+  bool Add(std::string_view compact, IndexEntry& entry);
+  std::string_view Text(const IndexEntry& entry) const;
 };
 
 // New record at the end (a copy of rec); the first record also becomes the
@@ -59,10 +93,21 @@ uint32_t IndexCount();
 void IndexClear();
 
 // Direct read access for loops over the whole index that copy nothing
-// (the save, the status dialog); nullptr past the end.
-const MessageRecord* IndexRecordAt(uint32_t i);
-// Sets the status of record i without copying its text (restore of all).
+// (the save, the status dialog, the list); nullptr past the end.
+const IndexEntry* IndexRecordAt(uint32_t i);
+// The summary text of record i ("" past the end).
+std::string IndexText(uint32_t i);
+// Sets the status (and the hit count) of record i without touching its text.
 bool IndexSetStatusAt(uint32_t i, uint8_t status);
+bool IndexSetStatusAt(uint32_t i, uint8_t status, uint8_t hits);
+
+// The records a mailbox read made, in file order, their numbers and
+// status set, their texts in `texts`: appended as IndexAppend appends them
+// one by one, with the same low-memory reports and results (the first
+// that fails ends it). Returns how many were appended.
+size_t IndexAppendRead(std::vector<IndexEntry>& entries, SummaryTextStore& texts);
+// Room for `more` records beyond those held (a read that knows its count).
+void IndexReserve(size_t more);
 
 // Test switch for the allocations of the index: the chosen kind of
 // allocation fails after `skip` successful ones of that kind, and keeps

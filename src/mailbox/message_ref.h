@@ -19,7 +19,7 @@ struct MessagePart {
 
 struct MessageRef {
   MailboxIdentity mailbox;     // the mailbox file as it was indexed
-  MessageRecord record;        // the message's record (offset, number, flags)
+  IndexEntry record;           // the message's record (offset, number, flags)
   uint32_t indexPosition = 0;  // where the record stood in the index
   std::optional<MessagePart> part;
 };

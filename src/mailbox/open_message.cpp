@@ -33,7 +33,7 @@ FdHolder OpenChecked(const MailboxIdentity& indexed, bool indexValid, OpenRefusa
 }  // namespace
 
 bool MessageRefAt(uint32_t index, MessageRef& ref) {
-  const MessageRecord* record = IndexRecordAt(index);
+  const IndexEntry* record = IndexRecordAt(index);
   if (!gMailboxFile.valid || !record) return false;
   ref = MessageRef{};
   ref.mailbox = gMailboxFile.identity;
@@ -46,7 +46,7 @@ bool IndexHoldsMessage(const MessageRef& ref) {
   // The index may have been read on since (appended mail): it must still
   // describe the file ref was taken of.
   if (!gMailboxFile.valid || !SameMailbox(ref.mailbox, gMailboxFile.identity)) return false;
-  const MessageRecord* r = IndexRecordAt(ref.indexPosition);
+  const IndexEntry* r = IndexRecordAt(ref.indexPosition);
   return r && r->offset == ref.record.offset && r->number == ref.record.number;
 }
 

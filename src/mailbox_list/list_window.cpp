@@ -86,13 +86,13 @@ std::string ListRowText(uint32_t entry, int half, int cols, bool searched, bool 
   std::string text(size_t(std::max(0, cols)), ' ');
   uint32_t index = 0;
   if (entry >= ListedCount() || !ListedIndex(entry, index)) return text;
-  const MessageRecord* rec = IndexRecordAt(index);
+  const IndexEntry* rec = IndexRecordAt(index);
   if (!rec) return text;
   auto put = [&](size_t col, const std::string& piece) {
     if (col < text.size()) text.replace(col, std::min(piece.size(), text.size() - col), piece);
   };
   // Each of the entry's rows takes only its own line of the text.
-  put(0, IndexTextLine(rec->indexText, half));
+  put(0, IndexTextLine(IndexText(index), half));
   size_t marksCol = size_t(std::max(0, ScreenCols() - kMarksFromRight));
   if (half == 0) {
     put(marksCol, drawn ? MarksForDrawing(rec->status) : StatusMarks(rec->status));
@@ -266,7 +266,7 @@ void InstallListHandlers() {
     RedrawList(true);
   };
   gMailboxListHooks.redrawMarks = [](uint32_t index) {
-    if (const MessageRecord* r = IndexRecordAt(index)) MarksForDrawing(r->status);
+    if (const IndexEntry* r = IndexRecordAt(index)) MarksForDrawing(r->status);
     RefreshScreen();
   };
   gMailboxListHooks.redrawAll = [] { RedrawList(true); };

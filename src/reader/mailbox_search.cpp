@@ -195,7 +195,7 @@ struct RawScanner {
 };
 
 void FinishMessage(uint32_t index, uint32_t hits) {
-  const MessageRecord* rec = IndexRecordAt(index);
+  const IndexEntry* rec = IndexRecordAt(index);
   if (!rec) return;
   uint8_t status = rec->status;
   if (hits > 0)
@@ -203,14 +203,7 @@ void FinishMessage(uint32_t index, uint32_t hits) {
   else
     status &= uint8_t(~kStatusShown);
   uint8_t count = uint8_t(std::min<uint32_t>(hits, 0xFF));
-  if (rec->hits == count) {
-    IndexSetStatusAt(index, status);
-  } else {
-    MessageRecord copy = *rec;
-    copy.status = status;
-    copy.hits = count;
-    IndexStoreAt(index, copy);
-  }
+  IndexSetStatusAt(index, status, count);
 }
 
 // The lines of one message with the viewer's rules. Once the header is
@@ -309,10 +302,10 @@ void SearchWholeMailbox(int fd, uint64_t fileLength, const SearchRequest& reques
   uint32_t count = IndexCount();
   uint32_t i = 0;
   for (; i < count && !result.stopped; ++i) {
-    const MessageRecord* rec = IndexRecordAt(i);
+    const IndexEntry* rec = IndexRecordAt(i);
     if (!rec) break;
     uint64_t start = rec->offset;
-    const MessageRecord* next = i + 1 < count ? IndexRecordAt(i + 1) : nullptr;
+    const IndexEntry* next = i + 1 < count ? IndexRecordAt(i + 1) : nullptr;
     uint64_t end = next && next->offset > start ? next->offset : fileLength;
     end = std::min(end, fileLength);
     uint32_t hits = 0;

@@ -8,14 +8,14 @@ bool MessageRefAtOffset(const MailboxIdentity& mailbox, uint64_t offset, Message
   uint32_t low = 0, high = IndexCount();
   while (low < high) {
     uint32_t mid = low + (high - low) / 2;
-    const MessageRecord* r = IndexRecordAt(mid);
+    const IndexEntry* r = IndexRecordAt(mid);
     if (!r) return false;
     if (r->offset < offset)
       low = mid + 1;
     else
       high = mid;
   }
-  const MessageRecord* r = IndexRecordAt(low);
+  const IndexEntry* r = IndexRecordAt(low);
   if (!r || r->offset != offset || !MessageRefAt(low, ref)) return false;
   // Mail appended since the scan leaves the messages it found where they were.
   return SameMailbox(mailbox, ref.mailbox);

@@ -72,7 +72,7 @@ void ShowMessage() {
     ErrorNotice(MessageCatalogue(kMsgMailboxUnopenable));
   if (!opened) return;
   const uint32_t index = message.indexPosition;
-  gCurrentRecord = message.record;
+  if (!IndexFetchAt(index, gCurrentRecord)) return;
 
   for (uint16_t c : kOffWhileShown) EnableCommand(c, false);
 

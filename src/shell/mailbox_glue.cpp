@@ -71,7 +71,7 @@ MailboxCounts CountMailboxStatus() {
   uint32_t n = IndexCount();
   c.total = gState.messageCount;
   for (uint32_t i = 0; i < n; ++i) {
-    const MessageRecord* r = IndexRecordAt(i);
+    const IndexEntry* r = IndexRecordAt(i);
     if (!r) break;
     if (r->status & kStatusRead) ++c.read;
     if (r->status & kStatusDeleted) ++c.deleted;

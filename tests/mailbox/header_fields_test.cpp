@@ -241,6 +241,29 @@ TEST(HeaderFormatEdgeTest, EmptyFieldsAndTheLengthLimit) {
   EXPECT_EQ(PrepareHeaderFormat(std::string(200, 'x')).size(), kMaxHeaderFormat);
   f.subject = "Hello";
   EXPECT_EQ(ExpandHeaderFormat("%999999999999S", f), std::string(250, ' ') + "Hello");
+  // The number comes in last (the index keeps the text without it): it
+  // fills the text to its limit or is cut there like any field.
+  f.number = 7;
+  EXPECT_EQ(ExpandHeaderFormat("%-250S%5I|", f), "Hello" + std::string(249, ' ') + "7");
+  EXPECT_EQ(ExpandHeaderFormat("%-252S%5I", f), "Hello" + std::string(250, ' '));
+  EXPECT_EQ(ExpandHeaderFormat("%255S%I", f), std::string(250, ' ') + "Hello");
+  EXPECT_EQ(ExpandHeaderFormat("%.0I|%.3I|%-4I|%04I", f), "7|007|7   |0007");
+}
+
+// The compact form the index keeps gives back every byte: NULs, blank runs
+// of any length, escapes of its own.
+TEST(HeaderFormatEdgeTest, CompactSummariesGiveBackTheirText) {
+  const std::string texts[] = {std::string("a\0b\0\0", 6), std::string(255, ' '),
+                               "  x   y" + std::string(200, ' ') + "\n" + std::string(3, '\0'),
+                               std::string("\0\x02\x07\x03 ", 5), std::string(300, 'z')};
+  for (const std::string& text : texts) {
+    std::string compact;
+    CompactSummaryText(text, compact);
+    EXPECT_EQ(ExpandCompactSummary(compact, 1), text.substr(0, kMaxIndexText));
+  }
+  std::string compact;
+  CompactSummaryText(std::string(200, ' '), compact);
+  EXPECT_LT(compact.size(), 4u);
 }
 
 // A count of one reads in the singular: the word after it drops its 's'

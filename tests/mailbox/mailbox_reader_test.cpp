@@ -130,7 +130,7 @@ TEST_F(ReaderTest, DefaultFormatFillsTwoRowsAt80Columns) {
                      "\nDate: Mon, 12 Dec 94 10:20:30 EST\nTo: " + std::string(120, 't')));
   ReadMailbox(false);
   ASSERT_EQ(IndexCount(), 1u);
-  std::string text = IndexRecordAt(0)->indexText;
+  std::string text = IndexText(0);
   size_t nl = text.find('\n');
   ASSERT_NE(nl, std::string::npos) << text;
   EXPECT_EQ(text.find('\n', nl + 1), std::string::npos);
@@ -168,7 +168,7 @@ TEST_P(BadInputTest, ReadsWithoutCrashOrHang) {
     if (at == 0 || bytes[at - 1] == '\n') ++separators;
   EXPECT_LE(IndexCount(), separators);
   for (uint32_t i = 0; i < IndexCount(); ++i) {
-    const MessageRecord* r = IndexRecordAt(i);
+    const IndexEntry* r = IndexRecordAt(i);
     ASSERT_GT(r->offset, last);
     ASSERT_LE(r->offset, bytes.size());
     EXPECT_EQ(bytes[r->offset - 1], '\n');

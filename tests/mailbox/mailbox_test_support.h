@@ -14,6 +14,7 @@
 #include "config/session.h"
 #include "config/settings.h"
 #include "mailbox/mailbox.h"
+#include "mailbox/mailbox_pieces.h"
 #include "platform/dos_file.h"
 #include "support/notice.h"
 #include "support/question.h"
@@ -96,6 +97,7 @@ class MailboxTest : public ::testing::Test {
     SetSaveBeforeReplaceHook(nullptr);
     SetSaveBeforeRenameHook(nullptr);
     DisarmReadFault();
+    ClearMailboxReadSplits();
     SetSaveBackupByCopy(false);
     SetIndexAllocFailure(IndexAllocFailure::None);
     DisarmWriteFault();
@@ -123,7 +125,7 @@ class MailboxTest : public ::testing::Test {
 
   std::vector<std::string> IndexTexts() {
     std::vector<std::string> out;
-    for (uint32_t i = 0; i < IndexCount(); ++i) out.push_back(IndexRecordAt(i)->indexText);
+    for (uint32_t i = 0; i < IndexCount(); ++i) out.push_back(IndexText(i));
     return out;
   }
 };

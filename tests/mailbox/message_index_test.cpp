@@ -37,7 +37,7 @@ TEST_F(MessageIndexTest, CursorOperationsKeepTheListOrderAndBounds) {
   EXPECT_EQ(IndexPosition(), 1u);
   r.status = kStatusDeleted;
   ASSERT_TRUE(IndexStoreAt(-1, r));
-  EXPECT_EQ(IndexRecordAt(1)->indexText, "m3");
+  EXPECT_EQ(IndexText(1), "m3");
   EXPECT_FALSE(IndexFetchAt(3, r));
   IndexLast();
   EXPECT_EQ(IndexPosition(), 2u);
@@ -73,7 +73,7 @@ TEST_P(AppendFailureTest, FailedAppendTracesAndLeavesTheIndexAsItWas) {
   EXPECT_EQ(Trace(), GetParam().trace);
   EXPECT_EQ(IndexCount(), 1u);
   EXPECT_EQ(IndexPosition(), 0u);
-  EXPECT_EQ(IndexRecordAt(0)->indexText, "one");
+  EXPECT_EQ(IndexText(0), "one");
   EXPECT_TRUE(IndexAppend(Rec(2, "two")));  // later allocations may succeed again
 }
 
@@ -91,7 +91,7 @@ TEST_F(MessageIndexTest, FailedStoreLeavesTextEmptyAndStatusUnchanged) {
   EXPECT_FALSE(IndexStore(r));
   EXPECT_FALSE(IndexStoreAt(0, r));
   SetIndexAllocFailure(IndexAllocFailure::None);
-  EXPECT_EQ(IndexRecordAt(0)->indexText, "");
+  EXPECT_EQ(IndexText(0), "");
   EXPECT_EQ(IndexRecordAt(0)->status, kStatusFresh);
   EXPECT_EQ(Trace(), "Low memory(1)\r\nLow memory(3)\r\nLow memory(1)\r\nLow memory(4)\r\n");
 }

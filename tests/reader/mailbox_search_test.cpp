@@ -42,7 +42,7 @@ class SearchTest : public ReaderFixture {
     r.scope = SearchScope::Message;
     SearchResult result;
     int fd = open(mbox.c_str(), O_RDONLY);
-    const MessageRecord* rec = IndexRecordAt(index);
+    const IndexEntry* rec = IndexRecordAt(index);
     SearchMessageLines(fd, rec->offset, UINT64_MAX, rec->number, r, rules, result);
     close(fd);
     return result;
@@ -288,7 +288,7 @@ TEST_F(SearchTest, RandomMailboxesKeepSearchAndViewerInStep) {
     vs.filter = rules.filter;
     vs.tabs = 3;
     for (const HitRecord& h : r.hits) {
-      const MessageRecord* rec = IndexRecordAt(h.message);
+      const IndexEntry* rec = IndexRecordAt(h.message);
       ASSERT_NE(rec, nullptr);
       MessageLayout layout;
       LayOutMessageText(std::string_view(text).substr(rec->offset), rec->offset, vs, layout);
