@@ -77,10 +77,12 @@ std::string TrimmedStart(const std::string& text) {
 }
 
 // A spool file as the question names it: its spool name, as the request
-// line shows it, and its size when it is there.
+// line shows it, with its DOS name (a file kept by a No is listed by that
+// one) and its size when it is there.
 std::string SpoolFileShown(const std::string& spoolName, const std::string& system) {
+  std::string shown = spoolName + " (" + SpoolFileName(spoolName) + ")";
   long long size = DosFileSize(SpoolFileLocation(spoolName, system));
-  return size < 0 ? spoolName : spoolName + ", " + std::to_string(size) + " bytes";
+  return size < 0 ? shown : shown + ", " + std::to_string(size) + " bytes";
 }
 
 // What one deletion does, decided before anything is touched.

@@ -148,11 +148,13 @@ TEST_F(PendingJobsTest, TheDeleteQuestionsAsTheyAreShown) {
   DeleteSelectedEntry(list, Row("S D.mysite0001"));
   SetQuestionAnswerer(nullptr);
   const struct {
-    const char* body;
+    std::string body;
     bool symbol;
   } expected[] = {
       {"\x1bV\n\x1bVYou are about to\n\x1bVdelete the Entire C. File\n\x1bVContinue?", true},
-      {"\x1bVDelete Spool File?\n\x1bVD.mysite0001, 1000 bytes", false},
+      {"\x1bVDelete Spool File?\n\x1bVD.mysite0001 (" + SpoolFileName("D.mysite0001") +
+           "), 1000 bytes",
+       false},
   };
   ASSERT_EQ(asked.size(), 2u);
   for (size_t i = 0; i < asked.size(); ++i) {

@@ -245,7 +245,9 @@ TEST_F(BrowserScreen, AfterADeletionTheBarStaysOnTheRowThatTookItsPlace) {
   for (int r = 0; r < 25 && question < 0; ++r)
     if (Row(0, r).find("Delete Spool File?") != std::string::npos) question = r;
   ASSERT_GE(question, 0);
-  EXPECT_NE(Row(0, question + 1).find("D.mysite0001, 4 bytes"), std::string::npos)
+  EXPECT_NE(
+      Row(0, question + 1).find("D.mysite0001 (" + SpoolFileName("D.mysite0001") + "), 4 bytes"),
+      std::string::npos)
       << Row(0, question + 1);
   EXPECT_EQ(Row(1, 4).substr(1, 20), "      S D.mysite0002");
   EXPECT_EQ(Row(2, 3).substr(1, 23), "  C. File:  " + SpoolFileName("C.foo0003"));
