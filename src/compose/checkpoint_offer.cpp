@@ -125,18 +125,20 @@ CheckpointChoice OfferCheckpoint() {
   ReadSentRecord(HeldCheckpointPath(), record);
   MessageBoxRequest box;
   box.title = " Unfinished Message";
-  box.body = "A message you were writing was not sent or dropped.\n\n";
-  if (!record.sent.empty())
-    box.body += "Already sent to:\n" + NamesOfThoseWhoHaveIt(record) +
-                (restorable ? "Yes brings it back for the others only.\n\n" : "\n");
+  const bool partlySent = !record.sent.empty();
+  box.body = partlySent ? "A message you were sending did not reach everyone.\n\n"
+                        : "A message you were writing was not sent or dropped.\n\n";
   if (restorable)
     box.body += "To:      " + Preview(saved.header.to) +
                 "\nSubject: " + Preview(saved.header.subject) + "\n";
   else
     box.body += "Its header holds characters no header may carry:\nonly its text comes back.\n";
   box.body += "Text:    " + std::to_string(LineCount(saved.text)) + " lines, \"" +
-              Preview(saved.text) +
-              "\"\n\nYes brings it back, No deletes it,\nCancel keeps it for later.";
+              Preview(saved.text) + "\"\n\n";
+  if (partlySent) box.body += "Already sent to:\n" + NamesOfThoseWhoHaveIt(record) + "\n";
+  box.body += partlySent && restorable ? "Yes brings it back for the others, No deletes it,\n"
+                                       : "Yes brings it back, No deletes it,\n";
+  box.body += "Cancel keeps it for later.";
   box.buttons = ButtonSet::YesNoCancel;
   switch (AskQuestion(box)) {
     case BoxAnswer::Yes: {
