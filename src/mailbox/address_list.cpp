@@ -16,6 +16,9 @@ void NormalizeAddressList(std::string& text) {
   bool inAngle = false;
   bool inGroup = false;
   size_t groupStart = 0;
+  // A group needs a ';' after its ':' (looked for once: a line of a header
+  // may be long).
+  const size_t lastSemicolon = text.rfind(';');
   // The comma that ends a group's members (or an empty group) stands for the
   // one written after the group.
   bool groupComma = false;
@@ -37,7 +40,8 @@ void NormalizeAddressList(std::string& text) {
     } else if (c == '>') {
       restart = scratch.size();
       inAngle = false;
-    } else if (c == ':' && !inAngle && !inGroup && text.find(';', i + 1) != std::string::npos) {
+    } else if (c == ':' && !inAngle && !inGroup && lastSemicolon != std::string::npos &&
+               i < lastSemicolon) {
       // A group, "name: members;": its name is no address.
       scratch.resize(restart);
       groupStart = restart;
