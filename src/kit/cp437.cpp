@@ -1,6 +1,9 @@
 // CP437 glyph table.
 #include "kit/cp437.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 constexpr char16_t kLow[32] = {
@@ -67,11 +70,24 @@ std::string Cp437ToUtf8(uint8_t byte) {
 
 int UnicodeToCp437(char32_t codePoint) {
   if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<int>(codePoint);
-  for (int b = 1; b < 256; ++b) {
-    if (b >= 0x20 && b < 0x7F) continue;
-    if (Cp437ToUnicode(static_cast<uint8_t>(b)) == codePoint) return b;
-  }
-  return -1;
+  // The other glyphs by code point, made once: a long paste looks up each
+  // of its characters.
+  struct Glyph {
+    char32_t codePoint;
+    uint8_t byte;
+  };
+  static const std::vector<Glyph> glyphs = [] {
+    std::vector<Glyph> all;
+    for (int b = 1; b < 256; ++b)
+      if (b < 0x20 || b >= 0x7F)
+        all.push_back({Cp437ToUnicode(static_cast<uint8_t>(b)), uint8_t(b)});
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Glyph& a, const Glyph& b) { return a.codePoint < b.codePoint; });
+    return all;
+  }();
+  auto at = std::lower_bound(glyphs.begin(), glyphs.end(), codePoint,
+                             [](const Glyph& g, char32_t cp) { return g.codePoint < cp; });
+  return at != glyphs.end() && at->codePoint == codePoint ? at->byte : -1;
 }
 
 char Cp437ToAscii(uint8_t byte) {

@@ -8,6 +8,8 @@
 #include "kit/keys.h"
 #include "kit/kit_colours.h"
 #include "kit/line_edit.h"
+#include "kit/paste_buffer.h"
+#include "kit/paste_text.h"
 #include "kit/scroll_keys.h"
 
 namespace {
@@ -52,22 +54,42 @@ void KeepCursorVisible(DialogItemState& item) {
 }
 
 // The entry's keys are the kit's one-line editing keys (line_edit.h), so
-// dialogs move and delete as the edit windows do.
-bool EntryKey(DialogRun& run, DialogItemState& item, uint16_t key) {
+// dialogs move and delete as the edit windows do; a paste goes in whole
+// (PasteIntoLine) or is refused with a notice, and a notice also names
+// the characters of a pasted text that had to be left out.
+bool EntryEdit(DialogRun& run, DialogItemState& item, uint16_t key, std::string_view pasted,
+               size_t leftOut) {
   LineEntry entry;
   entry.text = std::move(item.text);
   entry.cursor = item.cursor;
   entry.maxLength = item.maxLength;
   entry.insert = run.insert;
   entry.secret = item.res.kind == DialogItemKind::Password;
-  LineKeyResult result = EditLineByKey(entry, key);
+  size_t before = entry.text.size();
+  LineKeyResult result = key ? EditLineByKey(entry, key) : PasteIntoLine(entry, pasted);
   item.text = std::move(entry.text);
   if (result == LineKeyResult::Unused) return false;
   if (result == LineKeyResult::Refused) ScreenBeep();
   item.cursor = entry.cursor;
   run.insert = entry.insert;
   KeepCursorVisible(item);
+  std::string notice;
+  if (result == LineKeyResult::TooLong) {
+    size_t limit = static_cast<size_t>(std::max(0, item.maxLength));
+    size_t length = LineOfPastedText(key ? std::string_view(PasteBuffer()) : pasted).size();
+    notice = PasteTooLongText(length, limit, limit > before ? limit - before : 0);
+  } else if (leftOut > 0) {
+    notice = PasteLeftOutText(leftOut);
+  }
+  if (!notice.empty()) {
+    PaintDialog(run);
+    ShowPasteNotice(notice);
+  }
   return true;
+}
+
+bool EntryKey(DialogRun& run, DialogItemState& item, uint16_t key) {
+  return EntryEdit(run, item, key, {}, 0);
 }
 
 // The radio before or after `item` in its set (wrapping), or nullptr.
@@ -221,6 +243,12 @@ bool ItemKey(DialogRun& run, DialogItemState& item, uint16_t key) {
     default:
       return false;
   }
+}
+
+bool ItemPaste(DialogRun& run, DialogItemState& item, const std::string& utf8) {
+  if (!IsEntry(item)) return false;
+  PastedText pasted = PastedTextOf(utf8);
+  return EntryEdit(run, item, 0, pasted.text, pasted.leftOut);
 }
 
 bool ItemContains(const DialogItemState& item, int row, int col) {

@@ -137,6 +137,14 @@ bool OnKey(DialogRun& run, uint16_t key, uint16_t shift) {
   return true;
 }
 
+bool OnPaste(DialogRun& run, const std::string& text) {
+  if (run.done) return true;
+  if (run.focus < 0 || !ItemPaste(run, run.items[run.focus], text)) return false;
+  NoteFocusedEntry(run);
+  if (!run.done) PaintDialog(run);
+  return true;
+}
+
 bool OnMouse(DialogRun& run, const Event& ev, int row, int col) {
   if (run.done) return true;
   for (size_t i = 0; i < run.items.size(); ++i) {
@@ -231,6 +239,7 @@ bool OpenDialogWindow(DialogRun& run) {
   WindowHooks hooks;
   hooks.onKey = [&run](uint16_t key, uint16_t shift) { return OnKey(run, key, shift); };
   hooks.onMouse = [&run](const Event& ev, int r, int c) { return OnMouse(run, ev, r, c); };
+  hooks.onPaste = [&run](const std::string& text) { return OnPaste(run, text); };
   SetWindowHooks(run.win, hooks);
   KeepBoxPlacedOnResize(run.win, res.top, res.left);
   ClearWindow(run.win);

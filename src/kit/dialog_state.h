@@ -69,6 +69,9 @@ void PaintDialog(DialogRun& run);
 void PlaceDialogCursor(const DialogRun& run);
 // Keys for the focused item; true when the item used the key.
 bool ItemKey(DialogRun& run, DialogItemState& item, uint16_t key);
+// Text pasted into the terminal (UTF-8) for the focused item: an entry
+// takes it whole or refuses it with a notice (true); other items take none.
+bool ItemPaste(DialogRun& run, DialogItemState& item, const std::string& utf8);
 void KeepListSelectionVisible(DialogItemState& item);
 void SetEntryText(DialogItemState& item, const std::string& text);
 void ChooseRadio(DialogRun& run, DialogItemState& item);

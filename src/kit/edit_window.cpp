@@ -1,6 +1,7 @@
 // The edit control's windows: their life, the run loop and the keys.
 #include "kit/edit_window.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "kit/keys.h"
 #include "kit/line_edit.h"
 #include "kit/menu.h"
+#include "kit/paste_text.h"
 #include "kit/window_internal.h"
 
 namespace {
@@ -166,6 +168,10 @@ EditHandle OpenEditWindow(const EditOptions& options) {
     return st ? EditMouse(*st, ev, row, col) : false;
   };
   hooks.mouseOnFrame = true;
+  hooks.onPaste = [h](const std::string& text) {
+    PasteEditText(h, text);
+    return true;
+  };
   hooks.onCommand = [h](uint16_t command) {
     EditState* st = FindEditState(h);
     if (!st || !st->hooks.command) return false;
@@ -357,6 +363,38 @@ bool TypeEditChar(EditHandle h, char ch) {
   bool done = TypeChar(s->text, ch);
   KeepCursorInView(*s);
   return done;
+}
+
+bool PasteEditText(EditHandle h, const std::string& utf8) {
+  EditState* s = FindEditState(h);
+  if (!s) return false;
+  if (s->text.readOnly) {
+    ScreenBeep();
+    return false;
+  }
+  PastedText pasted = PastedTextOf(utf8);
+  // Tabs as typing them gives: blanks up to the next stop of their line.
+  const size_t tab = static_cast<size_t>(std::max(1, s->text.tabWidth));
+  std::string text;
+  text.reserve(pasted.text.size());
+  size_t col = static_cast<size_t>(s->text.cursor.col);
+  for (char ch : pasted.text) {
+    if (ch == '\t') {
+      size_t blanks = tab - col % tab;
+      text.append(blanks, ' ');
+      col += blanks;
+      continue;
+    }
+    text.push_back(ch);
+    col = ch == '\n' ? 0 : col + 1;
+  }
+  bool inserted = InsertAtCursor(s->text, text);
+  KeepCursorInView(*s);
+  if (pasted.leftOut > 0) {
+    RefreshScreen();
+    ShowPasteNotice(PasteLeftOutText(pasted.leftOut));
+  }
+  return inserted;
 }
 
 TextBuffer& EditBufferOf(EditHandle h) {

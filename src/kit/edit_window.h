@@ -250,6 +250,13 @@ bool RunEditOp(EditHandle h, EditOp op);
 bool HandleEditKey(EditHandle h, uint16_t key);
 // Types a byte at the cursor (insert or overwrite mode).
 bool TypeEditChar(EditHandle h, char ch);
+// Text pasted into the terminal (UTF-8), as the window takes it: inserted
+// at the cursor whole, as one undo step (in overwrite mode too), its line
+// ends as new lines and each tab as the blanks up to the next tab stop,
+// as typing them inserts; the characters the code page cannot hold are
+// left out and a notice says how many. A read-only text takes nothing and
+// sounds a tone. False when nothing was inserted.
+bool PasteEditText(EditHandle h, const std::string& utf8);
 // Insert file: the before-insert hook, then the file named in the name
 // buffer is read through the line-in hook and inserted at the cursor (one
 // undo step). The name buffer is given back as it was before the hook ran,

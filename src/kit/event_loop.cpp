@@ -3,7 +3,8 @@
 // onKey hook, its key table, the menu bar, the program-wide key table, the
 // keys bound at start-up and last the kit's own keys (F6, F1). Mouse presses
 // go to the menu bar, then to a modal window on top, else to the window
-// under the pointer (activated first). Loops nest: dialogs and windows with
+// under the pointer (activated first). A paste goes to the active window's
+// onPaste hook. Loops nest: dialogs and windows with
 // keys of their own run RunEventLoop on the same queue.
 #include <algorithm>
 
@@ -59,6 +60,11 @@ bool RunBinding(uint16_t tableNumber, uint16_t key, WinHandle target = 0) {
 }
 
 void HandleKey(const Event& ev) {
+  // A character with no glyph in the PC code page cannot go anywhere.
+  if (ev.key == kKeyNoGlyph) {
+    ScreenBeep();
+    return;
+  }
   WinHandle target = ev.window != 0 ? ev.window : ActiveWindow();
   if (ev.window != 0 && !WindowExists(ev.window)) return;  // its window is gone
   if (target != 0) {
@@ -79,6 +85,16 @@ void HandleKey(const Event& ev) {
   } else if (ev.key == kKeyF1) {
     RunHelpHandler();
   }
+}
+
+void HandlePaste(const Event& ev) {
+  WinHandle target = ActiveWindow();
+  if (target != 0) {
+    if (std::function<bool(const std::string&)> onPaste = WindowHooksOf(target).onPaste) {
+      if (onPaste(ev.text)) return;
+    }
+  }
+  ScreenBeep();
 }
 
 void CallOnMouse(WinHandle w, const Event& ev, bool insideOnly) {
@@ -129,6 +145,9 @@ void HandleEvent(const Event& ev) {
       break;
     case EventKind::Resize:
       HandleResize(ev);
+      break;
+    case EventKind::Paste:
+      HandlePaste(ev);
       break;
     case EventKind::None:
       break;
@@ -215,6 +234,7 @@ uint16_t WaitForKey() {
       case EventKind::Resize:
         HandleResize(ev);
         break;
+      case EventKind::Paste:  // a paste answers no box that waits for a key
       case EventKind::None:
         break;
     }

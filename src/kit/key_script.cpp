@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "kit/keys.h"
+#include "kit/terminal_input.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ bool LooksLikeName(const std::string& body) {
   if (body.empty() || !std::isalpha(static_cast<unsigned char>(body[0]))) return false;
   for (char ch : body) {
     unsigned char c = static_cast<unsigned char>(ch);
-    if (!std::isalnum(c) && c != '-' && c != ' ') return false;
+    bool codePoint = c == '+' && body.compare(0, 2, "U+") == 0;
+    if (!std::isalnum(c) && c != '-' && c != ' ' && !codePoint) return false;
   }
   return true;
 }
@@ -93,7 +95,19 @@ bool ParseMouse(const std::string& body, Event& ev) {
   return true;
 }
 
+// <U+20AC>: the character of a code point as a UTF-8 terminal types it.
+bool ParseCodePoint(const std::string& body, Event& ev) {
+  if (body.size() < 3 || body.size() > 8) return false;
+  for (size_t i = 2; i < body.size(); ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(body[i]))) return false;
+  char32_t cp = static_cast<char32_t>(std::strtoul(body.c_str() + 2, nullptr, 16));
+  ev.kind = EventKind::Key;
+  ev.key = CodePointKey(cp);
+  return true;
+}
+
 bool ParseName(const std::string& body, Event& ev) {
+  if (body.compare(0, 2, "U+") == 0) return ParseCodePoint(body, ev);
   if (body.find(' ') != std::string::npos) return ParseMouse(body, ev);
   uint16_t shift = 0;
   std::string rest = body;

@@ -179,3 +179,7 @@ uint16_t ModifiedKey(uint16_t plainKey, uint16_t shift);
 
 // What WaitForKey returns for a mouse click: no key of the PC has this code.
 constexpr uint16_t kKeyClick = 0xFFFE;
+// A typed character that the PC code page (CP437) has no glyph for, such as
+// the euro sign: it cannot go into a text, so it only sounds a tone. No key
+// of the PC has this code either.
+constexpr uint16_t kKeyNoGlyph = 0xFFFD;

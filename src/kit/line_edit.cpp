@@ -1,6 +1,7 @@
 // Word movement and the keys of a one-line entry.
 #include "kit/line_edit.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -50,6 +51,39 @@ bool WordAt(std::string_view text, size_t pos, size_t& start, size_t& end) {
   return true;
 }
 
+std::string LineOfPastedText(std::string_view text) {
+  size_t first = text.find_first_not_of('\n');
+  size_t last = text.find_last_not_of('\n');
+  if (first == std::string_view::npos) return std::string();
+  std::string line;
+  line.reserve(last - first + 1);
+  for (size_t i = first; i <= last; ++i) {
+    char ch = text[i];
+    if (ch == '\n' && text[i - 1] == '\n') continue;
+    line.push_back(ch == '\n' || ch == '\t' ? ' ' : ch);
+  }
+  return line;
+}
+
+LineKeyResult PasteIntoLine(LineEntry& entry, std::string_view text) {
+  std::string line = LineOfPastedText(text);
+  if (line.empty()) return LineKeyResult::Moved;
+  std::string& current = entry.text;
+  int& cursor = entry.cursor;
+  cursor = std::clamp(cursor, 0, static_cast<int>(current.size()));
+  if (entry.maxLength == 1 && line.size() == 1) {
+    current = line;
+    cursor = 1;
+    return LineKeyResult::Changed;
+  }
+  size_t limit = entry.maxLength > 0 ? static_cast<size_t>(entry.maxLength) : SIZE_MAX;
+  size_t room = limit > current.size() ? limit - current.size() : 0;
+  if (line.size() > room) return LineKeyResult::TooLong;
+  current.insert(static_cast<size_t>(cursor), line);
+  cursor += static_cast<int>(line.size());
+  return LineKeyResult::Changed;
+}
+
 LineKeyResult EditLineByKey(LineEntry& entry, uint16_t key) {
   std::string& text = entry.text;
   int size = static_cast<int>(text.size());
@@ -97,16 +131,8 @@ LineKeyResult EditLineByKey(LineEntry& entry, uint16_t key) {
       if (entry.secret) return LineKeyResult::Refused;
       SetPasteBuffer(text);
       return LineKeyResult::Moved;
-    case kKeyShiftIns: {
-      const std::string& paste = PasteBuffer();
-      std::string line = paste.substr(0, paste.find('\n'));
-      size_t limit = entry.maxLength > 0 ? static_cast<size_t>(entry.maxLength) : SIZE_MAX;
-      size_t room = limit > text.size() ? limit - text.size() : 0;
-      if (line.size() > room) line.resize(room);
-      text.insert(cursor, line);
-      cursor += static_cast<int>(line.size());
-      return line.empty() && !paste.empty() ? LineKeyResult::Refused : LineKeyResult::Changed;
-    }
+    case kKeyShiftIns:
+      return PasteIntoLine(entry, PasteBuffer());
     default:
       break;
   }

@@ -29,12 +29,24 @@ struct LineEntry {
   bool secret = false;  // a password: never copied into the paste buffer
 };
 
-enum class LineKeyResult { Unused, Moved, Changed, Refused };
+// TooLong: a paste that does not fit; nothing was pasted (the caller says so).
+enum class LineKeyResult { Unused, Moved, Changed, Refused, TooLong };
 
 // Carries out an editing key on the entry: Left, Right, Home, End,
 // Ctrl-Left and Ctrl-Right (word), Backspace, Del, Ctrl-T and Ctrl-Backspace
 // (to the next word), Ctrl-Y (clear), Ins (insert/overwrite), Shift-Ins
-// (paste the first line of the kit's paste buffer), Ctrl-Ins (copy the
+// (paste the kit's paste buffer as PasteIntoLine does), Ctrl-Ins (copy the
 // entry's text into it) and printable bytes. Refused: the text is full (the
 // caller rings the bell). Unused: not an editing key.
 LineKeyResult EditLineByKey(LineEntry& entry, uint16_t key);
+
+// A pasted text (PC code page, '\n' between lines) as one line: each run of
+// line ends between its lines, and each tab, becomes one blank; line ends
+// before its first and after its last line go.
+std::string LineOfPastedText(std::string_view text);
+// Pastes text at the cursor, whole or not at all: a text whose line
+// (LineOfPastedText) is longer than the room left is refused, the entry
+// stays as it was, and the result is TooLong; else Changed (Moved for an
+// empty text). A one-character entry takes a one-character text in place
+// of its own, as it takes a typed one.
+LineKeyResult PasteIntoLine(LineEntry& entry, std::string_view text);

@@ -14,7 +14,9 @@ struct Cell {
   uint8_t attr = 0x07;
 };
 
-enum class EventKind { None, Key, MouseDown, MouseDouble, Resize };
+// Paste: text pasted into the terminal, told from typing by the terminal's
+// bracketed paste; it comes whole, as one event.
+enum class EventKind { None, Key, MouseDown, MouseDouble, Resize, Paste };
 
 struct Event {
   EventKind kind = EventKind::None;
@@ -23,6 +25,7 @@ struct Event {
   int row = 0, col = 0;  // mouse position (screen cells)
   int window = 0;        // target window of a posted event (0: the active one)
   uint32_t time = 0;     // milliseconds
+  std::string text;      // Paste: the pasted bytes as the terminal sent them (UTF-8)
 };
 
 constexpr int kMinScreenRows = 24;
@@ -71,8 +74,13 @@ void ConsoleWrite(const std::string& text, bool toErrors);
 //   <Down> <Left> <Right> <PgUp> <PgDn> <Home> <End> <Del> <Ins> <BS> <F1>..<F12>
 //   <C-F12> <A-F12> <A-F4> <C-PgUp> <C-PgDn> <A-x> (Alt+letter) <C-x> (Ctrl+letter)
 //   <Click r c> <Double r c> <Resize rows cols>
+//   <U+20AC>: the character of that Unicode code point typed on a UTF-8
+//   terminal (its CP437 byte's key, or kKeyNoGlyph when CP437 has none)
 void ScriptKeys(const std::string& script);
 void ScriptEvent(const Event& ev);
+// Appends a paste of text (UTF-8, as a terminal sends it) after the
+// scripted events.
+void ScriptPaste(const std::string& text);
 size_t ScriptRemaining();
 // Screen text, one string per row (cells as bytes, trailing blanks kept).
 std::vector<std::string> ScreenLines();

@@ -76,6 +76,13 @@ void ScriptKeys(const std::string& script) {
   for (const Event& ev : events) ScriptEvent(ev);
 }
 
+void ScriptPaste(const std::string& text) {
+  Event ev;
+  ev.kind = EventKind::Paste;
+  ev.text = text;
+  ScriptEvent(ev);
+}
+
 void ScriptEvent(const Event& ev) {
   gScript.push_back(ev);
   gExhausted = false;

@@ -40,6 +40,14 @@ constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1000l";
 // ncurses keeps a small ring of mouse events; more than this never wait.
 constexpr size_t kMaxMouseRun = 16;
+// Bracketed paste, so that a paste is told from typing: on while the kit
+// has the terminal, off whenever it gives the terminal away.
+constexpr const char* kBracketedPasteOn = "\x1b[?2004h";
+constexpr const char* kBracketedPasteOff = "\x1b[?2004l";
+// How long a paste whose end has not come yet waits for its next bytes
+// before it is taken as it stands (a terminal or link that lost its end
+// marker must not leave the keyboard dead).
+constexpr int kPasteWaitMs = 1000;
 
 enum class ColourMode { Mono, Eight, Sixteen };
 
@@ -157,6 +165,11 @@ void DisableMouse() {
   }
 }
 
+void SetBracketedPaste(bool on) {
+  std::fputs(on ? kBracketedPasteOn : kBracketedPasteOff, stdout);
+  std::fflush(stdout);
+}
+
 bool TerminalSizeKnownTooSmall() {
   struct winsize size {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
@@ -183,6 +196,14 @@ void PushMouse(const TermInput& in) {
   gReady.push_back(ev);
 }
 
+void PushPaste(std::string text) {
+  Event ev;
+  ev.kind = EventKind::Paste;
+  ev.text = std::move(text);
+  ev.time = TerminalNow();
+  gReady.push_back(std::move(ev));
+}
+
 void PushKey(uint16_t key, uint16_t shift) {
   Event ev;
   ev.kind = EventKind::Key;
@@ -201,6 +222,7 @@ bool DecodePending(bool final) {
     gPendingBytes.erase(0, in.length);
     if (in.kind == TermInputKind::Key) PushKey(in.key, in.shift);
     if (in.kind == TermInputKind::Mouse) PushMouse(in);
+    if (in.kind == TermInputKind::Paste) PushPaste(std::move(in.text));
   }
   return true;
 }
@@ -265,6 +287,7 @@ bool TerminalStart() {
   SetCursorState(0);
   SetUpColours();
   EnableMouse();
+  SetBracketedPaste(true);
   gPendingBytes.clear();
   gReady.clear();
   gClicks = ClickTracker{};
@@ -275,6 +298,7 @@ bool TerminalStart() {
 void TerminalStop() {
   if (gTerminal == nullptr) return;
   DisableMouse();
+  SetBracketedPaste(false);
   SetCursorState(1);
   endwin();
   delscreen(gTerminal);
@@ -346,10 +370,28 @@ bool TerminalReadEvent(Event& ev, int timeoutMs) {
     if (!gPendingBytes.empty()) {
       if (DecodePending(false)) continue;
       // An unfinished sequence: wait a little for its rest, else take it as it is.
-      wtimeout(stdscr, kEscDelayMs);
+      bool pasting = StartsPaste(gPendingBytes);
+      uint32_t waitStart = TerminalNow();
+      wtimeout(stdscr, pasting ? kPasteWaitMs : kEscDelayMs);
       int ch = wgetch(stdscr);
-      if (ch == ERR) {
+      if (ch == ERR && pasting) {
+        // A signal may have cut the wait short: unless it ends the program,
+        // the paste waits on for its end.
+        NoteLostTerminal();
+        EndIfTerminationRequested();
+        if (TerminationRequested()) return false;
+        if (TerminalNow() - waitStart >= static_cast<uint32_t>(kPasteWaitMs)) DecodePending(true);
+      } else if (ch == ERR) {
         DecodePending(true);
+      } else if (pasting) {
+        // What has come of the paste so far is read at once, so that a long
+        // one is decoded once it is whole rather than at every byte. Keys
+        // the terminal library made of bytes inside it are no text.
+        while (ch != ERR) {
+          if (ch < KEY_MIN) gPendingBytes.push_back(static_cast<char>(ch));
+          wtimeout(stdscr, 0);
+          ch = wgetch(stdscr);
+        }
       } else if (ch >= KEY_MIN && gPendingBytes == "\x1b") {
         // ESC in front of a key the terminal library decoded: that key with Alt.
         gPendingBytes.clear();
@@ -403,6 +445,7 @@ void TerminalBeep() {
 void TerminalSuspend() {
   if (gTerminal == nullptr) return;
   DisableMouse();
+  SetBracketedPaste(false);
   def_prog_mode();
   endwin();
 }
@@ -414,6 +457,7 @@ void TerminalResume() {
     std::fputs(kMouseOn, stdout);
     std::fflush(stdout);
   }
+  SetBracketedPaste(true);
   gCursorState = -1;
   gRedrawAll = true;
   // The size may have changed while the child ran: report it like a resize.

@@ -31,9 +31,36 @@ TermInput MakeIgnored(size_t length) {
   return in;
 }
 
+// A typed character CP437 has no glyph for: a key of its own, never
+// changed by modifiers (Alt with it is no Alt key).
+TermInput MakeNoGlyph(size_t length, uint16_t shift) {
+  TermInput in;
+  in.kind = TermInputKind::Key;
+  in.length = length;
+  in.key = kKeyNoGlyph;
+  in.shift = shift;
+  return in;
+}
+
 TermInput MakeIncomplete() {
   TermInput in;
   in.kind = TermInputKind::Incomplete;
+  return in;
+}
+
+TermInput DecodePaste(const std::string& bytes, bool final) {
+  const size_t start = std::strlen(kPasteStart);
+  size_t end = bytes.find(kPasteEnd, start);
+  if (end == std::string::npos && !final) return MakeIncomplete();
+  TermInput in;
+  in.kind = TermInputKind::Paste;
+  if (end == std::string::npos) {
+    in.text = bytes.substr(start);
+    in.length = bytes.size();
+  } else {
+    in.text = bytes.substr(start, end - start);
+    in.length = end + std::strlen(kPasteEnd);
+  }
   return in;
 }
 
@@ -310,15 +337,27 @@ TermInput DecodePlain(const std::string& bytes, size_t start, bool final, uint16
     if ((cont & 0xC0) != 0x80) return MakeKey(used, ch, shift);
     cp = (cp << 6) | (cont & 0x3F);
   }
+  // The code page's glyphs of control bytes (a smiley is Ctrl-A) type nothing.
   int byte = UnicodeToCp437(cp);
-  if (byte < 0) return MakeIgnored(start + need);
+  if (byte < 0x80) return MakeNoGlyph(start + need, shift);
   return MakeKey(start + need, static_cast<uint16_t>(byte), shift);
 }
 
 }  // namespace
 
+bool StartsPaste(const std::string& bytes) {
+  return bytes.compare(0, std::strlen(kPasteStart), kPasteStart) == 0;
+}
+
+uint16_t CodePointKey(char32_t codePoint) {
+  if (codePoint < 0x80) return CharKey(static_cast<unsigned char>(codePoint));
+  int byte = UnicodeToCp437(codePoint);
+  return byte < 0x80 ? kKeyNoGlyph : CharKey(static_cast<unsigned char>(byte));
+}
+
 TermInput DecodeTerminalInput(const std::string& bytes, bool final) {
   if (bytes.empty()) return MakeIgnored(0);
+  if (StartsPaste(bytes)) return DecodePaste(bytes, final);
   if (static_cast<unsigned char>(bytes[0]) != kEsc) return DecodePlain(bytes, 0, final, 0);
   if (bytes.size() == 1) return final ? MakeKey(1, kKeyEsc, 0) : MakeIncomplete();
   unsigned char second = static_cast<unsigned char>(bytes[1]);

@@ -9,7 +9,13 @@ enum class TermInputKind {
   Key,
   Mouse,
   Ignored,  // a complete sequence that means nothing to the kit (consume it)
+  Paste,    // a bracketed paste: text holds what was pasted
 };
+
+// The terminal's bracketed paste: while the mode is on, a paste comes
+// between these two sequences, so that it can be told from typing.
+constexpr const char* kPasteStart = "\x1b[200~";
+constexpr const char* kPasteEnd = "\x1b[201~";
 
 struct TermInput {
   TermInputKind kind = TermInputKind::Ignored;
@@ -20,6 +26,7 @@ struct TermInput {
   int button = 0;
   bool press = false;
   int row = 0, col = 0;
+  std::string text;  // Paste: the bytes between the two markers
 };
 
 // Decodes the first input at the start of bytes (not empty). With final set
@@ -29,8 +36,17 @@ struct TermInput {
 // cursor, editing and function keys with xterm modifier parameters
 // ("\e[6;5~" Ctrl-PgDn, "\e[24;3~" Alt-F12, "\e[Z" Shift-Tab), the Linux
 // console's F1..F5, the keypad in application mode, xterm SGR and X10 mouse
-// reports, UTF-8 characters (as their CP437 byte) and control bytes.
+// reports, UTF-8 characters (as their CP437 byte; kKeyNoGlyph for one that
+// CP437 has no glyph for) and control bytes. A bracketed paste is Incomplete
+// until its end marker has come; with final set (its end was lost) it is
+// what came of it.
 TermInput DecodeTerminalInput(const std::string& bytes, bool final);
+// True when bytes begin a bracketed paste (its start marker has come).
+bool StartsPaste(const std::string& bytes);
+// The key that typing the character of a Unicode code point gives: the key
+// of its CP437 byte, or kKeyNoGlyph (also for the glyphs of the control
+// bytes, which type no text).
+uint16_t CodePointKey(char32_t codePoint);
 
 // Maps an ncurses key code (keypad mode) to a PC key code; name is
 // keyname(code), used for the extended xterm keys ("kNXT5" Ctrl-PgDn). False

@@ -48,6 +48,10 @@ struct WindowHooks {
   std::function<void()> onFrameChange;
   // Keys the window handles itself before key tables; return true when used.
   std::function<bool(uint16_t key, uint16_t shift)> onKey;
+  // Text pasted into the terminal while the window is the active one (UTF-8
+  // as it came, whole); true when the window took it. A paste that no
+  // window takes sounds a tone.
+  std::function<bool(const std::string& text)> onPaste;
   // Mouse press / double click inside the window (page row/col); true when used.
   std::function<bool(const Event& ev, int row, int col)> onMouse;
   // onMouse gets presses on the window's frame too (page coordinates just

@@ -204,6 +204,18 @@ TEST_F(EditorScreen, WaysOutOfTheEditor) {
   }
 }
 
+// A paste into the message goes in whole, its lines as lines of the text;
+// what the mailbox's code page cannot hold is left out and named once, and
+// a typed euro sign only sounds a tone.
+TEST_F(EditorScreen, APasteGoesIntoTheMessageAndLeftOutCharactersAreNamed) {
+  ScriptPaste("Price: 5\u20AC\r\n\u65E5\u672C and caf\u00E9\n");
+  int beeps = BeepCount();
+  EXPECT_TRUE(Run("<A-F12><Enter>ok<U+20AC><A-f>x"));
+  EXPECT_EQ(BodyText(), "Price: 5\n and caf\x82\nok\n");
+  EXPECT_TRUE(Shows(0, "3 characters of the pasted text were left out:"));
+  EXPECT_EQ(BeepCount() - beeps, 1);
+}
+
 TEST_F(EditorScreen, QuitAsksInItsBox) {
   Run("x<A-f>q<A-F12>y");
   EXPECT_EQ(Row(0, 5).substr(15, 31).find("Abandon Mail Message") != std::string::npos, true);

@@ -50,6 +50,9 @@ TEST(KeyScript, NamesAndCharacters) {
       {"<", 0x333C},
       {"<lt>", 0x333C},
       {"<A-1>", 0x7800},
+      {"<U+20AC>", kKeyNoGlyph},  // typed on a UTF-8 terminal
+      {"<U+00e4>", 0x0084},
+      {"<U+41>", 0x1E41},
   };
   for (const auto& c : cases) {
     std::vector<Event> events = Parse(c.script);
@@ -86,7 +89,8 @@ TEST(KeyScript, MouseAndResize) {
 }
 
 TEST(KeyScript, UnknownNamesAreRefused) {
-  for (const char* bad : {"<Entr>", "<Click 3>", "<C-Esc>", "<F13>", "<Click a b>"}) {
+  for (const char* bad :
+       {"<Entr>", "<Click 3>", "<C-Esc>", "<F13>", "<Click a b>", "<U+>", "<U+12G4>"}) {
     std::vector<Event> events;
     std::string error;
     EXPECT_FALSE(ParseKeyScript(bad, events, error)) << bad;

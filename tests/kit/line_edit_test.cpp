@@ -53,15 +53,35 @@ TEST(LineEdit, KeysMoveAndDeleteByWords) {
   }
 }
 
-TEST(LineEdit, PasteTakesTheFirstLineUpToTheRoomLeft) {
+// A paste goes into a line whole or not at all: its lines joined by
+// blanks, never cut to the room left.
+TEST(LineEdit, APasteGoesInWholeOrNotAtAll) {
   SetPasteBuffer("pasted\nsecond line");
   LineEntry e = Entry("a|b");
   EXPECT_EQ(EditLineByKey(e, kKeyShiftIns), LineKeyResult::Changed);
-  EXPECT_EQ(Marked(e), "apasted|b");
+  EXPECT_EQ(Marked(e), "apasted second line|b");
   LineEntry full = Entry("ab|", 5);
-  EditLineByKey(full, kKeyShiftIns);
-  EXPECT_EQ(Marked(full), "abpas|");
-  EXPECT_EQ(EditLineByKey(full, kKeyShiftIns), LineKeyResult::Refused);
+  EXPECT_EQ(EditLineByKey(full, kKeyShiftIns), LineKeyResult::TooLong);
+  EXPECT_EQ(Marked(full), "ab|");
+  const struct {
+    const char* entry;
+    int maxLength;
+    const char* pasted;
+    LineKeyResult result;
+    const char* expected;
+  } cases[] = {
+      {"ab|", 5, "cde", LineKeyResult::Changed, "abcde|"},
+      {"ab|", 5, "cdef", LineKeyResult::TooLong, "ab|"},
+      {"|", 0, "\n\none\n\ntwo\tthree\n", LineKeyResult::Changed, "one two three|"},
+      {"a|b", 0, "\n\n", LineKeyResult::Moved, "a|b"},
+      {"N|", 1, "Y", LineKeyResult::Changed, "Y|"},
+      {"N|", 1, "Yes", LineKeyResult::TooLong, "N|"},
+  };
+  for (const auto& c : cases) {
+    LineEntry entry = Entry(c.entry, c.maxLength);
+    EXPECT_EQ(PasteIntoLine(entry, c.pasted), c.result) << c.pasted;
+    EXPECT_EQ(Marked(entry), c.expected) << c.pasted;
+  }
 }
 
 TEST(LineEdit, CopyPutsTheTextInThePasteBufferButNeverAPassword) {

@@ -97,6 +97,45 @@ TEST(TerminalInput, OnlyTheFirstInputIsUsed) {
   EXPECT_EQ(unknown.length, 5u);
 }
 
+// A typed character with no glyph in the PC code page (the euro sign, CJK,
+// an emoji, the glyph of a control byte) is a key of its own that types
+// nothing, with Alt too; a character that has one types its byte.
+TEST(TerminalInput, CharactersWithoutAPcGlyphBecomeTheNoGlyphKey) {
+  for (const char* bytes : {"\u20AC", "\u65E5", "\U0001F600", "\u263A", "\x1b\u20AC"}) {
+    TermInput in = DecodeTerminalInput(bytes, false);
+    EXPECT_EQ(in.kind, TermInputKind::Key) << bytes;
+    EXPECT_EQ(in.key, kKeyNoGlyph) << bytes;
+    EXPECT_EQ(in.length, std::string(bytes).size()) << bytes;
+  }
+  EXPECT_EQ(DecodeTerminalInput("\u00E9", false).key, CharKey(0x82));
+  EXPECT_EQ(CodePointKey(0x20AC), kKeyNoGlyph);
+  EXPECT_EQ(CodePointKey(0x263A), kKeyNoGlyph);
+  EXPECT_EQ(CodePointKey(0x00E4), CharKey(0x84));
+  EXPECT_EQ(CodePointKey('a'), CharKey('a'));
+}
+
+// Bracketed paste: what lies between the markers comes whole, as one
+// input, whatever it holds; it waits for its end, and a paste whose end
+// never came is what came of it.
+TEST(TerminalInput, ABracketedPasteIsOneInput) {
+  std::string paste = std::string(kPasteStart) + "a\x1b[Bb\r\n\u20AC" + kPasteEnd + "x";
+  TermInput in = DecodeTerminalInput(paste, false);
+  EXPECT_EQ(in.kind, TermInputKind::Paste);
+  EXPECT_EQ(in.text, "a\x1b[Bb\r\n\u20AC");
+  EXPECT_EQ(in.length, paste.size() - 1);
+  std::string unfinished = std::string(kPasteStart) + "abc\x1b[20";
+  EXPECT_TRUE(StartsPaste(unfinished));
+  EXPECT_EQ(DecodeTerminalInput(unfinished, false).kind, TermInputKind::Incomplete);
+  TermInput lost = DecodeTerminalInput(unfinished, true);
+  EXPECT_EQ(lost.kind, TermInputKind::Paste);
+  EXPECT_EQ(lost.text, "abc\x1b[20");
+  EXPECT_EQ(lost.length, unfinished.size());
+  // The start marker itself, and a stray end marker, wait or mean nothing.
+  EXPECT_EQ(DecodeTerminalInput("\x1b[200", false).kind, TermInputKind::Incomplete);
+  EXPECT_EQ(DecodeTerminalInput(kPasteEnd, false).kind, TermInputKind::Ignored);
+  EXPECT_FALSE(StartsPaste("\x1b[20"));
+}
+
 TEST(TerminalInput, MouseReports) {
   TermInput sgr = DecodeTerminalInput("\x1b[<0;11;4M", false);
   ASSERT_EQ(sgr.kind, TermInputKind::Mouse);
