@@ -2,11 +2,15 @@
 // delivered and queued, and the saved copy; a message with an enclosure
 // goes out as one message per part.
 //
-// Promise kept here: nothing the user wrote is lost. When the send stops
-// half way (a mailbox or a spool file that cannot be written), the header
-// and the text are first appended to dead.letter in the user's directory as
-// a mailbox record, and the user is told where it is and which recipients
-// got the message and which did not; only then does the program end.
+// Promises kept here: nothing the user wrote is lost, nobody gets a record
+// without its header, and nobody gets two copies of one message. When the
+// send stops half way (a mailbox or a spool file that cannot be written, a
+// header or text that cannot be read), the header and the text are first
+// appended to dead.letter in the user's directory as a mailbox record, and
+// the user is told where it is and which recipients got the message and
+// which did not; only then does the program end. A recipient refused on
+// the way costs the others nothing: the message is kept in dead.letter for
+// them in the same way, and the program goes on.
 #include <algorithm>
 #include <map>
 #include <set>
