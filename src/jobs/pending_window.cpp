@@ -104,23 +104,53 @@ void Paint() {
 
 // A bar for each direction in which the text is larger than the view, so
 // that no row or column is hidden without one.
+ScrollBarState VerticalBar() {
+  int rows = int(ViewRowsOf());
+  return {int(gBrowser.top), int(gBrowser.list.lines.size()), rows, rows - 2};
+}
+
+ScrollBarState HorizontalBar() {
+  int cols = int(ViewColsOf());
+  return {int(gBrowser.left), int(gBrowser.pageCols), cols, cols - 2};
+}
+
+bool HasVerticalBar() {
+  return gBrowser.list.lines.size() > ViewRowsOf();
+}
+bool HasHorizontalBar() {
+  return gBrowser.pageCols > ViewColsOf();
+}
+
 void DrawScrollBars() {
   WinHandle w = gBrowser.window;
   ClearFrameText(w);
   uint8_t attr = WindowOptionsOf(w).frameAttr;
-  size_t rows = ViewRowsOf(), cols = ViewColsOf();
-  if (gBrowser.list.lines.size() > rows)
-    WriteFrameText(
-        w, FrameEdge::Right, 1,
-        ScrollBarText(
-            {int(gBrowser.top), int(gBrowser.list.lines.size()), int(rows), int(rows) - 2}, true),
-        attr);
-  if (gBrowser.pageCols > cols)
-    WriteFrameText(
-        w, FrameEdge::Bottom, 1,
-        ScrollBarText({int(gBrowser.left), int(gBrowser.pageCols), int(cols), int(cols) - 2},
-                      false),
-        attr);
+  // Frame row and column 0 are corners: each bar starts beside one.
+  if (HasVerticalBar())
+    WriteFrameText(w, FrameEdge::Right, 1, ScrollBarText(VerticalBar(), true), attr);
+  if (HasHorizontalBar())
+    WriteFrameText(w, FrameEdge::Bottom, 1, ScrollBarText(HorizontalBar(), false), attr);
+}
+
+// A press on a scroll bar (the kit reports presses only): one line or
+// column at an arrow, a view less one between an arrow and the thumb. The
+// selection bar is taken along into the view. False when the press was on
+// no bar.
+bool PressScrollBar(int row, int col) {
+  int rows = int(ViewRowsOf()), cols = int(ViewColsOf());
+  if (col == cols && row >= 0 && row < rows && HasVerticalBar()) {
+    gBrowser.top = size_t(std::max(0, ScrollForPress(VerticalBar(), row - 1)));
+    gBrowser.top = std::min(gBrowser.top, MaxTop());
+    size_t last = gBrowser.top + size_t(rows) - 1;
+    gBrowser.bar = std::clamp(gBrowser.bar, gBrowser.top, last);
+  } else if (row == rows && col >= 0 && col < cols && HasHorizontalBar()) {
+    gBrowser.left = size_t(std::max(0, ScrollForPress(HorizontalBar(), col - 1)));
+    gBrowser.left = std::min(gBrowser.left, MaxLeft());
+  } else {
+    return false;
+  }
+  RefreshScreen();
+  return true;
 }
 
 void Move(uint16_t command) {
@@ -224,7 +254,9 @@ bool OnKey(uint16_t key, uint16_t shift) {
 
 bool OnMouse(const Event& ev, int row, int col) {
   if (ev.kind != EventKind::MouseDown && ev.kind != EventKind::MouseDouble) return false;
+  if (PressScrollBar(row, col)) return true;  // a double press scrolls twice
   if (row < 0 || row >= ViewRows(gBrowser.window)) return false;
+  if (col < 0 || col >= ViewCols(gBrowser.window)) return true;  // the frame beside a line
   size_t index = gBrowser.top + size_t(row);
   if (index >= gBrowser.list.lines.size()) return true;  // below the last line
   gBrowser.bar = index;
@@ -296,6 +328,7 @@ void OpenPendingJobs() {
   hooks.onPaint = Paint;
   hooks.onKey = OnKey;
   hooks.onMouse = OnMouse;
+  hooks.mouseOnFrame = true;  // the scroll bars
   hooks.onCommand = OnCommand;
   hooks.onClose = Closing;
   hooks.printRows = PrintRows;

@@ -218,17 +218,44 @@ TEST_F(BrowserScreen, TheHorizontalBarShowsForARowWiderThanTheView) {
     // A request line starts in column 6.
     std::string line = "S /" + std::string(shown - 6 - 3 - tail.size(), 'x') + tail;
     dir.Write("spool/bar/C/wide", line + "\n");
-    EXPECT_EQ(Run("<A-m>t<F11><Right><Right><F11><A-c><F10>x"), 0);
-    ASSERT_EQ(shots.size(), 2u);
+    // Right twice; then Home and a press on the bar's right arrow.
+    EXPECT_EQ(Run("<A-m>t<F11><Right><Right><F11><Home><Click 24 78><F11><A-c><F10>x"), 0);
+    ASSERT_EQ(shots.size(), 3u);
     if (shown == 78) {
       EXPECT_EQ(Row(0, 24).at(1), '\xCD');
       EXPECT_EQ(Row(1, 4).substr(1, 78), "      " + line);  // nothing to scroll
+      EXPECT_EQ(Row(2, 4).substr(1, 78), "      " + line);
     } else {
       EXPECT_EQ(Row(0, 24).at(1), '\x11');
       EXPECT_EQ(Row(0, 4).substr(1, 78), "      " + line.substr(0, 72));
       EXPECT_EQ(Row(1, 4).substr(1, 78), "     " + line);  // one column, no more
+      EXPECT_EQ(Row(2, 4).substr(1, 78), "     " + line);
     }
   }
+}
+
+// A press on the vertical bar scrolls the list: a line at an arrow, a view
+// less one beside the thumb; the selection bar stays in view. A press on
+// the frame of a list that fits moves nothing.
+TEST_F(BrowserScreen, PressesOnTheScrollBarScrollTheList) {
+  std::vector<int> bars;
+  extraSetup = [&bars] { BindKey(kKeyF9, [&bars] { bars.push_back(BarRow()); }); };
+  EXPECT_EQ(Run("<A-m>t<Click 5 79><F9><A-c><F10>x"), 0);
+  EXPECT_EQ(bars, std::vector<int>{2});
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += "S /pub/f" + std::to_string(i) + " ~ bob - D.0 0666 bob\n";
+  dir.Write("spool/foo/C/long", text);
+  bars.clear();
+  EXPECT_EQ(Run("<A-m>t<Click 23 79><F11><F9><Click 15 79><F11><F9><Click 2 79><F11><F9>"
+                "<A-c><F10>x"),
+            0);
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(Row(0, 2).substr(1, 23), "  C. File:  " + SpoolFileName("C.bar0002"));
+  // 38 rows: a view less one down from row 1 would pass the last view.
+  EXPECT_EQ(Row(1, 2).substr(1, 21), "      S /pub/f8 ~ bob");
+  EXPECT_EQ(Row(1, 23).substr(1, 22), "      S /pub/f29 ~ bob");
+  EXPECT_EQ(Row(2, 2).substr(1, 21), "      S /pub/f7 ~ bob");
+  EXPECT_EQ(bars, (std::vector<int>{2, 2, 3}));  // dragged along, then left where it was
 }
 
 // After a deletion the bar stays where it was, on the row that took the
