@@ -127,6 +127,13 @@ void CheckpointTick(uint32_t nowMs, bool force = false);
 // and restores the wait hook. keep: the composition was not finished (the checkpoint
 // stays); otherwise the checkpoint is removed (sent or abandoned).
 void EndCheckpoints(bool keep);
+// True while the last checkpoint written of this composition failed (the
+// last good one stays), until one is written again: the editor's status
+// line says so.
+bool CheckpointFailing();
+// Called on the editor's thread (from the wait for input) whenever
+// CheckpointFailing changes.
+void SetCheckpointFailingHook(std::function<void()> hook);
 // Waits until no write is under way (tests, and before removing).
 void WaitForCheckpointWriter();
 // Number of checkpoint files written since the program started (tests).

@@ -49,6 +49,11 @@ struct Keeper {
 
 Keeper gKeeper;
 std::atomic<unsigned> gWrites{0};
+// The last write of the composition failed (set by the writer thread), and
+// whether the editor was told so (on its own thread).
+std::atomic<bool> gFailing{false};
+bool gFailingShown = false;
+std::function<void()> gFailingHook;
 std::function<void(int)> gSignalExit;
 
 void JoinWriter() {
@@ -58,10 +63,21 @@ void JoinWriter() {
 void WriteBytes(const std::string& path, const std::string& bytes) {
   if (ReplaceFileSafely(path, bytes)) {
     ++gWrites;
+    gFailing = false;
   } else {
-    // The last good checkpoint stays; the next change tries again.
-    MonoTrace("checkpoint not written: %s", path.c_str());
+    // The last good checkpoint stays; the next change tries again. The
+    // trace has it once for each run of failures.
+    if (!gFailing.exchange(true)) MonoTrace("checkpoint not written: %s", path.c_str());
   }
+}
+
+// On the editor's thread: the editor learns when the checkpoint starts or
+// stops failing, so that the user never believes a text is kept that is not.
+void TellFailingChange() {
+  const bool failing = gFailing;
+  if (failing == gFailingShown) return;
+  gFailingShown = failing;
+  if (gFailingHook) gFailingHook();
 }
 
 void StartWrite(uint32_t nowMs, bool wait) {
@@ -87,6 +103,7 @@ void StartWrite(uint32_t nowMs, bool wait) {
 
 void WaitHook() {
   CheckpointTick(ScreenNow());
+  TellFailingChange();
   if (gKeeper.previousWaitHook) gKeeper.previousWaitHook();
 }
 
@@ -110,6 +127,8 @@ void BeginCheckpoints(std::function<std::string()> snapshot) {
   gKeeper.writeSoon = false;
   gKeeper.wroteOnce = false;
   gKeeper.lastWriteMs = ScreenStarted() ? ScreenNow() : 0;
+  gFailing = false;
+  gFailingShown = false;
   // The composition's own slot; with every slot held by other sessions of
   // the user there is nowhere to write, and nothing is written.
   gKeeper.path = ClaimCheckpointSlot() ? HeldCheckpointPath() : "";
@@ -118,6 +137,14 @@ void BeginCheckpoints(std::function<std::string()> snapshot) {
   CatchTerminationSignals();
   gKeeper.shutdownId = AddShutdownCallback(WriteLastCheckpoint);
   gKeeper.previousWaitHook = SetWaitHook(WaitHook);
+}
+
+bool CheckpointFailing() {
+  return gFailing;
+}
+
+void SetCheckpointFailingHook(std::function<void()> hook) {
+  gFailingHook = std::move(hook);
 }
 
 void NoteTextChanged() {

@@ -243,6 +243,10 @@ bool RunEditor(const std::string& bodyFile, int firstRow, int left, int bottom, 
     FollowResizes(gReferenceWindow);
     LoadEditingText(editing);
     BeginCheckpoints([editing] { return TextSnapshot(editing); });
+    SetCheckpointFailingHook([editing] {
+      WriteEditorStatus(editing);
+      RefreshScreen();
+    });
     if (!gReferenceWindow) {
       EnableAll(false, kNewMessageOff, std::size(kNewMessageOff));
       end = RunEditWindow(editing);
@@ -276,6 +280,7 @@ bool RunEditor(const std::string& bodyFile, int firstRow, int left, int bottom, 
     // composition.
     const bool sending = gEditorState.sendFlag && DosExists(bodyFile);
     EndCheckpoints(end != EditEnd::Exit || sending);
+    SetCheckpointFailingHook(nullptr);
   }
   DropRestoredText();
   if (editing) CloseComposeWindow(editing);

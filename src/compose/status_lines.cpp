@@ -3,6 +3,7 @@
 // window the same with "View"; the key help its line and line count.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "compose/checkpoint.h"
 #include "compose/editor_internal.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr int kStatusFromRight = 31;
 constexpr int kKeyHelpStatusCol = 10;
 constexpr size_t kStatusBufSize = 96;
+// Left of the editing status while the checkpoint cannot be written.
+constexpr const char* kCheckpointFailingText = "[Checkpoint not written!]";
 
 std::string Format(const char* format, auto... values) {
   char buf[kStatusBufSize];
@@ -58,6 +61,11 @@ void WriteEditorStatus(EditHandle h) {
       // before, further left, goes with it.
       ClearFrameText(w, FrameEdge::Top);
       WriteFrameText(w, FrameEdge::Top, rightCol - fromRight - o.left, text, attr);
+      // The user must not believe the text is kept while it is not.
+      if (cw->role == ComposeRole::Editing && CheckpointFailing())
+        WriteFrameText(w, FrameEdge::Top,
+                       rightCol - fromRight - o.left - int(strlen(kCheckpointFailingText)) - 1,
+                       kCheckpointFailingText, attr);
       break;
     }
     case ComposeRole::Reference:

@@ -98,6 +98,12 @@ bool AppendToMailFile(const std::string& dosPath, const std::string& bytes,
   return AppendToMailFile(dosPath, bytes, options, failure);
 }
 
+std::string MailAppendFailureReason(const MailAppendFailure& failure) {
+  if (failure.step == MailAppendStep::Lock)
+    return failure.error == EINTR ? "the program is ending" : "another program holds its lock";
+  return strerror(failure.error);
+}
+
 const char* MailAppendStepVerb(MailAppendStep step) {
   switch (step) {
     case MailAppendStep::Lock:

@@ -27,6 +27,9 @@ struct MailAppendFailure {
 };
 // "lock", "open", "write" or "sync": the step as a notice names it.
 const char* MailAppendStepVerb(MailAppendStep step);
+// Why it failed, in a few words: the system's reason, or for a lock that
+// stayed busy or a wait ended by a signal, that.
+std::string MailAppendFailureReason(const MailAppendFailure& failure);
 
 // Appends bytes to the file under its mail locks (dotlock and fcntl lock),
 // after remembering its length: the write is checked and synced, and on any

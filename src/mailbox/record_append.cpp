@@ -56,3 +56,8 @@ std::string MessageRecordBytes(const MessageText& message) {
 bool AppendMessageRecord(const std::string& mailFile, const MessageText& message) {
   return AppendToMailFile(mailFile, MessageRecordBytes(message));
 }
+
+bool AppendMessageRecord(const std::string& mailFile, const MessageText& message,
+                         const MailAppendOptions& options, MailAppendFailure& failure) {
+  return AppendToMailFile(mailFile, MessageRecordBytes(message), options, failure);
+}

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "mailbox/mail_append.h"
+
 // The text of one message as a record holds it; named fields, so that the
 // header and the body cannot change places unnoticed.
 struct MessageText {
@@ -32,3 +34,7 @@ void AppendGuardedRecordText(std::string& record, std::string_view text, size_t&
 // locks; cut back to its old length on any failure). False with errno set;
 // reports nothing, the caller words the notice.
 bool AppendMessageRecord(const std::string& mailFile, const MessageText& message);
+// The same with the append's options (the lock wait and its note), telling
+// which step failed.
+bool AppendMessageRecord(const std::string& mailFile, const MessageText& message,
+                         const MailAppendOptions& options, MailAppendFailure& failure);

@@ -135,6 +135,9 @@ struct WriteFault {
   // Make every directory sync (DosSyncDirectoryOf) fail with `error`, and
   // count that as the fault firing; writes are then not failed.
   bool failDirectorySync = false;
+  // Make every file sync (DosSync) fail with `error`, and count that as the
+  // fault firing; writes are then not failed.
+  bool failFileSync = false;
   // When set, only writes to files whose host path contains this text are
   // counted (and fail); all others pass.
   std::string onlyPathsWith;

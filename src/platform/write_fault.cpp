@@ -207,6 +207,11 @@ bool DosCopyRange(int from, uint64_t fromOffset, int to, uint64_t size, uint64_t
 }
 
 bool DosSync(int fd) {
+  if (armedFault.failFileSync && !OutsideFaultPaths(fd)) {
+    faultFired = true;
+    errno = armedFault.error;
+    return false;
+  }
   if (WriteFaultHasFired() && !OutsideFaultPaths(fd)) {
     errno = armedFault.error;
     return false;

@@ -14,6 +14,9 @@
 
 namespace {
 
+// How long a wait for a busy mailbox goes untold.
+constexpr int kWaitNoteAfterMs = 500;
+
 bool HasUnsafeCharacter(const std::string& user) {
   if (user.empty() || user.find("..") != std::string::npos) return true;
   for (char ch : user) {
@@ -72,7 +75,15 @@ LocalDeliveryResult DeliverLocally(const std::string& address, const MessageFile
   }
 
   const std::string mailbox = gState.paths.mail + "\\" + login;
-  if (!AppendMessageRecord(mailbox, text)) {
+  // A busy mailbox (its owner's mailer saving it, the engine delivering)
+  // is waited for; the user is told what the send waits for once the wait
+  // is long enough to be noticed.
+  WaitNote waiting;
+  MailAppendOptions options;
+  options.waitNote = {kWaitNoteAfterMs,
+                      [&] { ShowWaitNote(waiting, "Waiting for " + login + "'s mailbox..."); }};
+  MailAppendFailure failure;
+  if (!AppendMessageRecord(mailbox, text, options, failure)) {
     if (errno == ELOOP || errno == EMLINK) {
       // A link planted in the mail directory would steer the message into
       // a file of the planter's choosing: this one recipient is refused,
@@ -82,7 +93,8 @@ LocalDeliveryResult DeliverLocally(const std::string& address, const MessageFile
       return {LocalDeliveryResult::Kind::Refused, Visible(address)};
     }
     // The mailbox is as it was (the append cuts back what it wrote).
-    ErrorNotice("Can't open local mail file: " + mailbox + "\n");
+    ErrorNotice(std::string("Can't ") + MailAppendStepVerb(failure.step) +
+                " local mail file: " + mailbox + "\n" + MailAppendFailureReason(failure));
     return {LocalDeliveryResult::Kind::Failed, login};
   }
   return {LocalDeliveryResult::Kind::Delivered, login};

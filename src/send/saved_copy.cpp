@@ -62,5 +62,15 @@ void SaveOutgoingCopy(const MessageFiles& files, SavedBody saved, const std::str
   // disk leaves the earlier copies whole; and only where a file of the
   // user's own may lie.
   if (!CheckOwnFilePath(path)) return;
-  if (!AppendMessageRecord(path, text)) FileErrorNotice(path);
+  MailAppendFailure failure;
+  if (AppendMessageRecord(path, text, MailAppendOptions{}, failure)) return;
+  // The step that failed, with the file's name: a full disk is not a file
+  // that could not be opened.
+  if (failure.step == MailAppendStep::Open) {
+    errno = failure.error;
+    FileErrorNotice(path);
+    return;
+  }
+  ErrorNotice(std::string("Unable to ") + MailAppendStepVerb(failure.step) + " the file\n" + path +
+              "\n" + Centred(MailAppendFailureReason(failure)));
 }

@@ -208,5 +208,7 @@ enum class SavedBody { Whole, PartOfUuencodedSend, PartOfPgpSend };
 // Outgoing Mail?" is No), with the line "Bcc: " and the Bcc list when it is
 // not empty, so the sender sees whom it went to blind; a part of a split
 // send keeps its first 20 lines and says so. Failures: FileErrorNotice with
-// the file's name.
+// the file's name when it cannot be opened; a failed lock, write or sync is
+// told as "Unable to write the file" (lock, sync) with the name and the
+// reason.
 void SaveOutgoingCopy(const MessageFiles& files, SavedBody body, const std::string& bcc);

@@ -1,12 +1,16 @@
 // The two notice boxes and the reports built on them.
 #include "support/notice.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "kit/kit_colours.h"
+#include "kit/modal_loop.h"
 #include "kit/msgbox.h"
 #include "kit/screen.h"
+#include "kit/window.h"
 #include "platform/termination.h"
 #include "resources/catalogue.h"
 
@@ -104,6 +108,30 @@ void ErrorNotice(const std::string& text) {
 
 void ProgramNote(const std::string& text) {
   ShowNotice("Program Note", text, false);
+}
+
+WaitNote::~WaitNote() {
+  if (window != 0 && WindowExists(window)) {
+    CloseWindow(window);
+    RefreshScreen();
+  }
+}
+
+void ShowWaitNote(WaitNote& note, const std::string& text) {
+  if (gSink) {
+    gSink("Waiting", text);
+    return;
+  }
+  if (note.window != 0 && WindowExists(note.window)) CloseWindow(note.window);
+  note.window = 0;
+  if (!ScreenStarted() || ScreenHungUp()) return;
+  const int width = std::min(int(text.size()) + 6, ScreenCols());
+  WindowOptions o = CentredBoxOptions(3, width, KitColour(kPalBoxFrame), KitColour(kPalBoxText));
+  note.window = OpenWindow(o);
+  if (note.window == 0) return;
+  ClearWindow(note.window);
+  WriteText(note.window, 0, 2, text);
+  RefreshScreen();
 }
 
 void FileErrorNotice(const std::string& fileName) {

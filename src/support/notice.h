@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kit/box_text.h"  // the in-line escapes and Centred
+#include "kit/window.h"
 
 // Title "Error Notice", symbol, one "&OK" button. Blocks until dismissed.
 void ErrorNotice(const std::string& text);
@@ -16,6 +17,18 @@ void ErrorNotice(const std::string& text);
 void ProgramNote(const std::string& text);
 // Catalogue message 3080 with the file name, then the reason for errno.
 void FileErrorNotice(const std::string& fileName);
+// A box of one line that tells the user the program is waiting for
+// something (another program's lock): shown at once, with no button, and
+// no key is waited for; it goes when the note ends or is shown anew. With a
+// notice sink installed, the sink gets ("Waiting", text) instead.
+struct WaitNote {
+  WinHandle window = 0;  // 0 when none is shown
+  WaitNote() = default;
+  WaitNote(const WaitNote&) = delete;
+  WaitNote& operator=(const WaitNote&) = delete;
+  ~WaitNote();
+};
+void ShowWaitNote(WaitNote& note, const std::string& text);
 // Three centred lines, then exit status 11.
 [[noreturn]] void FatalAllocationError(const char* module, int line);
 // A stream for appending and reading ("a+"), or nullptr after a FileErrorNotice.

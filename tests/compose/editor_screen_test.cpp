@@ -954,3 +954,31 @@ TEST_F(EditorScreen, AClickInTheOtherWindowLeavesTheKeysWithTheTextAndTheHeaderS
 }
 
 }  // namespace
+
+namespace {
+
+// A checkpoint that cannot be written (a full disk) is told in the editing
+// window's status line, left of the position, for as long as it fails: the
+// user must not believe the text is kept. Ctrl-F12 waits for the
+// checkpoint's writer; Ctrl-F11 mends the disk and lets the next write fall
+// due.
+TEST_F(EditorScreen, AFailingCheckpointIsToldInTheStatusLine) {
+  BindKey(kKeyCtrlF12, [] { WaitForCheckpointWriter(); });
+  BindKey(ModifiedKey(kKeyF11, kShiftCtrl), [] {
+    DisarmWriteFault();
+    AdvanceMemoryClock(kCheckpointMaxAgeMs);
+  });
+  WriteFault fault;
+  fault.failAtWrite = 1;
+  fault.error = ENOSPC;
+  fault.onlyPathsWith = "compose.ck";
+  ArmWriteFault(fault);
+  EXPECT_FALSE(Run("H<C-F12>i<A-F12><C-F11>x<C-F12>y<A-F12><A-x>"));
+  DisarmWriteFault();
+  EXPECT_TRUE(WriteFaultFired());
+  EXPECT_EQ(Row(0, 1).substr(22, 55), "[Checkpoint not written!]\xCD[Ln    1/   1  Col    3  Ins]");
+  EXPECT_EQ(Row(1, 1).substr(22, 55), std::string(26, '\xCD') + "[Ln    1/   1  Col    5  Ins]");
+  EXPECT_TRUE(notices.empty()) << "told in the status line, not in a box";
+}
+
+}  // namespace

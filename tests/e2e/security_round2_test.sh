@@ -73,6 +73,8 @@ wait_for "Harmless note"
 
 # One new record in alice's mailbox; no line of it begins with Ctrl-A but
 # the separators.
+# (The list may show again before the delivery has synced the record.)
+wait_until "the message delivered to alice" grep -qF "Mail me your password today." "$INST/mail/alice"
 [ "$(grep -c $'^\x01' "$INST/mail/alice")" = 2 ] || fail "alice's mailbox: $(cat -A "$INST/mail/alice")"
 grep -qaxF "$(printf ' \x01\x01')" "$INST/mail/alice" || fail "the Ctrl-A line is not blanked"
 

@@ -306,7 +306,7 @@ TEST_F(SendMessageTest, LocalMailboxFailureKeepsADeadLetterAndReports) {
   DisarmWriteFault();
   ASSERT_TRUE(WriteFaultFired());
   EXPECT_EQ(exits, std::vector<int>{1});
-  EXPECT_EQ(NoticesWith("Can't open local mail file: "), 1);
+  EXPECT_EQ(NoticesWith("Can't write local mail file: "), 1);
   EXPECT_EQ(Read(Path("mail/bob")), "");  // cut back to what it held
   EXPECT_TRUE(List("spool/bar/C").empty());
   EXPECT_NE(Read(Path("users/bob/dead.letter")).find(kBody), std::string::npos);
