@@ -99,11 +99,20 @@ void RemoveCheckpoint();
 // Decode refuses anything incomplete.
 std::string EncodeCheckpoint(const CheckpointData& data);
 bool DecodeCheckpoint(const std::string& bytes, CheckpointData& data);
+// The same bytes as EncodeCheckpoint, as what comes before the text, the
+// text itself (taken over, not copied) and what comes after it: the keeper
+// writes the three one after the other, so a large text is held once.
+struct CheckpointPieces {
+  std::string before, text, after;
+};
+CheckpointPieces EncodeCheckpointPieces(const OutgoingHeader& header, std::string text);
 // Replaces the file at hostPath with bytes through a temporary file in the
 // same directory (mode 0600, fsync, rename, directory sync). The directory
 // is made (mode 0700) when missing. False, with the old file untouched, when
 // any step fails.
 bool ReplaceFileSafely(const std::string& hostPath, const std::string& bytes);
+// The same with the bytes given as pieces, written one after the other.
+bool ReplaceFileSafely(const std::string& hostPath, const CheckpointPieces& pieces);
 
 // ---- the keeper that runs while the editor is open ----
 

@@ -114,14 +114,23 @@ bool MakeCheckpointDirectory(const std::string& dir) {
 }
 
 std::string EncodeCheckpoint(const CheckpointData& data) {
-  std::string out = kMagic;
-  size_t size = data.text.size();
-  for (const FieldSlot& f : kFields) size += (data.header.*f.field).size() + 32;
-  out.reserve(size + 64);
-  for (const FieldSlot& f : kFields) PutField(out, f.name, data.header.*f.field);
-  PutField(out, "text", data.text);
-  out += kEndMark;
+  CheckpointPieces p = EncodeCheckpointPieces(data.header, data.text);
+  std::string out = std::move(p.before);
+  out.reserve(out.size() + p.text.size() + p.after.size());
+  out += p.text;
+  out += p.after;
   return out;
+}
+
+CheckpointPieces EncodeCheckpointPieces(const OutgoingHeader& header, std::string text) {
+  CheckpointPieces p;
+  p.before = kMagic;
+  for (const FieldSlot& f : kFields) PutField(p.before, f.name, header.*f.field);
+  // The text field as PutField writes it: name, length, the bytes, a line end.
+  p.before += "text " + std::to_string(text.size()) + "\n";
+  p.text = std::move(text);
+  p.after = std::string("\n") + kEndMark;
+  return p;
 }
 
 bool DecodeCheckpoint(const std::string& bytes, CheckpointData& data) {
@@ -148,6 +157,21 @@ bool ReplaceFileSafely(const std::string& hostPath, const std::string& bytes) {
   options.fileMode = kFileMode;
   options.keepMode = false;
   return InPlace(ReplaceFile(hostPath, bytes, options));
+}
+
+bool ReplaceFileSafely(const std::string& hostPath, const CheckpointPieces& pieces) {
+  if (!MakeDirectoryChain(DirectoryOf(hostPath))) return false;
+  ReplaceOptions options;
+  options.temporaryName = TemporaryNameFor(hostPath);
+  options.fileMode = kFileMode;
+  options.keepMode = false;
+  FileReplacement r;
+  if (!BeginReplace(r, hostPath, options)) return false;
+  // A failed write is kept for the commit, which then reports it.
+  r.Write(pieces.before);
+  r.Write(pieces.text);
+  r.Write(pieces.after);
+  return InPlace(CommitReplace(r));
 }
 
 bool CheckpointExists() {

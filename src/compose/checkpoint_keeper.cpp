@@ -60,7 +60,7 @@ void JoinWriter() {
   if (gKeeper.writer.joinable()) gKeeper.writer.join();
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
+void WriteBytes(const std::string& path, const CheckpointPieces& bytes) {
   if (ReplaceFileSafely(path, bytes)) {
     ++gWrites;
     gFailing = false;
@@ -84,8 +84,9 @@ void StartWrite(uint32_t nowMs, bool wait) {
   if (gKeeper.path.empty() || !gKeeper.snapshot) return;
   if (gKeeper.writing && !wait) return;  // still busy: stay dirty, try on the next tick
   JoinWriter();
-  std::string bytes =
-      EncodeCheckpoint(CheckpointData{gOutgoingHeader, gKeeper.snapshot ? gKeeper.snapshot() : ""});
+  // The snapshot is the one copy of the text: the pieces take it over.
+  CheckpointPieces bytes =
+      EncodeCheckpointPieces(gOutgoingHeader, gKeeper.snapshot ? gKeeper.snapshot() : "");
   gKeeper.dirty = false;
   gKeeper.writeSoon = false;
   gKeeper.wroteOnce = true;

@@ -32,6 +32,11 @@ std::string ExpandAndBreakLine(const std::string& line, int tabWidth, int rightM
   return out;
 }
 
+bool ExpandAndBreakChanges(std::string_view line, int rightMargin) {
+  const long limit = long(rightMargin) - 1;
+  return (limit >= 1 && long(line.size()) > limit) || line.find('\t') != std::string_view::npos;
+}
+
 void ExpandAndBreakLineInPlace(std::string& line, int tabWidth, int rightMargin) {
   int t = std::max(1, tabWidth);
   const std::string& breakText = BreakText(t);

@@ -3,6 +3,7 @@
 // line written to a file or printed passes RetabLine.
 #pragma once
 #include <string>
+#include <string_view>
 
 // Tabs become blanks up to the next tab stop (a tab at offset p becomes
 // tabWidth - p % tabWidth blanks); a line longer than rightMargin - 1
@@ -18,6 +19,10 @@ std::string ExpandAndBreakLine(const std::string& line, int tabWidth, int rightM
 // The same in place: a line without tabs that fits is left as it is, without
 // a copy (the hook runs for every line of a file the editor loads).
 void ExpandAndBreakLineInPlace(std::string& line, int tabWidth, int rightMargin);
+// Whether ExpandAndBreakLine changes the line at all: it holds a tab, or it
+// is longer than rightMargin - 1 characters. A line it leaves alone can go
+// where it goes as it is, without a copy.
+bool ExpandAndBreakChanges(std::string_view line, int rightMargin);
 void ForgetBreakText();
 
 // Gives back tabs for blanks: in every run of four or more blanks, each

@@ -94,6 +94,14 @@ void EditingLineIn(EditHandle e, std::string& line) {
   ExpandAndBreakLineInPlace(line, eo.tabWidth, eo.rightMargin);
 }
 
+// Whether EditingLineIn has anything to do with a line: an enclosure's
+// lines are all noted, the others only when they hold a tab or are too long.
+bool EditingLineInChanges(EditHandle e, std::string_view line) {
+  ComposeWindow* cw = ComposeWindowOf(e);
+  if (cw && cw->insertingVerbatim) return true;
+  return ExpandAndBreakChanges(line, EditOptionsOf(e).rightMargin);
+}
+
 // Lines leaving the text: tabs given back for runs of blanks, except in the
 // lines an enclosure or PGP put in (a traditional uuencoder writes blanks).
 void EditingLineOut(EditHandle e, std::string& line) {
@@ -130,6 +138,7 @@ EditHandle OpenEditingWindow(const std::string& body, int top, int left, int bot
   hooks.searchPrompt = SearchDialog;
   hooks.beforeInsert = ChooseInsertSource;
   hooks.lineIn = EditingLineIn;
+  hooks.lineInChanges = EditingLineInChanges;
   hooks.lineOut = EditingLineOut;
   hooks.exit = EditorExitHook;
   hooks.key = EditorKeyHook;

@@ -108,6 +108,10 @@ bool ViewAndSaveEditor(const std::string& file, int firstRow, int left, int bott
     const EditOptions& eo = EditOptionsOf(e);
     ExpandAndBreakLineInPlace(line, eo.tabWidth, eo.rightMargin);
   };
+  hooks.lineInChanges = [](EditHandle e, std::string_view line) {
+    const ComposeWindow* held = ComposeWindowOf(e);
+    return held && held->inserting && ExpandAndBreakChanges(line, EditOptionsOf(e).rightMargin);
+  };
   SetEditHooks(h, hooks);
   SetEditSourceFile(h, file);
   RunEditWindow(h);

@@ -151,6 +151,10 @@ LineInRule LineInRuleOf(EditState& s) {
   if (s.hooks.lineIn) {
     // A copy: the hook may set other hooks while the lines come in.
     rule.hook = [hook = s.hooks.lineIn, h = s.handle](std::string& line) { hook(h, line); };
+    if (s.hooks.lineInChanges)
+      rule.hookChanges = [changes = s.hooks.lineInChanges, h = s.handle](std::string_view line) {
+        return changes(h, line);
+      };
   }
   return rule;
 }

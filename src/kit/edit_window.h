@@ -82,6 +82,10 @@ struct EditHooks {
   // time and in order (line_splitter.h): besides the line it may read and
   // change only what nothing else uses while the text comes in.
   std::function<void(EditHandle, std::string& line)> lineIn;
+  // When set, asked first for each such line: a line it answers false for
+  // goes into the text as it is, without being copied for lineIn (most
+  // lines of a file need nothing). Runs where lineIn runs.
+  std::function<bool(EditHandle, std::string_view line)> lineInChanges;
   // Every line written to a file (and given to EditOutputLines), without
   // its line end.
   std::function<void(EditHandle, std::string& line)> lineOut;

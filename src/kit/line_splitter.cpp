@@ -96,6 +96,10 @@ void LineSplitter::Keep(std::string_view bytes) {
 
 void LineSplitter::TakeLine(std::string_view text) {
   if (rule_.hook) {
+    if (rule_.hookChanges && !rule_.hookChanges(text)) {
+      Keep(text);
+      return;
+    }
     work_.assign(text);
     rule_.hook(work_);
     std::string_view done = work_;

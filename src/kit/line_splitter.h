@@ -34,6 +34,9 @@ struct LineInRule {
   bool expandTabs = true;  // without a hook: tabs become blanks to the next stop
   int tabWidth = 3;
   std::function<void(std::string& line)> hook;  // when set, instead of the tabs
+  // When set with the hook: a line it answers false for goes in as it is,
+  // without passing the hook.
+  std::function<bool(std::string_view line)> hookChanges;
 };
 
 class LineSplitter {

@@ -2,6 +2,7 @@
 // programs rely on: got_mail is removed and kill_not created once the user is
 // known, kill_not is removed again when the event loop has ended (by the last
 // of the mailers that run at once).
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -31,6 +32,9 @@
 #include "support/notice.h"
 
 namespace {
+
+// Allocations from this size on get mappings of their own.
+constexpr int kOwnMappingFrom = 1 << 20;
 
 constexpr const char* kTuiFailure = "\nError Initializing TUI -- exiting!\a\n";
 
@@ -106,6 +110,12 @@ void SpoolFailureExit(int status) {
 int RunMailer(const MailerRunOptions& options) {
   // 0. No core file will ever hold a pass phrase typed in this run.
   DisableCoreDumps();
+  // Every allocation of a megabyte or more (a text's blocks, a copy of a
+  // large text) is mapped on its own and given back to the system when it
+  // is freed; left to itself the allocator raises that bound after the
+  // first such free and keeps the pages of later ones for reuse, so an
+  // editor that held a large text once would go on holding its size.
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
   // 1. The cursor comes back whatever ends the program.
   if (!gCursorResetRegistered) {
     atexit(ResetCursorAtExit);

@@ -50,6 +50,36 @@ TEST(ExpandAndBreakLine, TabsAndBreaks) {
   }
 }
 
+// The question asked before the hook: a line it says needs nothing comes
+// out of the hook unchanged, and every line the hook changes is one it says
+// needs something.
+TEST(ExpandAndBreakLine, TheLinesItChangesAreTheLinesItSaysItChanges) {
+  const std::string lines[] = {"",
+                               "hello",
+                               "\t",
+                               "a\tb",
+                               std::string(73, 'x'),
+                               std::string(74, 'x'),
+                               std::string(75, 'x'),
+                               std::string(74, 'x') + "\t",
+                               std::string(200, 'z'),
+                               std::string(74, ' '),
+                               "trailing blanks    "};
+  for (int margin : {0, 1, 2, 10, 75, 76}) {
+    for (const std::string& line : lines) {
+      ForgetBreakText();
+      const bool changed = ExpandAndBreakLine(line, 3, margin) != line;
+      const bool tabbed = line.find('\t') != std::string::npos;
+      EXPECT_EQ(ExpandAndBreakChanges(line, margin), changed || tabbed)
+          << "margin " << margin << ", " << line.size() << " bytes";
+      if (!ExpandAndBreakChanges(line, margin)) {
+        EXPECT_FALSE(changed);
+      }
+    }
+  }
+  ForgetBreakText();
+}
+
 TEST(ExpandAndBreakLine, BreakTextKeepsTheTabWidthOfItsFirstUse) {
   ForgetBreakText();
   EXPECT_EQ(ExpandAndBreakLine(std::string(20, 'q'), 4, 11), "qqqqqqqqqq\n    qqqqqq\n    qqqq");

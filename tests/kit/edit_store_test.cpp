@@ -93,6 +93,24 @@ TEST(LineSplitterTest, TheHookSeesEachLineOnceAndMayBreakIt) {
   EXPECT_EQ(Lines(s), (std::vector<std::string>{"sh\to", "  rt", "long", "  er line"}));
 }
 
+// With the hook's question, a line that needs nothing goes in as it is and
+// never reaches the hook; the others pass it as before.
+TEST(LineSplitterTest, ALineTheHookLeavesAloneDoesNotPassIt) {
+  LineInRule rule;
+  std::vector<std::string> seen;
+  rule.hook = [&](std::string& line) {
+    seen.push_back(line);
+    line = "<" + line + ">";
+  };
+  rule.hookChanges = [](std::string_view line) { return line.find('x') != std::string::npos; };
+  LineSplitter splitter(rule);
+  splitter.Feed("plain\nwith x\n\nlast x");
+  LineStore s;
+  s.Assign(splitter.Finish());
+  EXPECT_EQ(seen, (std::vector<std::string>{"with x", "last x"}));
+  EXPECT_EQ(Lines(s), (std::vector<std::string>{"plain", "<with x>", "", "<last x>"}));
+}
+
 // A text of megabytes is split on the splitter's own thread: the same lines,
 // in the same order through the hook, as the rule gives each line alone,
 // with lines longer than a piece handed to the thread and CR LF cut
