@@ -98,11 +98,12 @@ void SearchMailbox(const SearchRequest& request) {
   const SearchResult& r = gSearch.result;
   char text[256];
   if (r.messagesWithHits > 0) {
+    const char* matches = r.hitCount == 1 ? "match" : "matches";
     if (request.scope == SearchScope::Mailbox)
-      snprintf(text, sizeof text, MessageCatalogue(kMsgSearchMailboxResult), r.hitCount,
-               r.messagesWithHits);
+      snprintf(text, sizeof text, MessageCatalogue(kMsgSearchMailboxResult), r.hitCount, matches,
+               r.messagesWithHits, r.messagesWithHits == 1 ? "message" : "messages");
     else
-      snprintf(text, sizeof text, MessageCatalogue(kMsgSearchMessageResult), r.hitCount);
+      snprintf(text, sizeof text, MessageCatalogue(kMsgSearchMessageResult), r.hitCount, matches);
     EnableDialogItem(kItemFindShow, true);
     gSearch.messagesFound = r.messagesWithHits;
   } else {

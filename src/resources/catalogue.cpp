@@ -101,7 +101,7 @@ constexpr CatalogueEntry kCatalogue[] = {
     {3152, kDefaultHeaderfmt},
     {3154, "------------------------------"},
     {3155, "-- \n"},
-    {3156, "Found %u matches\nin %u messages."},
+    {3156, "Found %u %s\nin %u %s."},
     {3157, ">"},
     {3158, "&Yes"},
     {3159, "&No"},
@@ -110,7 +110,7 @@ constexpr CatalogueEntry kCatalogue[] = {
      "Insert the message quoted?\nYes: quoted, with its header\nMsgOnly: "
      "quoted, text only\nNo: as it is, unquoted"},
     {3162, "No files are tagged.\nTag files with Add first."},
-    {3163, "Found %u matches\nin this message."},
+    {3163, "Found %u %s\nin this message."},
     {3168, "Enter the name of the file\non the remote system."},
     {3169, "Enter the local file or\ndirectory to receive it."},
     {3170, kEditorKeys},

@@ -235,6 +235,17 @@ TEST_F(ViewerScreen, FullSearchShowsTheSearchedViewAndColoursHits) {
   EXPECT_NE(shots[3].find("1/3"), std::string::npos);
 }
 
+// One match reads in the singular, in the mailbox and in one message.
+TEST_F(ViewerScreen, OneMatchInOneMessageReadsInTheSingular) {
+  Mailbox(Message("alice@x", "One", "the needle\n") + Message("carol@x", "Two", "nothing\n"));
+  EXPECT_EQ(Run("<F10>fneedle<A-s><F11><Esc><A-r><A-e><C-y>needle<A-s><F11><Esc><Esc><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_NE(shots[0].find("Found 1 match "), std::string::npos) << shots[0];
+  EXPECT_NE(shots[0].find("in 1 message."), std::string::npos);
+  EXPECT_NE(shots[1].find("Found 1 match "), std::string::npos) << shots[1];
+  EXPECT_NE(shots[1].find("in this message."), std::string::npos);
+}
+
 TEST_F(ViewerScreen, EmptyTextBeepsAndShowWithoutHitsStaysInTheDialog) {
   Mailbox(Message("alice@x", "One", "text\n"));
   ClearToneLog();
