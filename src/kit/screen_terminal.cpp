@@ -386,9 +386,11 @@ bool TerminalReadEvent(Event& ev, int timeoutMs) {
       } else if (pasting) {
         // What has come of the paste so far is read at once, so that a long
         // one is decoded once it is whole rather than at every byte. Keys
-        // the terminal library made of bytes inside it are no text.
+        // the terminal library made of bytes inside it are no text (a
+        // resize meanwhile is kept).
         while (ch != ERR) {
           if (ch < KEY_MIN) gPendingBytes.push_back(static_cast<char>(ch));
+          if (ch == KEY_RESIZE) HandleCursesCode(ch);
           wtimeout(stdscr, 0);
           ch = wgetch(stdscr);
         }
