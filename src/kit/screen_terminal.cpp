@@ -282,6 +282,10 @@ bool TerminalStart() {
   nonl();
   keypad(stdscr, TRUE);
   meta(stdscr, TRUE);
+  // A refresh is never put off for keys waiting to be read: a box that
+  // shows how a long step goes appears while the user types ahead, and the
+  // keys stay queued for the window that comes back.
+  typeahead(-1);
   set_escdelay(kEscDelayMs);
   gCursorState = -1;
   SetCursorState(0);

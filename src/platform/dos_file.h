@@ -121,6 +121,9 @@ bool DosWriteAllV(int fd, const struct iovec* pieces, int count);
 bool DosCopyRange(int from, uint64_t fromOffset, int to, uint64_t size, uint64_t* copied = nullptr);
 // fsync that honours the fault switch.
 bool DosSync(int fd);
+// syncfs of the file system holding fd, honouring the fault switch as
+// DosSync does; a directory sync fault fails it too.
+bool DosSyncFileSystem(int fd);
 
 // Fault injection for tests. Writes are counted from the moment a fault is
 // armed; the Nth write (1-based) fails with the given errno (ENOSPC for a full

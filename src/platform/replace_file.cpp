@@ -220,7 +220,8 @@ bool BeginReplace(FileReplacement& r, const std::string& target, const ReplaceOp
     unlink(r.temporary.c_str());
     r.fd = FdHolder(open(r.temporary.c_str(), flags, createMode));
   } else {
-    RemoveStaleTemporaries(dir, options.removeStaleOfAnyName ? nullptr : &name);
+    if (options.removeStale)
+      RemoveStaleTemporaries(dir, options.removeStaleOfAnyName ? nullptr : &name);
     for (int attempt = 0; attempt < kTemporaryNameTries && r.fd.fd < 0; ++attempt) {
       r.temporary = dir + "/" + kReplaceTemporaryPrefix + name + "." + std::to_string(getpid()) +
                     "." + std::to_string(++gSerial);
@@ -244,7 +245,7 @@ ReplaceResult CommitReplace(FileReplacement& r) {
   bool ok = !r.failed;
   if (!ok) errno = r.error;
   if (ok) Reached(ReplaceStep::Written, r);
-  ok = ok && ApplyKeptAttributes(r) && DosSync(r.fd.fd);
+  ok = ok && ApplyKeptAttributes(r) && (!r.options.syncFile || DosSync(r.fd.fd));
   if (ok) Reached(ReplaceStep::Synced, r);
   int saved = errno;
   if (close(r.fd.release()) != 0 && ok) {

@@ -64,6 +64,14 @@ struct ReplaceOptions {
   // False when the caller syncs the directory itself, once for a batch of
   // files written into it.
   bool syncDirectory = true;
+  // False when the caller makes the file durable itself, together with
+  // others (SyncFileSystemsOf, dir_sync.h), before anything relies on it:
+  // the file is then moved into place unsynced, and a crash (not a kill)
+  // before that sync may leave it at its name short or empty.
+  bool syncFile = true;
+  // False when the caller has already removed the leftover temporary names
+  // of the temporary directory (once for a batch of files written there).
+  bool removeStale = true;
 };
 
 enum class ReplaceResult {
@@ -122,7 +130,7 @@ ReplaceResult ReplaceFile(const std::string& target, std::string_view bytes,
 enum class ReplaceStep {
   Created,   // the temporary file exists, empty
   Written,   // every byte is in it
-  Synced,    // with its mode, owner and times, it is on disk
+  Synced,    // with its mode, owner and times, it is on disk (or set, unsynced)
   Closed,    // it is closed
   Placed,    // it stands at the target's name
   Finished,  // the temporary name is gone and the directory synced

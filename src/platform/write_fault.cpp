@@ -219,6 +219,15 @@ bool DosSync(int fd) {
   return fsync(fd) == 0;
 }
 
+bool DosSyncFileSystem(int fd) {
+  if (!PassDirectorySyncFault()) return false;
+  if (WriteFaultHasFired() && !OutsideFaultPaths(fd)) {
+    errno = armedFault.error;
+    return false;
+  }
+  return syncfs(fd) == 0;
+}
+
 void ArmReadFault(const ReadFault& fault) {
   armedReadFault = fault;
   readsSinceArmed = 0;

@@ -56,6 +56,14 @@ struct SystemAddresses {
   std::vector<QueuedAddress> addresses;  // in the order they were added
 };
 
+// What a job written into the batch carries: its addresses as the remote
+// rmail gets them, and the elements of its list each stands for.
+struct JobAddresses {
+  RecipientField field = RecipientField::To;
+  std::map<std::string, std::string> atRemoteOf;  // address -> at the remote end
+  std::map<std::string, std::vector<size_t>> elementsOf;
+};
+
 // One message on its way: what it is sent from, and what has become of
 // each recipient so far.
 struct Send {
@@ -80,6 +88,14 @@ struct Send {
   // The list being sent and the element being resolved.
   RecipientField field = RecipientField::To;
   size_t element = 0;
+  // The remote jobs of the message, written together: their data and
+  // execute files as the lists are resolved, their command files once every
+  // list is (or the send stops). Per job, the elements its addresses stand
+  // for; the addresses of jobs written but not yet queued.
+  MailJobBatch jobs;
+  std::vector<JobAddresses> jobAddresses;
+  std::set<std::pair<std::string, std::string>> remotePending;
+  size_t handled = 0;  // recipients delivered, or with their job files written
 
   void Note(const std::string& recipient, const std::string& system, RecipientFate fate) {
     report.recipients.push_back({recipient, system, fate, part});
@@ -93,13 +109,14 @@ struct Send {
   }
   // A recipient of element `index` of the current list has the message.
   void Has(size_t index, const std::string& key, const std::string& shown) {
-    if (!recording || !message.record) return;
-    message.record(SendRecord{.kind = SendRecord::Kind::Sent,
-                              .field = field,
-                              .index = index,
-                              .key = key,
-                              .shown = shown});
+    HasIn(field, index, key, shown);
   }
+  void HasIn(RecipientField in, size_t index, const std::string& key, const std::string& shown) {
+    if (!recording || !message.record) return;
+    message.record(SendRecord{
+        .kind = SendRecord::Kind::Sent, .field = in, .index = index, .key = key, .shown = shown});
+  }
+  void ShowProgress() { UpdateWaitBox(std::to_string(handled) + " recipients done"); }
 };
 
 std::string LocalKey(const std::string& login) {
@@ -120,6 +137,8 @@ void DeliverTo(Send& send, const std::string& address, bool bcc) {
     return;
   }
   LocalDeliveryResult result = DeliverLocally(address, send.files, bcc);
+  ++send.handled;
+  send.ShowProgress();
   switch (result.kind) {
     case LocalDeliveryResult::Kind::Delivered:
       send.localHas.insert(result.name);
@@ -136,16 +155,16 @@ void DeliverTo(Send& send, const std::string& address, bool bcc) {
   }
 }
 
-// Makes the jobs of every system of a resolved list: one job per part of
-// the system's recipients, each address once as that system's rmail gets
-// it (oakbox!jim and jim@oakbox.example.org rewritten to it are one person
-// there), none for an address an earlier list queued.
+// Writes the files of the jobs of every system of a resolved list: one job
+// per part of the system's recipients, each address once as that system's
+// rmail gets it (oakbox!jim and jim@oakbox.example.org rewritten to it are
+// one person there), none for an address an earlier list queued. Their
+// recipients are told once the command files are written (CommitJobs).
 void QueueJobs(Send& send, const std::vector<SystemAddresses>& systems, bool bcc) {
   for (const SystemAddresses& entry : systems) {
     const std::string& system = entry.system;
     // The elements each address stands for, by its form at the remote end.
-    std::map<std::string, std::vector<size_t>> elementsOf;
-    std::map<std::string, std::string> atRemoteOf;
+    JobAddresses carried{.field = send.field};
     std::string rest;
     for (const QueuedAddress& q : entry.addresses) {
       std::string atRemote = RmailRecipients(q.address, system);
@@ -153,10 +172,11 @@ void QueueJobs(Send& send, const std::vector<SystemAddresses>& systems, bool bcc
         send.Has(q.element, RemoteKey(system, atRemote), q.address + " (via " + system + ")");
         continue;
       }
-      std::vector<size_t>& elements = elementsOf[atRemote];
+      if (send.remotePending.count({system, atRemote})) continue;  // an earlier list's job
+      std::vector<size_t>& elements = carried.elementsOf[atRemote];
       elements.push_back(q.element);
       if (elements.size() > 1) continue;  // queued with the first
-      atRemoteOf[q.address] = atRemote;
+      carried.atRemoteOf[q.address] = atRemote;
       if (!rest.empty()) rest += ' ';
       rest += q.address;
     }
@@ -167,30 +187,57 @@ void QueueJobs(Send& send, const std::vector<SystemAddresses>& systems, bool bcc
     if (rest.empty()) continue;
     const MessageFiles job{.header = RewriteFromLines(send.files.header, system),
                            .body = send.files.body};
-    // The parts after a failed one get no job.
-    bool failed = false;
-    while (!rest.empty()) {
-      std::string part = SplitRecipientList(rest);
-      MailJobResult result = MailJobResult::Failed;
-      if (!failed && !send.report.stopped)
-        result = QueueMailJob(job, {.system = system, .recipients = part}, bcc);
-      if (result == MailJobResult::Queued) {
-        for (const std::string& address : SplitAt(part, " ")) {
-          const std::string& atRemote = atRemoteOf[address];
-          send.remoteHas.insert({system, atRemote});
-          for (size_t element : elementsOf[atRemote])
-            send.Has(element, RemoteKey(system, atRemote), address + " (via " + system + ")");
-        }
-        send.NoteRemote(part, system, RecipientFate::Queued);
-        continue;
-      }
-      // Any job that could not be written stops the send as every other
-      // failure does: the message is kept and the user told.
-      send.Stop();
-      failed = true;
-      send.NoteRemote(part, system, RecipientFate::NotSent);
-    }
+    const size_t before = send.jobs.jobs.size();
+    MailJobResult result = AddMailJobs(send.jobs, job, {.system = system, .recipients = rest}, bcc);
     if (job.header != send.files.header) DosRemove(job.header);
+    // Any job that could not be written stops the send as every other
+    // failure does: the message is kept and the user told. The parts after
+    // a failed one get no job.
+    if (result != MailJobResult::Queued) send.Stop();
+    std::multiset<std::string> written;
+    for (size_t i = before; i < send.jobs.jobs.size(); ++i) {
+      for (const std::string& address : SplitAt(send.jobs.jobs[i].recipients, " ")) {
+        written.insert(address);
+        send.remotePending.insert({system, carried.atRemoteOf[address]});
+      }
+      send.jobAddresses.push_back(carried);
+    }
+    // Those no job carries: refused as unsafe for the remote rmail (a notice
+    // named each), or left without a job by the failure.
+    const RecipientFate left =
+        result == MailJobResult::Queued ? RecipientFate::Refused : RecipientFate::NotSent;
+    for (const std::string& address : SplitAt(rest, " ")) {
+      auto found = written.find(address);
+      if (found != written.end())
+        written.erase(found);
+      else
+        send.Note(Visible(address), system, left);
+    }
+  }
+}
+
+// Writes the command files of the jobs written so far and tells what became
+// of their recipients.
+void CommitJobs(Send& send) {
+  const size_t from = send.jobs.committed;
+  CommitMailJobs(send.jobs);
+  for (size_t i = from; i < send.jobs.jobs.size(); ++i) {
+    const PendingMailJob& job = send.jobs.jobs[i];
+    const JobAddresses& carried = send.jobAddresses[i];
+    const std::string& system = send.jobs.places[job.place].system;
+    if (job.result != MailJobResult::Queued) {
+      send.Stop();
+      send.NoteRemote(job.recipients, system, RecipientFate::NotSent);
+      continue;
+    }
+    for (const std::string& address : SplitAt(job.recipients, " ")) {
+      const std::string& atRemote = carried.atRemoteOf.at(address);
+      send.remoteHas.insert({system, atRemote});
+      for (size_t element : carried.elementsOf.at(atRemote))
+        send.HasIn(carried.field, element, RemoteKey(system, atRemote),
+                   address + " (via " + system + ")");
+    }
+    send.NoteRemote(job.recipients, system, RecipientFate::Queued);
   }
 }
 
@@ -386,11 +433,23 @@ SendReport SendOne(const OutgoingMessage& message, const OutgoingHeader& header,
       gState.user.useSig)
     AttachSignature(body);
 
-  const RecipientLists& lists = message.recipients;
-  SendList(send, RecipientField::To, lists.to, false);
-  if (!lists.cc.empty()) SendList(send, RecipientField::Cc, lists.cc, false);
-  if (!lists.bcc.empty()) SendList(send, RecipientField::Bcc, lists.bcc, true);
-  if (!send.report.stopped) SaveOutgoingCopy(send.files, saved, lists.bcc);
+  WaitBoxScope box("Sending");
+  send.jobs.jobWritten = [&send](const PendingMailJob& job) {
+    send.handled += SplitAt(job.recipients, " ").size();
+    send.ShowProgress();
+  };
+  {
+    // The routing files as they are now, looked at once for every list.
+    RoutingFilesRound round;
+    const RecipientLists& lists = message.recipients;
+    SendList(send, RecipientField::To, lists.to, false);
+    if (!lists.cc.empty()) SendList(send, RecipientField::Cc, lists.cc, false);
+    if (!lists.bcc.empty()) SendList(send, RecipientField::Bcc, lists.bcc, true);
+  }
+  // Also when the send stopped: the jobs whose files are complete go out.
+  CommitJobs(send);
+  if (!send.report.stopped) SaveOutgoingCopy(send.files, saved, message.recipients.bcc);
+  EndWaitBox();
 
   if (send.report.stopped) {
     send.report.keptIn = KeepDeadLetter(send);

@@ -7,11 +7,13 @@
 
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
+#include "spool/spool.h"
 #include "spool/spool_text.h"
 
 namespace {
 
 struct Entry {
+  unsigned round = 0;  // the round in which it was last looked at
   bool statted = false;
   dev_t dev = 0;
   ino_t ino = 0;
@@ -21,6 +23,8 @@ struct Entry {
 };
 
 std::map<std::string, Entry> gFiles;
+int gRoundDepth = 0;
+unsigned gRound = 0;  // the number of the running round (when gRoundDepth > 0)
 
 bool SameFile(const Entry& e, const struct stat& st) {
   return e.statted && e.dev == st.st_dev && e.ino == st.st_ino && e.size == st.st_size &&
@@ -29,14 +33,27 @@ bool SameFile(const Entry& e, const struct stat& st) {
 
 }  // namespace
 
+RoutingFilesRound::RoutingFilesRound() {
+  if (gRoundDepth++ == 0) ++gRound;
+}
+
+RoutingFilesRound::~RoutingFilesRound() {
+  --gRoundDepth;
+}
+
 CachedFile& CachedFileAt(const std::string& dosPath) {
   Entry& e = gFiles[dosPath];
+  if (gRoundDepth > 0 && e.round == gRound) return e.file;
   struct stat st;
   std::string host = HostPath(dosPath);
   bool statted = !host.empty() && stat(host.c_str(), &st) == 0;
-  if (statted && SameFile(e, st)) return e.file;
+  if (statted && SameFile(e, st)) {
+    e.round = gRoundDepth > 0 ? gRound : 0;
+    return e.file;
+  }
 
   e = Entry{};
+  e.round = gRoundDepth > 0 ? gRound : 0;
   FilePtr in = DosOpenPtr(dosPath, "r");
   if (!in) {
     e.file.openError = errno;

@@ -6,7 +6,18 @@
 #pragma once
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+// A line (piece) of the domain file taken apart.
+struct DomainLine {
+  bool ends = false;       // an empty line: the table ends there
+  bool broken = false;     // a line of blanks only
+  bool indented = false;   // begins with a blank or tab: never matched by its key
+  bool isDefault = false;  // begins with '*'
+  std::string key;         // the first field, lower-cased
+  std::string system;      // the second field
+};
 
 struct CachedFile {
   bool opened = false;  // false: the file could not be opened (errno kept)
@@ -15,7 +26,16 @@ struct CachedFile {
   // For the alias file: lower-cased name -> expansion of its first line.
   std::unordered_map<std::string, std::string> aliases;
   bool aliasesBuilt = false;
+  // For the systems file: the lower-cased names its lines give.
+  std::unordered_set<std::string> systemNames;
+  bool systemNamesBuilt = false;
+  // For the domain file: its lines taken apart.
+  std::vector<DomainLine> domainLines;
+  bool domainLinesBuilt = false;
 };
 
-// The file's pieces, current as of this call.
+// The file's pieces, current as of this call (or as of the first call of
+// the RoutingFilesRound that is running).
 CachedFile& CachedFileAt(const std::string& dosPath);
+// While a RoutingFilesRound (spool.h) lasts, each file is looked at at
+// most once.

@@ -4,6 +4,7 @@
 
 #include "config/password_lines.h"
 #include "config/session.h"
+#include "spool/file_cache.h"
 #include "spool/spool.h"
 #include "spool/spool_text.h"
 #include "support/notice.h"
@@ -84,6 +85,9 @@ void AddToSystem(std::vector<SystemQueueEntry>& systems, const std::string& syst
 }  // namespace
 
 ResolvedRecipients ResolveRecipients(const std::string& list, const LocalDelivery& deliver) {
+  // The alias, systems, domain and settings files are looked at once for
+  // the whole list.
+  RoutingFilesRound round;
   ResolvedRecipients resolved;
   std::string copy = list;
   CutTrailing(copy);

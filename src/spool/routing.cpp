@@ -1,5 +1,7 @@
 // Routing: which neighbour system carries mail for a host, from the systems
 // file and the domain file.
+#include <string_view>
+
 #include "config/session.h"
 #include "platform/dos_file.h"
 #include "spool/file_cache.h"
@@ -25,32 +27,54 @@ std::string Field(const std::string& line, int n) {
   }
 }
 
+// The domain file's lines taken apart once for every lookup until it
+// changes.
+const std::vector<DomainLine>& DomainLines(CachedFile& file) {
+  if (!file.domainLinesBuilt) {
+    for (std::string line : file.lines) {
+      DropLineFeed(line);
+      DomainLine d;
+      d.ends = line.empty();
+      if (!d.ends) {
+        d.key = LowerAscii(Field(line, 0));
+        d.broken = d.key.empty();
+        d.indented = line[0] == ' ' || line[0] == '\t';
+        d.isDefault = line[0] == '*';
+        d.system = Field(line, 1);
+      }
+      file.domainLines.push_back(std::move(d));
+    }
+    file.domainLinesBuilt = true;
+  }
+  return file.domainLines;
+}
+
 HostRoute LookupDomain(const std::string& name, std::string& system) {
-  const CachedFile& file = CachedFileAt(gState.paths.domainFile);
+  CachedFile& file = CachedFileAt(gState.paths.domainFile);
   if (!file.opened) return HostRoute::NotRouted;
+  const std::vector<DomainLine>& lines = DomainLines(file);
+  const std::string lowerName = LowerAscii(name);
   std::string destination, defaultSystem;
   bool found = false, haveDefault = false;
   size_t tailStart = 0;
   bool firstPass = true;
   for (;;) {
-    std::string tail = name.substr(tailStart);
-    for (std::string line : file.lines) {
-      DropLineFeed(line);
-      if (line.empty()) break;  // an empty line ends the table
-      std::string key = Field(line, 0);
-      if (key.empty()) {
+    // A key matches anywhere in the tail, without regard to case.
+    const std::string_view tail = std::string_view(lowerName).substr(tailStart);
+    for (const DomainLine& line : lines) {
+      if (line.ends) break;  // an empty line ends the table
+      if (line.broken) {
         ErrorNotice("Error in domain file!");
         return HostRoute::DomainFileBroken;
       }
-      bool indented = line[0] == ' ' || line[0] == '\t';
-      if (!indented && FindNoCase(tail, key) != std::string::npos) {
-        destination = Field(line, 1);
+      if (!line.indented && tail.find(line.key) != std::string_view::npos) {
+        destination = line.system;
         found = true;
         break;
       }
-      if (!haveDefault && line[0] == '*') {
+      if (!haveDefault && line.isDefault) {
         // Lines after the default are tried only against shorter tails.
-        defaultSystem = Field(line, 1);
+        defaultSystem = line.system;
         haveDefault = true;
         break;
       }
@@ -73,20 +97,23 @@ HostRoute LookupDomain(const std::string& name, std::string& system) {
 }  // namespace
 
 bool FindSystem(const std::string& name) {
-  const CachedFile& file = CachedFileAt(gState.paths.systemsFile);
+  CachedFile& file = CachedFileAt(gState.paths.systemsFile);
   if (!file.opened) {
     ErrorNotice("Can't open system file!");
     return false;
   }
   if (name.empty()) return false;
-  for (std::string line : file.lines) {
-    if (line[0] == '#') continue;  // a comment names no system
-    DropLineFeed(line);
-    size_t blank = line.find(' ');
-    if (blank != std::string::npos) line.resize(blank);
-    if (EqualsNoCase(line, name)) return true;
+  if (!file.systemNamesBuilt) {
+    for (std::string line : file.lines) {
+      if (line[0] == '#') continue;  // a comment names no system
+      DropLineFeed(line);
+      size_t blank = line.find(' ');
+      if (blank != std::string::npos) line.resize(blank);
+      file.systemNames.insert(LowerAscii(line));
+    }
+    file.systemNamesBuilt = true;
   }
-  return false;
+  return file.systemNames.count(LowerAscii(name)) != 0;
 }
 
 HostRoute RouteDomain(const std::string& name, std::string& system) {

@@ -38,7 +38,7 @@ bool LockWholeFile(int fd, short type) {
 
 }  // namespace
 
-bool TakeSequenceNumber(uint16_t& number) {
+bool TakeSequenceNumbers(uint16_t count, uint16_t& first) {
   // The file is never created here: it belongs to the installation.
   FdHolder fd(DosOpenFd(gState.paths.sequenceFile, O_RDWR | O_CLOEXEC));
   if (fd.fd < 0) {
@@ -51,7 +51,8 @@ bool TakeSequenceNumber(uint16_t& number) {
   uint16_t counter = gLastNumber;
   if (pread(fd.fd, bytes, kSequenceBytes, 0) == ssize_t(kSequenceBytes))
     counter = uint16_t(bytes[0] | (bytes[1] << 8));
-  counter = uint16_t(counter + 1);
+  const uint16_t next = uint16_t(counter + 1);
+  counter = uint16_t(counter + count);
   bytes[0] = uint8_t(counter & 0xff);
   bytes[1] = uint8_t(counter >> 8);
   bool written = lseek(fd.fd, 0, SEEK_SET) == 0 && DosWriteAll(fd.fd, bytes, kSequenceBytes);
@@ -63,8 +64,12 @@ bool TakeSequenceNumber(uint16_t& number) {
     return false;
   }
   gLastNumber = counter;
-  number = counter;
+  first = next;
   return true;
+}
+
+bool TakeSequenceNumber(uint16_t& number) {
+  return TakeSequenceNumbers(1, number);
 }
 
 bool DrawSequenceNumber(uint16_t& number) {

@@ -11,8 +11,9 @@
 //                       RequestDataFile, SpoolFileNamedByOtherJob,
 //                       DeleteSpoolDataFile
 //   job counter         NextSequenceNumber, DrawSequenceNumber,
-//                       TakeSequenceNumber
-//   mail jobs           MessageFiles, QueueMailJob, RmailRecipients,
+//                       TakeSequenceNumber, TakeSequenceNumbers
+//   mail jobs           MessageFiles, QueueMailJob, MailJobBatch,
+//                       AddMailJobs, CommitMailJobs, RmailRecipients,
 //                       SplitRecipientList
 //   transfer requests   WriteSendRequests, WriteReceiveRequests,
 //                       WritePollRequest, WriteRemoteExecutionJob and the
@@ -20,14 +21,14 @@
 //
 // Everything the communications engine reads is written so that it never
 // sees half a job: each spool file is written under a temporary name in its
-// own directory, synced, then renamed to its hashed name, and the command file
-// of a job comes last. Recipients and system names are outside input: an
-// address that would reach the remote rmail as anything but one plain
-// argument, and a system name that could lead a path out of the spool tree,
-// are refused with a notice.
+// system's directory and moved to its hashed name, and the command file of a
+// job comes last, once the job's other files are synced to disk. Recipients and system names are
+// outside input: an address that would reach the remote rmail as anything but one plain argument,
+// and a system name that could lead a path out of the spool tree, are refused with a notice.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,9 @@ bool DrawSequenceNumber(uint16_t& number);
 // The same without ending the program: after the notice, false. The mail-job
 // writer uses it, so that the send path can keep the message first.
 bool TakeSequenceNumber(uint16_t& number);
+// The same for `count` numbers at once, under one lock: first, first + 1,
+// ... (65535 followed by 0), as `count` calls in a row would give them.
+bool TakeSequenceNumbers(uint16_t count, uint16_t& first);
 // Flushes the sequence file to disk. The job writers call it before a job's
 // command file appears, so that no job on disk can carry a number the
 // counter could issue again after a power failure.
@@ -143,8 +147,72 @@ enum class MailJobResult {
 // notice and left out. Sets gState.spoolWork for every job written. Failures
 // are reported on the spot: a refused system name, or a header or body file
 // that cannot be read, is Failed; the sequence file or a job file that
-// cannot be written is Fatal.
+// cannot be written is Fatal. A job that fails leaves none of its files.
+// The same as AddMailJobs and CommitMailJobs on a batch of its own.
 MailJobResult QueueMailJob(const MessageFiles& files, const SystemQueueEntry& job, bool bcc);
+
+// Mail jobs of one send written together, so that the files of many jobs
+// cost one flush to disk instead of one each: AddMailJobs writes the data
+// and execute files of each system's jobs into place, CommitMailJobs makes
+// them all durable at once (one sync per file system), then writes every
+// command file and makes those durable. The command file of a job still
+// appears only once its data and execute files are complete and on disk,
+// so the engine never finds half a job. Each system's spool directories
+// are looked up (and made) once per batch.
+
+// Where one system's spool files lie, looked up once for a batch: the DOS
+// directories its files are named by in notices, and their host paths.
+struct SpoolPlace {
+  std::string system;
+  std::string dosSystemDir, dosCommandDir, dosDataDir;
+  std::string hostSystemDir, hostCommandDir, hostDataDir;
+  bool staleRemoved = false;  // the temporary files killed writers left there are gone
+};
+
+// A job whose data and execute files are in place and whose command file is
+// still to be written.
+struct PendingMailJob {
+  size_t place = 0;        // index into MailJobBatch::places
+  std::string recipients;  // the part of the system's list this job carries
+  // What its data file is made of, kept to write it again under fresh
+  // numbers should the name of its command file be taken.
+  std::string header;  // the system's header, read as text
+  std::shared_ptr<const std::string> body;
+  bool bcc = false;
+  std::string dataFile, execFile, commandFile;  // host paths
+  std::string commandName;                      // DOS path of the command file, for notices
+  std::string commandText;
+  MailJobResult result = MailJobResult::Failed;  // Queued once its command file is written
+};
+
+struct MailJobBatch {
+  std::vector<SpoolPlace> places;
+  std::vector<PendingMailJob> jobs;
+  size_t committed = 0;  // jobs that CommitMailJobs has handled
+  std::string bodyFile;  // the body read last, as text
+  std::shared_ptr<const std::string> body;
+  // Called when a job's data and execute files are written (the send counts
+  // its recipients as handled, for the progress it shows).
+  std::function<void(const PendingMailJob& job)> jobWritten;
+};
+
+// Writes the data and execute files of every part of one system's list into
+// the batch, as QueueMailJob writes them. Failed (a refused system name, a
+// header or body file that cannot be read) and Fatal (the sequence file, or
+// a data or execute file that cannot be written: the failed job's files are
+// removed) after their notice; the parts after a failure get no job. Jobs
+// added before a failure stay in the batch for CommitMailJobs.
+MailJobResult AddMailJobs(MailJobBatch& batch, const MessageFiles& files,
+                          const SystemQueueEntry& job, bool bcc);
+
+// Makes the files of the batch's jobs durable, writes their command files in
+// order and makes those durable; sets each job's result (Queued, or Fatal
+// after a notice, its data and execute files removed) and gState.spoolWork
+// when one was queued. When the files cannot be synced ("Cannot sync the
+// spool directory of"), no command file is written; when a command file
+// cannot be written ("Can't open Call file: %s\n"), neither it nor any
+// after it. A failed sync of the command files is said; they stay queued.
+void CommitMailJobs(MailJobBatch& batch);
 
 // The text that follows "C rmail " for one part of a recipient list: each
 // token (split at blanks, commas, tabs) as it is when Mailflags bit 0 is set,
@@ -322,6 +390,19 @@ struct ResolvedRecipients {
   // unresolved, and the program must end with status 1.
   bool domainFileBroken = false;
   std::vector<std::string> unresolved;
+};
+
+// While one lasts, the alias, systems, domain and per-system settings files
+// are each looked at (path mapped, identity and time compared) at most
+// once: the thousand lookups of a send's lists see the files as they were
+// when it began, without a walk of their paths for every recipient.
+// Resolution holds one for each list; a send holds one for all of its
+// lists. Rounds may nest; the outermost one counts.
+struct RoutingFilesRound {
+  RoutingFilesRound();
+  ~RoutingFilesRound();
+  RoutingFilesRound(const RoutingFilesRound&) = delete;
+  RoutingFilesRound& operator=(const RoutingFilesRound&) = delete;
 };
 
 // Resolves one recipient list (addresses separated by commas): expands

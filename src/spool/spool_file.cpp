@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dir_tree.h"
 #include "platform/dos_path.h"
+#include "spool/spool.h"
 #include "support/notice.h"
 
 namespace {
@@ -80,8 +82,13 @@ bool BeginSpoolFile(SpoolFileWriter& writer, const std::string& targetPath, Spoo
 
 void AppendSpoolFile(SpoolFileWriter& writer, std::string_view bytes) {
   if (writer.file.failed) return;
-  writer.pending.append(bytes);
-  if (writer.pending.size() >= kSpoolWriteChunk) FlushPending(writer);
+  if (writer.pending.size() + bytes.size() < kSpoolWriteChunk) {
+    writer.pending.append(bytes);
+    return;
+  }
+  // A large piece (a long body) goes to the file as it is, uncopied.
+  FlushPending(writer);
+  writer.file.Write(bytes);
 }
 
 bool CommitSpoolFile(SpoolFileWriter& writer) {
@@ -108,4 +115,41 @@ bool WriteSpoolFile(const std::string& targetPath, std::string_view bytes, Spool
 void AbandonSpoolFile(SpoolFileWriter& writer) {
   AbandonReplace(writer.file);
   writer.pending.clear();
+}
+
+bool FindSpoolPlace(const std::string& system, SpoolPlace& place) {
+  place = SpoolPlace{};
+  place.system = system;
+  // Any spool name of the kind names its directory.
+  const std::string command = SpoolFileLocation("C.x", system);
+  const std::string data = SpoolFileLocation("D.x", system);
+  if (command.empty() || data.empty()) return false;
+  place.dosCommandDir = DirectoryOf(command);
+  place.dosDataDir = DirectoryOf(data);
+  place.dosSystemDir = DirectoryOf(place.dosCommandDir);
+  for (const std::string* dir : {&place.dosCommandDir, &place.dosDataDir})
+    if (!DosIsDirectory(*dir)) MakeDirectoryTree(*dir);
+  place.hostCommandDir = HostPath(place.dosCommandDir);
+  place.hostDataDir = HostPath(place.dosDataDir);
+  place.hostSystemDir = HostPath(place.dosSystemDir);
+  return !place.hostCommandDir.empty() && !place.hostDataDir.empty() &&
+         !place.hostSystemDir.empty();
+}
+
+bool BeginBatchSpoolFile(SpoolFileWriter& writer, SpoolPlace& place, const std::string& hostDir,
+                         const std::string& name) {
+  AbandonSpoolFile(writer);
+  writer.targetPath = hostDir + "/" + name;
+  writer.committed = false;
+  writer.taken = false;
+  ReplaceOptions options;
+  options.mode = ReplaceMode::LinkNew;
+  options.temporaryDirectory = place.hostSystemDir;
+  options.removeStaleOfAnyName = true;
+  options.removeStale = !place.staleRemoved;
+  options.syncDirectory = false;
+  options.syncFile = false;
+  if (!BeginReplace(writer.file, writer.targetPath, options)) return false;
+  place.staleRemoved = true;
+  return true;
 }

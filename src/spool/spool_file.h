@@ -25,7 +25,7 @@
 enum class SpoolCommit { NeverReplace, Replace };
 
 struct SpoolFileWriter {
-  std::string targetPath;  // the DOS path the file is to have
+  std::string targetPath;  // the path the file is to have (DOS, or host for a batch file)
   FileReplacement file;
   std::string pending;  // bytes not yet handed to the file
   bool committed = false;
@@ -56,3 +56,17 @@ bool SyncSpoolDirectoryOf(const std::string& path);
 constexpr const char* kSpoolTempPrefix = kReplaceTemporaryPrefix;
 // Drops the file being written (the target is untouched).
 void AbandonSpoolFile(SpoolFileWriter& writer);
+
+struct SpoolPlace;
+// Looks up (and makes when missing) the "C" and "D" directories of a
+// system, once for many files. False when the system name is refused or a
+// directory cannot be mapped onto the host.
+bool FindSpoolPlace(const std::string& system, SpoolPlace& place);
+// Begins the file `name` in hostDir, one of the place's kind directories,
+// with its temporary file in the place's system directory: written, it is
+// moved into place without a sync of its own (the caller syncs the whole
+// batch before anything relies on it) and never over a file that stands at
+// its name. The killed writers' leftovers are removed at the place's first
+// file. False (errno set) when it cannot be created.
+bool BeginBatchSpoolFile(SpoolFileWriter& writer, SpoolPlace& place, const std::string& hostDir,
+                         const std::string& name);

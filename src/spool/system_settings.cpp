@@ -1,7 +1,7 @@
 // Per-system settings ({KovalaPath}\{system}.cf) and the address rewriting
 // they ask for.
 #include "config/session.h"
-#include "platform/dos_file.h"
+#include "spool/file_cache.h"
 #include "spool/spool.h"
 #include "spool/spool_text.h"
 
@@ -16,10 +16,10 @@ SystemSettingsResult SystemSettings(const std::string& system) {
   SystemSettingsResult result;
   // The name becomes part of a path: only a plain system name may.
   if (!IsValidSystemName(system)) return result;
-  FilePtr file = DosOpenPtr(gState.paths.kovalaPath + "\\" + system + ".cf", "r");
-  if (!file) return result;
-  std::string line;
-  while (ReadLinePiece(file.get(), line)) {
+  // Read once for the many recipients of one system, again when it changes.
+  const CachedFile& file = CachedFileAt(gState.paths.kovalaPath + "\\" + system + ".cf");
+  if (!file.opened) return result;
+  for (std::string line : file.lines) {
     size_t cut = 0;
     while (cut < line.size() && !IsBlankOrControl(static_cast<unsigned char>(line[cut]))) ++cut;
     line.resize(cut);

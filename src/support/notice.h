@@ -41,6 +41,25 @@ uint64_t LengthWithoutEndPadding(int fd, uint64_t size);
 // open: (title, total, 0); advance: (status or nullptr, 0, done); close: (nullptr, 0, 0).
 // Positions are file offsets of any size.
 void ProgressBox(const char* text, uint64_t total, uint64_t done);
+// A box for a step whose size is not known before it ends (a send to many
+// recipients): BeginWaitBox notes when the step starts; UpdateWaitBox opens
+// the box, titled as begun, once the step has taken longer than half a
+// second (a short step shows nothing) and shows the latest status line on
+// it; EndWaitBox closes it. Only one is open at a time. Nothing is read from
+// the keyboard meanwhile: keys typed during the step stay queued for the
+// window that comes back.
+void BeginWaitBox(const char* title);
+void UpdateWaitBox(const std::string& status);
+void EndWaitBox();
+// For tests: whether the box is on the screen.
+bool WaitBoxShown();
+// Begins a wait box for a scope and ends it with the scope.
+struct WaitBoxScope {
+  explicit WaitBoxScope(const char* title) { BeginWaitBox(title); }
+  ~WaitBoxScope() { EndWaitBox(); }
+  WaitBoxScope(const WaitBoxScope&) = delete;
+  WaitBoxScope& operator=(const WaitBoxScope&) = delete;
+};
 // Two short tones, nothing else.
 void NotImplementedChirp();
 // One diagnostic line on the monochrome trace screen.

@@ -72,7 +72,10 @@ awk '/^\x01\x01\x01$/ { body = 0; next } !body && /^$/ { body = 1; next }
   "$INST/mail/ann" > "$E2E_ROOT/joined.uue"
 (cd "$E2E_ROOT" && uudecode -o decoded.bin joined.uue) || fail "the parts do not decode"
 cmp -s "$E2E_ROOT/decoded.bin" "$INST/users/bob/photo.bin" || fail "decoded file differs"
-ls "$E2E_ROOT"/kovala-work.*/*.uue 2>/dev/null && fail "part files left after the send"
+# Removed once the send is over (its job files are written after the local
+# copies, so the mailbox may hold all three a moment before).
+wait_until "no part files left after the send" \
+  bash -c "! ls '$E2E_ROOT'/kovala-work.*/*.uue >/dev/null 2>&1"
 
 # A text encrypted with File > Encrypt Message and sent.
 keys M-m

@@ -4,10 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <regex>
 
 #include "config/session.h"
 #include "platform/dos_file.h"
+#include "platform/replace_file.h"
 #include "spool/spool.h"
 #include "spool_test_support.h"
 
@@ -41,7 +44,7 @@ class MailJobTest : public SpoolTest {
   std::string Call(int number, const std::string& system = "bar") {
     return ReadFile(SpoolHostPath(SpoolName('C', system, uint16_t(number)), system));
   }
-  std::vector<std::string> Files(const std::string& kind, const std::string& system = "bar") {
+  std::vector<std::string> Files(const std::string& kind, const std::string& system = "bar") const {
     return ListDir(SpoolDir() + "/" + system + "/" + kind);
   }
   std::string header, message;
@@ -203,7 +206,7 @@ TEST_F(MailJobTest, AMissingHeaderFileEndsTheCallWithoutAJob) {
   EXPECT_TRUE(exits.empty());
   EXPECT_TRUE(Files("D").empty());
   EXPECT_TRUE(Files("C").empty());
-  EXPECT_EQ(Sequence(), 2);  // the numbers taken are not reused; no second job
+  EXPECT_EQ(Sequence(), 0);  // no number is drawn for jobs that cannot be made
   EXPECT_EQ(gState.spoolWork, 0);
 }
 
@@ -257,25 +260,28 @@ bool IsHashedName(const std::string& name) {
   return std::regex_match(name, hashed);
 }
 
-// Writes, in order: the two sequence numbers, the data file, the execute
-// file, the command file. A failure at each of them is reported as its own
-// failure and leaves nothing of the job: no temporary file, no command file,
-// and none of the data and execute files that no command file would name.
+// Writes, in order: the job's two sequence numbers (in one write), the data
+// file, the execute file, the command file; a sync of the spool's file
+// system comes before the command file. A failure at each of them is
+// reported as its own failure and leaves nothing of the job: no temporary
+// file, no command file, and none of the data and execute files that no
+// command file would name.
 struct FaultCase {
-  int failAt;
+  int failAt;          // the write that fails; 0: the sync fails
   const char* report;  // beginning of the notice
 };
 
 TEST_F(MailJobTest, EveryFailedWriteIsReportedAndLeavesNothingOfTheJob) {
   const FaultCase cases[] = {
-      {1, "Can not write sequence file"}, {2, "Can not write sequence file"},
-      {3, "Can't open outgoing"},         {4, "Can't open Work file: "},
-      {5, "Can't open Call file: "},
+      {1, "Can not write sequence file"}, {2, "Can't open outgoing"},
+      {3, "Can't open Work file: "},      {0, "Cannot sync the spool directory of "},
+      {4, "Can't open Call file: "},
   };
   for (const FaultCase& c : cases) {
     ResetSpool();
     WriteFault fault;
     fault.failAtWrite = c.failAt;
+    fault.failDirectorySync = c.failAt == 0;
     fault.error = ENOSPC;
     ArmWriteFault(fault);
     MailJobResult result = QueueMailJob({.header = header, .body = message},
@@ -298,7 +304,7 @@ TEST_F(MailJobTest, EveryFailedWriteIsReportedAndLeavesNothingOfTheJob) {
 // job: the engine never finds a command file whose files are not all there.
 TEST_F(MailJobTest, AProcessKilledMidJobNeverLeavesHalfAJob) {
   const std::string want = std::string(kHeaderLf) + "\n" + kBody;
-  for (int stopAt = 1; stopAt <= 6; ++stopAt) {
+  for (int stopAt = 1; stopAt <= 5; ++stopAt) {
     ResetSpool();
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -317,7 +323,7 @@ TEST_F(MailJobTest, AProcessKilledMidJobNeverLeavesHalfAJob) {
     std::vector<std::string> calls;
     for (const std::string& n : Files("C"))
       if (IsHashedName(n)) calls.push_back(n);
-    if (stopAt <= 5) {
+    if (stopAt <= 4) {
       EXPECT_EQ(WEXITSTATUS(status), 137);
       EXPECT_TRUE(calls.empty()) << stopAt;
     } else {
@@ -329,4 +335,155 @@ TEST_F(MailJobTest, AProcessKilledMidJobNeverLeavesHalfAJob) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// Several systems' jobs written together, as a send writes them.
+
+// Three systems: bar with two parts, baz and qux with one each.
+const std::vector<SystemQueueEntry> kBatch = {
+    {.system = "bar", .recipients = Word('a', 82) + " " + Word('b', 10)},
+    {.system = "baz", .recipients = "joe"},
+    {.system = "qux", .recipients = "sue ann"},
+};
+
+class MailJobBatchTest : public MailJobTest {
+ protected:
+  void TearDown() override {
+    SetReplaceStepHook(nullptr);
+    MailJobTest::TearDown();
+  }
+  void WriteBatch(MailJobBatch& batch, size_t systems = kBatch.size()) {
+    for (size_t i = 0; i < systems; ++i)
+      results.push_back(AddMailJobs(batch, {.header = header, .body = message}, kBatch[i], false));
+  }
+  // The hashed command files of every system, with their system.
+  std::vector<std::pair<std::string, std::string>> CommandFiles() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const SystemQueueEntry& e : kBatch)
+      for (const std::string& n : Files("C", e.system))
+        if (IsHashedName(n)) out.push_back({e.system, n});
+    return out;
+  }
+  // Every data and execute file some command file names is there and
+  // complete; the number of complete jobs.
+  size_t CheckEveryNamedFileIsComplete(const std::string& when) {
+    const std::string data = std::string(kHeaderLf) + "\n" + kBody;
+    static const std::regex line(
+        "S D\\.mysite(\\d{4}) D\\.(\\w+)(\\d{4}) bob - D\\.\\w+ 0666 bob\n"
+        "S D\\.mysite(\\d{4}) X\\.\\w+(\\d{4}) bob - X\\.\\w+ 0666 bob\n");
+    size_t jobs = 0;
+    for (const auto& [system, name] : CommandFiles()) {
+      const std::string text = ReadFile(SpoolDir() + "/" + system + "/C/" + name);
+      std::smatch m;
+      EXPECT_TRUE(std::regex_match(text, m, line)) << when << ": " << text;
+      if (m.empty()) continue;
+      EXPECT_EQ(Data(std::stoi(m[1].str()), system), data) << when << ": " << system;
+      const std::string exec = Exec(std::stoi(m[4].str()), system);
+      EXPECT_EQ(exec.rfind("U rmail mysite\nR bob\nF D." + system + m[3].str() + "\n", 0), 0u)
+          << when << ": " << exec;
+      EXPECT_EQ(std::count(exec.begin(), exec.end(), '\n'), 5) << when << ": " << exec;
+      ++jobs;
+    }
+    return jobs;
+  }
+  std::vector<MailJobResult> results;
+};
+
+// Every data and execute file is in place before the first command file, so
+// that one sync can make them all durable first.
+TEST_F(MailJobBatchTest, EveryJobsFilesComeBeforeAnyCommandFile) {
+  std::vector<std::string> placed;
+  SetReplaceStepHook([&](ReplaceStep step, const std::string& target) {
+    if (step == ReplaceStep::Placed) placed.push_back(target);
+  });
+  MailJobBatch batch;
+  size_t written = 0;
+  batch.jobWritten = [&](const PendingMailJob&) { ++written; };
+  WriteBatch(batch);
+  EXPECT_TRUE(Files("C", "bar").empty());
+  CommitMailJobs(batch);
+  EXPECT_EQ(results, std::vector<MailJobResult>(3, MailJobResult::Queued));
+  EXPECT_TRUE(notices.empty());
+  EXPECT_EQ(written, 4u);
+  ASSERT_EQ(placed.size(), 12u);
+  for (size_t i = 0; i < placed.size(); ++i)
+    EXPECT_EQ(placed[i].find("/C/") != std::string::npos, i >= 8) << i << ": " << placed[i];
+  for (const PendingMailJob& job : batch.jobs) EXPECT_EQ(job.result, MailJobResult::Queued);
+  EXPECT_EQ(CheckEveryNamedFileIsComplete("done"), 4u);
+  // Numbers as one job after another would draw them: bar 1-4, baz 5-6, qux 7-8.
+  EXPECT_EQ(Call(4, "bar").rfind("S D.mysite0003 D.bar0003", 0), 0u);
+  EXPECT_EQ(Call(8, "qux").rfind("S D.mysite0007 D.qux0007", 0), 0u);
+  EXPECT_EQ(Sequence(), 8);
+  EXPECT_EQ(gState.spoolWork, 1);
+}
+
+// A system whose files cannot be written stops the batch there: the jobs
+// before it still go out, its own job leaves nothing.
+TEST_F(MailJobBatchTest, AFailureHalfWayKeepsTheJobsBeforeIt) {
+  WriteFile("spool/baz/D", "not a directory");
+  MailJobBatch batch;
+  WriteBatch(batch, 2);
+  CommitMailJobs(batch);
+  EXPECT_EQ(results, (std::vector<MailJobResult>{MailJobResult::Queued, MailJobResult::Fatal}));
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].body, "Can't open outgoing\n");
+  EXPECT_EQ(CheckEveryNamedFileIsComplete("done"), 2u);
+  EXPECT_EQ(ListDir(SpoolDir() + "/baz"), (std::vector<std::string>{"C", "D"}));
+}
+
+// A command file that cannot be written: neither it nor any after it is
+// written, and their jobs' files go; the jobs before it are queued.
+TEST_F(MailJobBatchTest, ACommandFileThatFailsStopsTheRestAndLeavesNoOrphans) {
+  MailJobBatch batch;
+  WriteBatch(batch);
+  std::filesystem::remove_all(SpoolDir() + "/baz/C");
+  WriteFile("spool/baz/C", "not a directory");
+  CommitMailJobs(batch);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].body.rfind("Can't open Call file: " + gState.paths.spool + "\\baz\\C\\", 0),
+            0u);
+  ASSERT_EQ(batch.jobs.size(), 4u);
+  EXPECT_EQ(batch.jobs[1].result, MailJobResult::Queued);
+  EXPECT_EQ(batch.jobs[2].result, MailJobResult::Fatal);
+  EXPECT_EQ(batch.jobs[3].result, MailJobResult::Fatal);
+  EXPECT_EQ(CheckEveryNamedFileIsComplete("done"), 2u);
+  EXPECT_TRUE(Files("D", "baz").empty());
+  EXPECT_TRUE(Files("D", "qux").empty());
+  EXPECT_TRUE(Files("C", "qux").empty());
+}
+
+// A process killed at any step of a batch (a file created, written, closed,
+// placed, its temporary name gone) leaves only command files whose data and
+// execute files are there and complete; left alone, the batch writes all.
+TEST_F(MailJobBatchTest, AProcessKilledAtAnyStepNeverLeavesHalfAJob) {
+  int steps = 0;
+  for (int stopAt = 1;; ++stopAt) {
+    ResetSpool();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int reached = 0;
+      SetReplaceStepHook([&](ReplaceStep, const std::string&) {
+        if (++reached == stopAt) _exit(137);
+      });
+      MailJobBatch batch;
+      WriteBatch(batch);
+      CommitMailJobs(batch);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string when = "killed at step " + std::to_string(stopAt);
+    size_t jobs = CheckEveryNamedFileIsComplete(when);
+    if (WEXITSTATUS(status) == 0) {
+      EXPECT_EQ(jobs, 4u);
+      break;
+    }
+    ASSERT_EQ(WEXITSTATUS(status), 137) << when;
+    ++steps;
+    ASSERT_LT(steps, 200) << "the batch never finished";
+  }
+  // Twelve files of five or six steps each.
+  EXPECT_GE(steps, 60);
+}
 }  // namespace

@@ -144,19 +144,20 @@ TEST_F(SpoolFileTest, StaleTemporaryFilesOfKilledWritersAreRemoved) {
   EXPECT_TRUE(Exists(SpoolDir() + "/bar/" + live));
 }
 
-// A directory that cannot be synced is said: the job is in place, but its
-// name might not survive a crash.
-TEST_F(SpoolFileTest, AFailedDirectorySyncIsReported) {
+// Files that cannot be synced are said, and no command file names them:
+// after a crash it could name files that are short or gone.
+TEST_F(SpoolFileTest, AFailedSyncBeforeTheCommandFileQueuesNothing) {
   ArmWriteFault({.error = EIO, .failDirectorySync = true});
-  QueueMailJob({.header = header, .body = message}, {.system = "bar", .recipients = "joe"}, false);
+  EXPECT_EQ(QueueMailJob({.header = header, .body = message},
+                         {.system = "bar", .recipients = "joe"}, false),
+            MailJobResult::Fatal);
   ASSERT_TRUE(WriteFaultFired());
   DisarmWriteFault();
-  ASSERT_EQ(notices.size(), 2u);  // the execute file's directory, the command file's
-  EXPECT_EQ(notices[0].body, "Cannot sync the spool directory of " +
-                                 SpoolPath("D.mysite0002", "bar") + "\nInput/output error");
-  EXPECT_EQ(notices[1].body, "Cannot sync the spool directory of " + SpoolPath("C.bar0002", "bar") +
-                                 "\nInput/output error");
-  EXPECT_EQ(Files("C").size(), 1u);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].body, "Cannot sync the spool directory of " + gState.paths.spool +
+                                 "\\bar\nInput/output error");
+  EXPECT_TRUE(Files("C").empty());
+  EXPECT_TRUE(Files("D").empty());
 }
 
 }  // namespace
