@@ -129,9 +129,11 @@ TEST_F(SendMessageTest, EachPersonGetsOneCopy) {
   EXPECT_EQ(Read(Path("mail/alice")), "\x01\x01\x01\n" + headerText + "\n" + kBody);
   EXPECT_EQ(Read(Path("mail/bob")), "\x01\x01\x01\n" + headerText + "\n" + kBody);
   // One job for oakbox (To); bar: jim and JIM are two people, carol is new.
+  // The jobs are queued together once every list is resolved, so the local
+  // copies come first.
   EXPECT_EQ(List("spool/oakbox/C").size(), 1u);
-  EXPECT_EQ(Fates(), (std::vector<std::string>{"alice//delivered", "oakbox!jim/oakbox/queued",
-                                               "jim@bar/bar/queued", "bob//delivered",
+  EXPECT_EQ(Fates(), (std::vector<std::string>{"alice//delivered", "bob//delivered",
+                                               "oakbox!jim/oakbox/queued", "jim@bar/bar/queued",
                                                "JIM@bar/bar/queued", "carol@bar/bar/queued"}));
 }
 
