@@ -68,7 +68,14 @@ void LineScanner::Start(int descriptor, uint64_t start, uint64_t stopAt) {
   fd = descriptor;
   limit = stopAt;
   bufStart = start;
-  if (buf.size() != kBlockSize + kMaxLinePiece) buf.resize(kBlockSize + kMaxLinePiece);
+  if (buf.size() != kBlockSize + kMaxLinePiece && !buf.Resize(kBlockSize + kMaxLinePiece)) {
+    // No memory for the buffer: the scan ends at once, as a read error.
+    readError = true;
+    readErrno = ENOMEM;
+    eof = true;
+    pos = end = 0;
+    return;
+  }
   pos = end = 0;
   eof = start >= stopAt;
   readError = false;

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "platform/mapped_memory.h"
 
 constexpr size_t kMaxLinePiece = 254;
 constexpr unsigned char kSeparatorChar = 0x01;
@@ -31,7 +32,7 @@ struct LineScanner {
   int fd = -1;
   uint64_t limit = 0;     // nothing at or past this position is read
   uint64_t bufStart = 0;  // file position of buf[0]
-  std::vector<char> buf;
+  MappedBlock buf;        // pages the file was read into (none before the first Start)
   size_t pos = 0, end = 0;
   bool eof = false;
   bool readError = false;  // a read failed: the scan ended early

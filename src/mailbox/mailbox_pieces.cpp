@@ -22,7 +22,11 @@ namespace {
 
 // A piece smaller than this is not worth a thread of its own.
 constexpr uint64_t kMinPieceBytes = uint64_t{2} << 20;
-// How often the thread that draws reports while it waits for the others.
+// Pieces for each core: a few, so that the cores share them out evenly.
+constexpr unsigned kPiecesPerCore = 4;
+// How often the thread that draws reports: after so many of its own
+// messages, and while it waits for the others, every so many milliseconds.
+constexpr uint32_t kMessagesPerReport = 64;
 constexpr auto kProgressWait = std::chrono::milliseconds(20);
 // How much of the file the split looks at at a time for a line end.
 constexpr size_t kSplitWindow = 4096;
@@ -109,7 +113,7 @@ void ClearMailboxReadSplits() {
 size_t MailboxReadPieceCount(uint64_t bytes) {
   if (gSplitForced) return gSplitSeam.size() + 1;
   uint64_t byBytes = std::max<uint64_t>(1, bytes / kMinPieceBytes);
-  return static_cast<size_t>(std::min<uint64_t>(UsableCores(), byBytes));
+  return static_cast<size_t>(std::min<uint64_t>(uint64_t{UsableCores()} * kPiecesPerCore, byBytes));
 }
 
 std::vector<uint64_t> MailboxSplitPoints(int fd, uint64_t start, uint64_t limit, size_t count) {
@@ -239,8 +243,7 @@ void IndexFromSeparator(LineScanner& scan, LinePiece piece, const MailboxReadSet
 }  // namespace
 
 void ReadMailboxPiece(int fd, const MailboxReadSettings& settings, MailboxPiece& out,
-                      const std::function<void()>& tick) {
-  LineScanner scan;
+                      const std::function<void()>& tick, LineScanner& scan) {
   LinePiece piece;
   // What lies before the piece's first separator is the end of the message
   // the piece before reads.
@@ -282,7 +285,7 @@ std::vector<std::unique_ptr<MailboxPiece>> ReadMailboxPieces(LineScanner& scan,
   }
   if (pieces.empty()) return pieces;
 
-  auto report = [&] {
+  auto gather = [&] {
     if (!progress) return;
     uint64_t done = 0;
     uint32_t messages = 0;
@@ -292,41 +295,57 @@ std::vector<std::unique_ptr<MailboxPiece>> ReadMailboxPieces(LineScanner& scan,
     }
     progress(start + done, messages);
   };
+  // After the messages of this thread's own pieces: the other readers'
+  // counts are looked at only every so many, which keeps their cache lines
+  // where they are written.
+  uint32_t sinceGathered = 0;
+  auto report = [&] {
+    if (++sinceGathered < kMessagesPerReport) return;
+    sinceGathered = 0;
+    gather();
+  };
 
+  // The pieces go to the readers as each is free for the next, so that a
+  // reader slowed down (a core busy with other work, a piece of many small
+  // messages) holds up no more than one piece.
+  std::atomic<size_t> next{1};
+  auto readOn = [&](const std::function<void()>& tick, LineScanner& scanner) {
+    for (size_t i; (i = next.fetch_add(1)) < pieces.size();)
+      ReadMailboxPiece(fd, settings, *pieces[i], tick, scanner);
+  };
+  const size_t readers = std::min<size_t>(pieces.size(), UsableCores());
   std::mutex mutex;
   std::condition_variable finished;
   size_t running = 0;
   std::vector<std::thread> threads;
-  for (size_t i = 1; i < pieces.size(); ++i) {
-    MailboxPiece* piece = pieces[i].get();
+  for (size_t i = 1; i < readers; ++i) {
     {
       std::lock_guard<std::mutex> lock(mutex);
       ++running;
     }
     try {
-      threads.emplace_back([&, piece] {
-        ReadMailboxPiece(fd, settings, *piece, nullptr);
+      threads.emplace_back([&] {
+        LineScanner scanner;  // one buffer for all the pieces this reader takes
+        readOn(nullptr, scanner);
         std::lock_guard<std::mutex> lock(mutex);
         --running;
         finished.notify_one();
       });
     } catch (const std::system_error&) {
-      // No thread to be had: this one reads the pieces left after its own.
+      // No thread to be had: fewer readers share the pieces.
       std::lock_guard<std::mutex> lock(mutex);
       --running;
       break;
     }
   }
   IndexFromSeparator(scan, first, settings, *pieces[0], report);
-  // Pieces no thread took, in order.
-  for (size_t i = threads.size() + 1; i < pieces.size(); ++i)
-    ReadMailboxPiece(fd, settings, *pieces[i], report);
+  readOn(report, scan);
   {
     std::unique_lock<std::mutex> lock(mutex);
     while (running > 0) {
       if (finished.wait_for(lock, kProgressWait, [&] { return running == 0; })) break;
       lock.unlock();
-      report();
+      gather();
       lock.lock();
     }
   }

@@ -1,6 +1,7 @@
 // Reading a mailbox in pieces at once: the file is split at line starts into
-// one piece per core, every piece is indexed on a thread of its own, and
-// the pieces' records are joined in file order. A piece owns the messages
+// a few pieces per core, the pieces are indexed on one thread per core (each
+// taking the next piece when it is done with one), and the pieces' records
+// are joined in file order. A piece owns the messages
 // whose separator lines start inside it; the last of them is read on past
 // the piece's end to its own end, and what comes before the piece's first
 // separator belongs to the piece before. Since every line start is a piece
@@ -31,7 +32,7 @@ struct MailboxPiece {
   uint64_t end = 0;    // the next piece's begin, or the limit
   // The messages of the piece in file order: offset, lines, status 30h,
   // their compact texts in `texts`; not yet numbered.
-  std::vector<IndexEntry> entries;
+  IndexEntries entries;
   SummaryTextStore texts;
   bool readError = false;  // a read failed: the piece ended there
   int readErrno = 0;
@@ -42,10 +43,11 @@ struct MailboxPiece {
   std::atomic<uint32_t> messages{0};
 };
 
-// Indexes the messages of one piece of the open descriptor fd. `tick`, when
-// set, runs after each message (the thread that draws passes one).
+// Indexes the messages of one piece of the open descriptor fd with scan
+// (whose buffer a reader keeps from piece to piece). `tick`, when set, runs
+// after each message (the thread that draws passes one).
 void ReadMailboxPiece(int fd, const MailboxReadSettings& settings, MailboxPiece& piece,
-                      const std::function<void()>& tick);
+                      const std::function<void()>& tick, LineScanner& scan);
 
 // How far a read has come: the file position reached (the bytes the pieces
 // have read, from the read's start) and the messages indexed so far.
@@ -56,8 +58,8 @@ using MailboxReadProgress = std::function<void(uint64_t position, uint32_t messa
 // moved on to the next line start; pieces left empty are dropped.
 std::vector<uint64_t> MailboxSplitPoints(int fd, uint64_t start, uint64_t limit, size_t count);
 
-// How many pieces a read of `bytes` bytes is split into: one per core the
-// process may run on, none smaller than a few megabytes.
+// How many pieces a read of `bytes` bytes is split into: a few for each core
+// the process may run on, none smaller than two megabytes.
 size_t MailboxReadPieceCount(uint64_t bytes);
 
 // Reads the mailbox from the separator line `first` that scan has just

@@ -1,8 +1,6 @@
 // The message index and the low-memory reports of its allocations.
 #include "mailbox/message_index.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -10,35 +8,14 @@
 #include "mailbox/header_format.h"
 #include "support/notice.h"
 
-// A block of compact texts, taken from the system directly: its pages cost
-// memory only once written, and go back whole when the index is emptied.
-struct SummaryTextStore::Block {
-  static constexpr size_t kBytes = size_t{1} << 20;
-  char* bytes = nullptr;
-  Block() {
-    void* p = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    bytes = p == MAP_FAILED ? nullptr : static_cast<char*>(p);
-  }
-  ~Block() {
-    if (bytes) munmap(bytes, kBytes);
-  }
-  Block(const Block&) = delete;
-  Block& operator=(const Block&) = delete;
-};
-
 namespace {
 
 // textAt: the block number above, the byte within it below.
 constexpr unsigned kBlockShift = 20;
-static_assert(SummaryTextStore::Block::kBytes == size_t{1} << kBlockShift);
+static_assert(SummaryTextStore::kBlockBytes == size_t{1} << kBlockShift);
 constexpr size_t kMaxBlocks = size_t{1} << (32 - kBlockShift);
 
 }  // namespace
-
-SummaryTextStore::SummaryTextStore() = default;
-SummaryTextStore::SummaryTextStore(SummaryTextStore&&) noexcept = default;
-SummaryTextStore& SummaryTextStore::operator=(SummaryTextStore&&) noexcept = default;
-SummaryTextStore::~SummaryTextStore() = default;
 
 bool SummaryTextStore::Add(std::string_view compact, IndexEntry& entry) {
   if (compact.empty()) {
@@ -46,18 +23,20 @@ bool SummaryTextStore::Add(std::string_view compact, IndexEntry& entry) {
     entry.textAt = 0;
     return true;
   }
-  if (blocks.empty() || used + compact.size() > Block::kBytes) {
+  if (blocks.empty() || used + compact.size() > kBlockBytes) {
     if (blocks.size() >= kMaxBlocks) return false;
+    // The pages of a block cost memory only once written, and go back whole
+    // when the index is emptied.
+    MappedBlock block;
+    if (!block.Resize(kBlockBytes)) return false;
     try {
-      auto block = std::make_unique<Block>();
-      if (!block->bytes) return false;
       blocks.push_back(std::move(block));
     } catch (const std::bad_alloc&) {
       return false;
     }
     used = 0;
   }
-  std::memcpy(blocks.back()->bytes + used, compact.data(), compact.size());
+  std::memcpy(blocks.back().data() + used, compact.data(), compact.size());
   entry.textSize = static_cast<uint16_t>(compact.size());
   entry.textAt = static_cast<uint32_t>(((blocks.size() - 1) << kBlockShift) | used);
   used += compact.size();
@@ -68,12 +47,12 @@ std::string_view SummaryTextStore::Text(const IndexEntry& entry) const {
   if (entry.textSize == 0) return {};
   size_t block = entry.textAt >> kBlockShift;
   if (block >= blocks.size()) return {};
-  return {blocks[block]->bytes + (entry.textAt & (Block::kBytes - 1)), entry.textSize};
+  return {blocks[block].data() + (entry.textAt & (kBlockBytes - 1)), entry.textSize};
 }
 
 namespace {
 
-std::vector<IndexEntry> gEntries;
+IndexEntries gEntries;
 SummaryTextStore gTexts;
 uint32_t gCursor = 0;
 
@@ -215,7 +194,7 @@ void IndexReserve(size_t more) {
   }
 }
 
-size_t IndexAppendRead(std::vector<IndexEntry>& entries, SummaryTextStore& texts) {
+size_t IndexAppendRead(IndexEntries& entries, SummaryTextStore& texts) {
   // The records' texts move over with their blocks: a record's block number
   // grows by the blocks held before them.
   const size_t base = gTexts.blocks.size();
@@ -310,7 +289,7 @@ uint32_t IndexCount() {
 }
 
 void IndexClear() {
-  std::vector<IndexEntry>().swap(gEntries);
+  IndexEntries().swap(gEntries);
   gTexts = SummaryTextStore();
   gCursor = 0;
 }

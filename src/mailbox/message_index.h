@@ -10,10 +10,11 @@
 // blocks: a million messages cost no allocation each and about 130 bytes.
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/mapped_memory.h"
 
 // Status flags of a message.
 constexpr uint8_t kStatusRead = 0x01;
@@ -48,17 +49,15 @@ struct IndexEntry {
   uint32_t textAt = 0;    // where it lies in the text blocks
 };
 
+using IndexEntries = std::vector<IndexEntry, MappedAllocator<IndexEntry>>;
+
 // The compact summary texts of a run of records, in blocks of 1 MB taken
 // from the system as they fill (a text never spans two blocks).
 struct SummaryTextStore {
-  struct Block;
-  std::vector<std::unique_ptr<Block>> blocks;
+  static constexpr size_t kBlockBytes = size_t{1} << 20;
+  std::vector<MappedBlock> blocks;
   size_t used = 0;  // bytes taken in the last block
 
-  SummaryTextStore();
-  SummaryTextStore(SummaryTextStore&&) noexcept;
-  SummaryTextStore& operator=(SummaryTextStore&&) noexcept;
-  ~SummaryTextStore();
   // Keeps a compact text; false when no block could be had.
   bool Add(std::string_view compact, IndexEntry& entry);
   std::string_view Text(const IndexEntry& entry) const;
@@ -105,7 +104,7 @@ bool IndexSetStatusAt(uint32_t i, uint8_t status, uint8_t hits);
 // status set, their texts in `texts`: appended as IndexAppend appends them
 // one by one, with the same low-memory reports and results (the first
 // that fails ends it). Returns how many were appended.
-size_t IndexAppendRead(std::vector<IndexEntry>& entries, SummaryTextStore& texts);
+size_t IndexAppendRead(IndexEntries& entries, SummaryTextStore& texts);
 // Room for `more` records beyond those held (a read that knows its count).
 void IndexReserve(size_t more);
 

@@ -10,6 +10,7 @@
 //   dir_search.h     directory search with DOS wildcards
 //   dir_tree.h       making a directory and the missing ones above it
 //   dir_sync.h       syncing the directory that holds a file
+//   mapped_memory.h  large buffers taken from the system page by page
 //   file_lock.h      the advisory locks of Linux mail programs
 //   child_process.h  starting child programs (name resolution, redirection)
 //   core_dumps.h     no core files (they would hold pass phrases)
@@ -29,6 +30,7 @@
 #include "platform/engine.h"
 #include "platform/file_kind.h"
 #include "platform/file_lock.h"
+#include "platform/mapped_memory.h"
 #include "platform/mono_screen.h"
 #include "platform/printer.h"
 #include "platform/replace_file.h"
