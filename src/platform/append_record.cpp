@@ -8,6 +8,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "platform/dos_path.h"
 #include "platform/file_lock.h"
 
 namespace {
@@ -17,9 +18,9 @@ namespace {
 constexpr const char* kRecordTitle = "Kovala mail append";
 // A record is a few short lines; anything longer is not one.
 constexpr size_t kRecordMax = 512;
-// Readable by the other accounts of the installation, which may be the next
-// to take the lock; it holds nothing but lengths and numbers.
-constexpr mode_t kRecordMode = 0644;
+// Readable by the installation's other accounts (its group), which may be
+// the next to take the lock, as the installation's other files are.
+constexpr mode_t kRecordMode = kCreatedFileMode;
 
 // Whether an account may have its record acted on by this process: this
 // process's own, the file's owner, or root. A record that anyone else could
