@@ -1,10 +1,11 @@
 // Fuzz target: the decoder of terminal input (escape sequences, mouse
-// reports, UTF-8, control bytes). Bytes from the terminal are outside input:
+// reports, UTF-8, control bytes, bracketed pastes). Bytes from the terminal are outside input:
 // whatever arrives, every decode must take at least one byte and no more
 // than it was given, so the input loop always moves on, and a mouse report
 // must name a cell on or below the screen's top-left corner.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "kit/terminal_input.h"
@@ -24,6 +25,9 @@ void DecodeAll(std::string bytes) {
     Check(in.kind != TermInputKind::Incomplete);
     Check(in.length >= 1 && in.length <= bytes.size());
     if (in.kind == TermInputKind::Mouse) Check(in.row >= 0 && in.col >= 0);
+    // A paste holds what lies between its markers, never more than came.
+    if (in.kind == TermInputKind::Paste)
+      Check(in.text.size() + std::strlen(kPasteStart) <= in.length);
     bytes.erase(0, in.length);
   }
 }
