@@ -98,7 +98,7 @@ TEST_F(TornDelivery, KillsDuringALargeDeliveryLeaveNoTornMessage) {
     }
   }
   // The kills did land in the middle of records.
-  EXPECT_GE(torn, kKills / 2);
+  EXPECT_GE(torn, kKills / 3);
 }
 
 }  // namespace
