@@ -63,10 +63,9 @@ constexpr long long kUnnamedFileMinAge = 10 * 60;
 
 struct PendingJobList {
   std::vector<BrowserLine> lines;  // in display order
-  size_t width = 0;                // longest request line, its line feed counted, plus 2
 };
 
-// Columns the three kinds of rows start in.
+// Columns the kinds of rows start in.
 constexpr int kSystemColumn = 0;
 constexpr int kCommandFileColumn = 2;
 constexpr int kRequestColumn = 6;
@@ -78,7 +77,7 @@ int BrowserLineColumn(BrowserLineKind kind);
 // of the files it sends), and every line of it; then "D. File:  %s" with
 // its age and size for each file of the system's D directory that no
 // command file names and that has not changed for kUnnamedFileMinAge. With
-// show off only the count and the width are kept. Returns the number of
+// show off only the count is kept. Returns the number of
 // lines.
 size_t ListPendingJobs(const std::vector<std::string>& neighbours, bool show, PendingJobList& list,
                        time_t now);

@@ -129,9 +129,7 @@ std::string FormatJobAge(long long seconds) {
 size_t ListPendingJobs(const std::vector<std::string>& neighbours, bool show, PendingJobList& list,
                        time_t now) {
   list.lines.clear();
-  list.width = 0;
   size_t count = 0;
-  size_t longest = 0;
   for (const std::string& system : neighbours) {
     std::vector<CommandFileInfo> files = ListCommandFiles(system);
     // Every command file is read once: its lines are listed, and the data
@@ -159,7 +157,6 @@ size_t ListPendingJobs(const std::vector<std::string>& neighbours, bool show, Pe
     for (size_t i = 0; i < files.size(); ++i) {
       const CommandFileInfo& file = files[i];
       count += 1 + lines[i].size();
-      for (const std::string& line : lines[i]) longest = std::max(longest, line.size() + 1);
       if (!show) continue;
       long long bytes = 0;
       for (const std::string& line : lines[i]) bytes += SentFileSize(line, system, sizes);
@@ -175,6 +172,5 @@ size_t ListPendingJobs(const std::vector<std::string>& neighbours, bool show, Pe
                             FileText(kUnnamedFilePrefix, f, f.size, now) + kUnnamedFileNote, system,
                             f.name, f.size, f.mtime});
   }
-  list.width = longest + 2;
   return count;
 }

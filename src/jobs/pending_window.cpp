@@ -1,8 +1,9 @@
 // The pending-job window, "MailBox Status Display": every command file still
-// waiting in the spool tree with its lines, a selection bar, Delete and
-// Close in its menu, F5 or Ctrl-R to read the tree again. The window draws
-// only the rows in view, so moving the bar costs the same anywhere in a list
-// of any length.
+// waiting in the spool tree with its lines, and the spool files no job
+// names, a selection bar, Delete and Close in its menu, F5 or Ctrl-R to
+// read the tree again, a scroll bar for each direction in which the text is
+// larger than the window. The window draws only the rows in view, so moving
+// the bar costs the same anywhere in a list of any length.
 #include <algorithm>
 #include <ctime>
 

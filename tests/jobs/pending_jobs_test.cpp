@@ -96,8 +96,6 @@ TEST_F(PendingJobsTest, OnlySystemsWithCommandFilesAreListed) {
                          "C. File:  C.0                1m  0 bytes",
                          "P /dev/null ~ cron - /dev/null 666",
                      }));
-  EXPECT_EQ(list.width,
-            std::string("S D.mysite0001 D.bar0001 bob - D.bar0001 0666 bob").size() + 3);
   EXPECT_EQ(BrowserLineColumn(list.lines[0].kind), 0);
   EXPECT_EQ(BrowserLineColumn(list.lines[1].kind), 2);
   EXPECT_EQ(BrowserLineColumn(list.lines[2].kind), 6);
