@@ -106,6 +106,9 @@ wait_for "Forward Mail Message"
 wait_for "Forward:Tabs in the message window"
 keys alice Enter
 wait_gone "Forward Mail Message"
+# The box goes before the delivery has ended: wait for the record itself.
+forward_delivered() { last_record "$INST/mail/alice" | grep -qF "Subject: Forward:Tabs in the message window"; }
+wait_until "the forward delivered to alice" forward_delivered
 forward=$(last_record "$INST/mail/alice")
 grep -qF "Subject: Forward:Tabs in the message window" <<<"$forward" || fail "alice's forward: $forward"
 grep -qF "When somebody sends me a table made with tabs" <<<"$forward" || fail "the part is not there"
