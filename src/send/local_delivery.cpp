@@ -78,12 +78,17 @@ LocalDeliveryResult DeliverLocally(const std::string& address, const MessageFile
   // A busy mailbox (its owner's mailer saving it, the engine delivering)
   // is waited for; the user is told what the send waits for once the wait
   // is long enough to be noticed.
-  WaitNote waiting;
-  MailAppendOptions options;
-  options.waitNote = {kWaitNoteAfterMs,
-                      [&] { ShowWaitNote(waiting, "Waiting for " + login + "'s mailbox..."); }};
   MailAppendFailure failure;
-  if (!AppendMessageRecord(mailbox, text, options, failure)) {
+  bool appended;
+  {
+    WaitNote waiting;  // goes before any notice of the outcome
+    MailAppendOptions options;
+    options.waitNote = {kWaitNoteAfterMs,
+                        [&] { ShowWaitNote(waiting, "Waiting for " + login + "'s mailbox..."); }};
+    appended = AppendMessageRecord(mailbox, text, options, failure);
+  }
+  if (!appended) {
+    errno = failure.error;
     if (errno == ELOOP || errno == EMLINK) {
       // A link planted in the mail directory would steer the message into
       // a file of the planter's choosing: this one recipient is refused,
