@@ -3,8 +3,9 @@
 //   one keystroke (type a byte, line down, page down, each with the screen
 //   composed and shown on the memory backend) in a 100 000-line text against
 //   the same in a 100-line text                                 target <= 2x
-//   loading a 10 MB text file (line-in hook that expands tabs and breaks
-//   long lines) against `wc -l` of the file                      target <= 10x
+//   loading a 10 MB text file (the compose editor's line-in hook, which
+//   expands tabs and breaks long lines) against `wc -l` of the file
+//                                                                 target <= 10x
 //   writing it back (line-out hook, synced temporary file, rename) against
 //   `cp` of the file                                              target <= 4x
 //   replace-all of a word that occurs 100 000 times in it against
@@ -18,6 +19,7 @@
 #include <string>
 
 #include "bench_support.h"
+#include "compose/line_hooks.h"
 #include "kit/edit_window.h"
 #include "kit/event.h"
 #include "kit/screen.h"
@@ -41,40 +43,17 @@ std::string MakeText(int lines) {
   return text;
 }
 
-// What the compose editor's line-in hook does: tabs to blanks, lines longer
-// than the margin broken before it.
+// The compose editor's own line hooks: in, tabs to blanks and lines longer
+// than the margin broken before it (asked first whether a line needs it);
+// out, runs of blanks given back as tabs.
 void ExpandAndBreak(EditHandle, std::string& line) {
-  if (line.find('\t') != std::string::npos) {
-    std::string out;
-    for (char c : line)
-      if (c == '\t')
-        out.append(kTabWidth - out.size() % kTabWidth, ' ');
-      else
-        out += c;
-    line.swap(out);
-  }
-  if (line.size() > kRightMargin - 1) line.insert(kRightMargin - 1, "\n" + std::string(3, ' '));
+  ExpandAndBreakLineInPlace(line, kTabWidth, kRightMargin);
 }
-
-// What its line-out hook does: runs of four or more blanks that end on a
-// tab stop become a tab.
+bool ExpandAndBreakNeeded(EditHandle, std::string_view line) {
+  return ExpandAndBreakChanges(line, kRightMargin);
+}
 void Retab(EditHandle, std::string& line) {
-  if (line.find("    ") == std::string::npos) return;
-  std::string out;
-  size_t i = 0;
-  while (i < line.size()) {
-    if (line[i] == ' ') {
-      size_t run = line.find_first_not_of(' ', i);
-      if (run == std::string::npos) run = line.size();
-      if (run - i >= 4 && run % kTabWidth == 0) {
-        out += '\t';
-        i = run;
-        continue;
-      }
-    }
-    out += line[i++];
-  }
-  line.swap(out);
+  line = RetabLine(line, kTabWidth);
 }
 
 EditOptions WindowOptionsForBench() {
@@ -140,6 +119,7 @@ int main() {
   EditHandle h = OpenEditWindow(WindowOptionsForBench());
   EditHooks hooks;
   hooks.lineIn = ExpandAndBreak;
+  hooks.lineInChanges = ExpandAndBreakNeeded;
   hooks.lineOut = Retab;
   SetEditHooks(h, hooks);
 

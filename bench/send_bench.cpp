@@ -8,8 +8,9 @@
 // Beside it, in the same run, the reference: one `cp` of the 600 job files
 // the send wrote, then an fsync of each copy (`sync FILE...`), target at most
 // 2 times that; and the bare SendMessage of the same message. Then the local
-// delivery of a 2 KB message next to `cp` + `sync` of 2 KB (target at most
-// 3 times).
+// delivery of a 2 KB message next to an append of the same message to a
+// file and an fsync of it in this process (target at most 3 times).
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -241,9 +242,11 @@ int main() {
   Ratio("Mail > Send to 1000 recipients vs cp + fsync of its job files", Median(program),
         Median(reference), kSendTarget);
 
-  // Local delivery of 2 KB against cp + sync of 2 KB.
-  const std::string copy2k = gRoot + "/work/copy2k";
-  WriteFile(copy2k, std::string(kMessageBytes, 'x'));
+  // Local delivery of 2 KB against its reference in this process, as the
+  // delivery is: the header and body files read, appended to a mailbox as
+  // one message after its separator line, and the mailbox synced. (Two
+  // programs started, cp and sync, would cost more than the work itself.)
+  const std::string header = gRoot + "/work/header", body = gRoot + "/work/body";
   double deliver =
       Seconds([&] {
         for (int i = 0; i < kDeliveries; ++i)
@@ -251,15 +254,28 @@ int main() {
                          false);
       }) /
       kDeliveries;
-  const std::string target = gRoot + "/work/copy_target";
-  double copy = Seconds([&] {
-                  for (int i = 0; i < kDeliveries; ++i) {
-                    Spawn({"cp", copy2k, target});
-                    Spawn({"sync", target});
-                  }
-                }) /
-                kDeliveries;
-  Ratio("DeliverLocally of 2 KB vs cp + sync of 2 KB", deliver, copy, kDeliveryTarget);
+  const std::string target = gRoot + "/work/append_target";
+  std::vector<char> buf(8192);
+  double append = Seconds([&] {
+                    for (int i = 0; i < kDeliveries; ++i) {
+                      std::string message = "\x01\x01\x01\n";
+                      for (const std::string* part : {&header, &body}) {
+                        int in = open(part->c_str(), O_RDONLY);
+                        for (ssize_t n; (n = read(in, buf.data(), buf.size())) > 0;)
+                          message.append(buf.data(), size_t(n));
+                        close(in);
+                        if (part == &header) message += '\n';
+                      }
+                      int out = open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+                      if (write(out, message.data(), message.size()) != ssize_t(message.size()) ||
+                          fsync(out) != 0)
+                        fprintf(stderr, "append failed\n");
+                      close(out);
+                    }
+                  }) /
+                  kDeliveries;
+  Ratio("DeliverLocally of 2 KB vs an append of it and an fsync in this process", deliver, append,
+        kDeliveryTarget);
 
   RemoveWorkDirectory();
   std::error_code ec;
