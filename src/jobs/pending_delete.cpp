@@ -146,8 +146,11 @@ void CarryOut(const PendingJobList& list, size_t fileRow, const DeletionPlan& pl
       return;
     }
     result = RewriteCommandFile(fileLine.system, fileLine.file, listed, remaining);
+    // A file another job has come to name since the question stays.
     if (result == CommandFileRewrite::Written)
-      for (const std::string& data : plan.dataFiles) DeleteSpoolDataFile(data, fileLine.system);
+      for (const std::string& data : plan.dataFiles)
+        if (!SpoolFileNamedByOtherJob(fileLine.system, fileLine.file, data))
+          DeleteSpoolDataFile(data, fileLine.system);
   }
   switch (result) {
     case CommandFileRewrite::Written:

@@ -385,6 +385,22 @@ TEST_F(PendingJobsTest, AWholeJobIsAskedAboutFirstAndItsCommandFileGoesFirst) {
   EXPECT_FALSE(Exists("spool/" + exec));
 }
 
+// A job written while the question is open that names the same data file
+// keeps it: the deletion looks again when it deletes.
+TEST_F(PendingJobsTest, ADataFileAnotherJobComesToNameMeanwhileIsKept) {
+  MailJob();
+  ListPendingJobs(systems, true, list, kNow);
+  SetQuestionAnswerer([&](const MessageBoxRequest&) {
+    Job("bar", "copy", "S D.mysite0001 D.bar0001 bob - D.bar0001 0666 bob\n");
+    return BoxAnswer::Yes;
+  });
+  EXPECT_TRUE(DeleteSelectedEntry(list, Row("S D.mysite0001")));
+  SetQuestionAnswerer(nullptr);
+  EXPECT_TRUE(Exists("spool/bar/D/" + SpoolFileName("D.mysite0001")));
+  EXPECT_EQ(Spool("bar/C/" + SpoolFileName("C.bar0002")),
+            "S D.mysite0002 X.bar0002 bob - X.bar0002 0666 bob\r\n");
+}
+
 // Two windows delete from one command file at the same moment: the other
 // session (here a thread) holds the system's lock while it drops the first
 // line; this deletion of the second line, from the list both read, waits
