@@ -1,7 +1,8 @@
 // Speed and memory of the mailbox store on a large generated mailbox
 // (200 000 messages, about 1 GB; KV_BENCH_MESSAGES changes the count):
 //   ReadMailbox (full) against `wc -l` of the same file     target <= 6x
-//   append read of new mail: cost of the new mail only
+//   append read of new mail against a read of the new mail alone
+//                                                           target <= 1.5x
 //   index memory beyond the index texts (peak RSS growth)   target <= 160 B/message
 //   SaveMailbox with nothing changed, against `cp` + fsync of the copy
 //                                                           target <= 1.2x
@@ -90,17 +91,24 @@ int main() {
   MailboxGenerator more(7);
   std::string extra = dir + "/extra";
   more.WriteMailbox(extra, newCount, count + 1);
-  double append = 0;
-  {
-    Shell("cat " + extra + " >> " + mbox);
-    append = Seconds([] { ReadMailbox(true); });
-  }
-  double perNewMessage = append / newCount, perOldMessage = read / count;
+  // The new-mail check after it came, beside a read of a mailbox that
+  // holds only the new mail: the check costs what the new mail costs.
+  double append = Best(
+      3,
+      [&] {
+        Shell("cp " + source + " " + mbox);
+        ReadMailbox(false);
+        Shell("cat " + extra + " >> " + mbox);
+      },
+      [] { ReadMailbox(true); });
+  gState.mailboxPath = extra;
+  double alone = Best(3, nullptr, [] { ReadMailbox(false); });
+  gState.mailboxPath = mbox;
   std::printf(
-      "append read of %llu new messages: %.4f s (%.2f us/message; full read %.2f us/message)\n",
-      static_cast<unsigned long long>(newCount), append, perNewMessage * 1e6, perOldMessage * 1e6);
-  std::printf("append read against reading the new mail alone: %s\n",
-              Verdict(perNewMessage <= 3 * perOldMessage + 1e-6));
+      "append read of %llu new messages: %.4f s, a read of the new mail alone %.4f s: ratio %.2f "
+      "(target 1.5): %s\n",
+      static_cast<unsigned long long>(newCount), append, alone, append / alone,
+      Verdict(append <= 1.5 * alone));
   Shell("cp " + source + " " + mbox);
 
   // Save against cp + fsync of the copy: nothing changed (every message

@@ -184,11 +184,11 @@ bool IndexAppend(MessageRecord&& rec) {
 void IndexReserve(size_t more) {
   const size_t want = gEntries.size() + more;
   if (want <= gEntries.capacity()) return;
-  // An append read grows the records as appends one by one would, so that
-  // many small ones do not copy them all each time; a first read takes
-  // exactly what it needs.
+  // Room for half as many again: the pages of the room cost nothing until
+  // records are written there, and the new-mail checks that follow append
+  // without copying every record each time.
   try {
-    gEntries.reserve(gEntries.empty() ? want : std::max(want, gEntries.capacity() * 3 / 2));
+    gEntries.reserve(want + want / 2);
   } catch (const std::bad_alloc&) {
     // The appends report it, one record at a time.
   }
