@@ -68,6 +68,31 @@ std::string Cp437ToUtf8(uint8_t byte) {
   return out;
 }
 
+Utf8Char DecodeUtf8Char(std::string_view bytes, size_t pos) {
+  Utf8Char c;
+  const unsigned char first = static_cast<unsigned char>(bytes[pos]);
+  const size_t need = (first & 0xE0) == 0xC0   ? 2
+                      : (first & 0xF0) == 0xE0 ? 3
+                      : (first & 0xF8) == 0xF0 ? 4
+                                               : 0;
+  if (need == 0) return c;
+  if (bytes.size() - pos < need) {
+    c.cutShort = true;
+    return c;
+  }
+  char32_t cp = first & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
+  for (size_t k = 1; k < need; ++k) {
+    const unsigned char cont = static_cast<unsigned char>(bytes[pos + k]);
+    if ((cont & 0xC0) != 0x80) return c;
+    cp = (cp << 6) | (cont & 0x3F);
+  }
+  static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  c.length = need;
+  c.codePoint = cp;
+  c.overlong = cp < kSmallest[need];
+  return c;
+}
+
 int UnicodeToCp437(char32_t codePoint) {
   if (codePoint >= 0x20 && codePoint < 0x7F) return static_cast<int>(codePoint);
   // The other glyphs by code point, made once: a long paste looks up each

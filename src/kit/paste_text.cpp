@@ -9,26 +9,6 @@ namespace {
 constexpr const char* kPasteBoxTitle = " Paste ";
 constexpr int kExclamationSymbol = 3;
 
-// The length of the UTF-8 character at pos and its code point; 0 for a
-// byte that starts none (a stray continuation byte, a sequence cut short,
-// an overlong form).
-size_t Utf8CharAt(std::string_view s, size_t pos, char32_t& cp) {
-  unsigned char first = static_cast<unsigned char>(s[pos]);
-  size_t need = (first & 0xE0) == 0xC0   ? 2
-                : (first & 0xF0) == 0xE0 ? 3
-                : (first & 0xF8) == 0xF0 ? 4
-                                         : 0;
-  if (need == 0 || s.size() - pos < need) return 0;
-  cp = first & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
-  for (size_t k = 1; k < need; ++k) {
-    unsigned char cont = static_cast<unsigned char>(s[pos + k]);
-    if ((cont & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (cont & 0x3F);
-  }
-  static constexpr char32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-  return cp < kSmallest[need] ? 0 : need;
-}
-
 std::string Characters(size_t n) {
   return std::to_string(n) + (n == 1 ? " character" : " characters");
 }
@@ -54,15 +34,16 @@ PastedText PastedTextOf(std::string_view utf8) {
       ++i;
       continue;
     }
-    char32_t cp = 0;
-    size_t length = Utf8CharAt(utf8, i, cp);
-    int byte = length ? UnicodeToCp437(cp) : -1;
+    // A byte that starts no character, or an overlong form, is no text.
+    const Utf8Char c = DecodeUtf8Char(utf8, i);
+    const bool whole = c.length > 0 && !c.overlong;
+    int byte = whole ? UnicodeToCp437(c.codePoint) : -1;
     // The code page's glyphs for control bytes are no pasted text either.
     if (byte >= 0x80)
       out.text.push_back(static_cast<char>(byte));
     else
       ++out.leftOut;
-    i += length ? length : 1;
+    i += whole ? c.length : 1;
   }
   return out;
 }

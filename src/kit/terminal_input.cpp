@@ -326,21 +326,13 @@ TermInput DecodePlain(const std::string& bytes, size_t start, bool final, uint16
   }
   if (ch < 0x80) return MakeKey(used, CharKey(ch), shift | (std::isupper(ch) ? kShiftLeft : 0));
   // UTF-8: shown to the program as the CP437 byte of the character.
-  size_t need = (ch & 0xE0) == 0xC0 ? 2 : (ch & 0xF0) == 0xE0 ? 3 : (ch & 0xF8) == 0xF0 ? 4 : 0;
-  if (need == 0) return MakeKey(used, ch, shift);  // a stray byte: take it as it is
-  if (bytes.size() - start < need) {
-    return final ? MakeKey(used, ch, shift) : MakeIncomplete();
-  }
-  char32_t cp = ch & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
-  for (size_t k = 1; k < need; ++k) {
-    unsigned char cont = static_cast<unsigned char>(bytes[start + k]);
-    if ((cont & 0xC0) != 0x80) return MakeKey(used, ch, shift);
-    cp = (cp << 6) | (cont & 0x3F);
-  }
+  const Utf8Char c = DecodeUtf8Char(bytes, start);
+  if (c.cutShort) return final ? MakeKey(used, ch, shift) : MakeIncomplete();
+  if (c.length == 0) return MakeKey(used, ch, shift);  // a stray byte: take it as it is
   // The code page's glyphs of control bytes (a smiley is Ctrl-A) type nothing.
-  int byte = UnicodeToCp437(cp);
-  if (byte < 0x80) return MakeNoGlyph(start + need, shift);
-  return MakeKey(start + need, static_cast<uint16_t>(byte), shift);
+  int byte = UnicodeToCp437(c.codePoint);
+  if (byte < 0x80) return MakeNoGlyph(start + c.length, shift);
+  return MakeKey(start + c.length, static_cast<uint16_t>(byte), shift);
 }
 
 }  // namespace
