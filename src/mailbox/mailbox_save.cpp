@@ -69,6 +69,8 @@ constexpr size_t kWriteBlock = 1 << 20;
 // the window of the old mailbox.
 constexpr uint64_t kKernelCopy = 1 << 20;
 constexpr size_t kWindowSize = 8 << 20;
+// The kernel's copies under a small test write block.
+constexpr uint64_t kSmallCopyChunk = 4096;
 constexpr uint64_t kReadAheadFrom = 4 * uint64_t{kWindowSize};
 constexpr size_t kArenaSize = 256 << 10;
 constexpr size_t kMaxPieces = 512;
@@ -231,7 +233,8 @@ struct SaveTarget {
       FlushGather();
       if (failed) return;
       // A small write block (tests) makes many writes here as elsewhere.
-      const uint64_t chunk = gWriteBlock >= kWriteBlock ? left : gWriteBlock;
+      const uint64_t chunk =
+          gWriteBlock >= kWriteBlock ? left : std::max<uint64_t>(gWriteBlock, kSmallCopyChunk);
       while (left > 0) {
         uint64_t n = std::min(left, chunk), done = 0;
         if (!DosCopyRange(window->fd, offset, Fd(), n, &done)) {

@@ -126,6 +126,18 @@ TEST_F(BlockSaveTest, GivesTheFilesOfTheLineWalk) {
        },
        {{5, kStatusRead}, {30, kStatusDeleted}, {31, kStatusMoved}},
        CrLfMessage(99, "late\r\n")},
+      {"a run of read messages over a megabyte, into the read file opened to append",
+       [] {
+         std::string body;
+         while (body.size() < 64 * 1024) body += "Line of a long message, read and kept.\r\n";
+         return Messages(40, [&](int i) { return CrLfMessage(i, body); });
+       },
+       {{2, kStatusRead},  {3, kStatusRead},  {4, kStatusRead},  {5, kStatusRead},
+        {6, kStatusRead},  {7, kStatusRead},  {8, kStatusRead},  {9, kStatusRead},
+        {10, kStatusRead}, {11, kStatusRead}, {12, kStatusRead}, {13, kStatusRead},
+        {14, kStatusRead}, {15, kStatusRead}, {16, kStatusRead}, {17, kStatusRead},
+        {18, kStatusRead}, {19, kStatusRead}, {20, kStatusRead}, {21, kStatusMoved},
+        {22, kStatusMoved}}},
   };
   for (const BlockCase& c : cases) {
     SCOPED_TRACE(c.name);
