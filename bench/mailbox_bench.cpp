@@ -67,16 +67,18 @@ int main() {
     return 0;
   }
 
-  // Memory: peak RSS growth over the first full read, less the index texts.
+  // Memory: peak RSS growth over the first full read (the read's buffers
+  // and its pieces' records included), less the index texts as the index
+  // keeps them (compact).
   std::ofstream("/proc/self/clear_refs") << "5";
   long rssBefore = StatusKb("VmRSS:");
   double firstRead = Seconds([] { ReadMailbox(false); });
   long peak = StatusKb("VmHWM:");
   uint64_t textBytes = 0;
-  for (uint32_t i = 0; i < IndexCount(); ++i) textBytes += IndexText(i).size() + 1;
+  for (uint32_t i = 0; i < IndexCount(); ++i) textBytes += IndexRecordAt(i)->textSize;
   double perMessage = ((peak - rssBefore) * 1024.0 - static_cast<double>(textBytes)) / IndexCount();
-  std::printf("indexed %u messages (first read %.3f s); index texts %.1f MB\n", IndexCount(),
-              firstRead, textBytes / 1e6);
+  std::printf("indexed %u messages (first read %.3f s); index texts %.1f MB (compact)\n",
+              IndexCount(), firstRead, textBytes / 1e6);
   std::printf("memory: %.0f bytes per message beyond its index text (target 160): %s\n", perMessage,
               Verdict(perMessage <= 160));
 

@@ -310,8 +310,15 @@ std::vector<std::unique_ptr<MailboxPiece>> ReadMailboxPieces(LineScanner& scan,
   // messages) holds up no more than one piece.
   std::atomic<size_t> next{1};
   auto readOn = [&](const std::function<void()>& tick, LineScanner& scanner) {
-    for (size_t i; (i = next.fetch_add(1)) < pieces.size();)
-      ReadMailboxPiece(fd, settings, *pieces[i], tick, scanner);
+    for (size_t i; (i = next.fetch_add(1)) < pieces.size();) {
+      try {
+        ReadMailboxPiece(fd, settings, *pieces[i], tick, scanner);
+      } catch (const std::bad_alloc&) {
+        // A header's texts could not grow: the piece ends with the messages
+        // before it, and the join stops there as at any failed record.
+        pieces[i]->outOfMemory = true;
+      }
+    }
   };
   const size_t readers = std::min<size_t>(pieces.size(), UsableCores());
   std::mutex mutex;
