@@ -185,19 +185,23 @@ bool ReadCheckpoint(CheckpointData& data) {
   return !path.empty() && ReadCheckpointFile(path, data);
 }
 
-bool ReadCheckpointFile(const std::string& path, CheckpointData& data) {
-  FdHolder fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+bool ReadHostFileBytes(const std::string& hostPath, std::string& bytes) {
+  bytes.clear();
+  FdHolder fd(open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (fd.fd < 0) return false;
-  std::string bytes;
   char buf[65536];
   for (;;) {
     ssize_t n = read(fd.fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
-    if (n == 0) break;
+    if (n == 0) return true;
     bytes.append(buf, size_t(n));
   }
-  return DecodeCheckpoint(bytes, data);
+}
+
+bool ReadCheckpointFile(const std::string& path, CheckpointData& data) {
+  std::string bytes;
+  return ReadHostFileBytes(path, bytes) && DecodeCheckpoint(bytes, data);
 }
 
 void RemoveCheckpointFile() {

@@ -13,6 +13,9 @@ std::string CheckpointDirectory();
 bool MakeCheckpointDirectory(const std::string& dir);
 // Reads the checkpoint at hostPath; false when there is none or it is damaged.
 bool ReadCheckpointFile(const std::string& hostPath, CheckpointData& data);
+// The bytes of the file at hostPath (a link at that name is not followed),
+// read whole; false when it cannot be opened or read.
+bool ReadHostFileBytes(const std::string& hostPath, std::string& bytes);
 
 // The slot of this program's composition (checkpoint_slot.cpp). Claim takes
 // the first slot no running composition holds (keeping one already held in

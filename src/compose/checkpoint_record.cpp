@@ -147,16 +147,8 @@ void EndSentRecord() {
 
 bool ReadSentRecord(const std::string& checkpointPath, SentRecordData& data) {
   data = SentRecordData{};
-  FdHolder fd(open(SentRecordPath(checkpointPath).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (fd.fd < 0) return false;
   std::string bytes;
-  char buf[8192];
-  for (;;) {
-    ssize_t n = read(fd.fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.append(buf, size_t(n));
-  }
+  if (!ReadHostFileBytes(SentRecordPath(checkpointPath), bytes)) return false;
   const std::string head = kRecordMagic + Identity(checkpointPath);
   if (bytes.compare(0, head.size(), head) != 0) return false;
   // Whole lines only: a last line cut by a crash is not taken.
