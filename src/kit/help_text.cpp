@@ -15,7 +15,7 @@ struct Piece {
   std::string before, after;
 };
 
-// The piece as shown, and the column of its link text within it.
+// The piece as shown: a link with the characters written against it.
 std::string Shown(const Piece& p) {
   return p.before + p.text + p.after;
 }
