@@ -3,6 +3,7 @@
 // field.
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "compose/compose.h"
 #include "config/session.h"
@@ -25,6 +26,31 @@ std::string Trim(const std::string& s) {
   if (b == std::string::npos) return "";
   size_t e = s.find_last_not_of(" \t");
   return s.substr(b, e - b + 1);
+}
+
+// The elements of a comma list, without the blanks around each; empty ones
+// are passed over.
+std::vector<std::string> TrimmedElements(const std::string& list) {
+  std::vector<std::string> elements;
+  size_t pos = 0;
+  while (pos <= list.size()) {
+    size_t comma = list.find(',', pos);
+    if (comma == std::string::npos) comma = list.size();
+    std::string element = Trim(list.substr(pos, comma - pos));
+    pos = comma + 1;
+    if (!element.empty()) elements.push_back(std::move(element));
+  }
+  return elements;
+}
+
+// Elements joined into a list.
+std::string JoinedElements(const std::vector<std::string>& elements) {
+  std::string joined;
+  for (const std::string& element : elements) {
+    if (!joined.empty()) joined += ',';
+    joined += element;
+  }
+  return joined;
 }
 
 // One element reduced to its bare address: the text inside <...> when there
@@ -112,22 +138,10 @@ std::string PersonalAliasAddress(const std::string& rest) {
 // The elements of a system alias's expansion, without the line end and the
 // blanks around each, joined by commas.
 std::string ExpansionElements(const std::string& expansion) {
-  std::string joined;
-  size_t pos = 0;
-  while (pos <= expansion.size()) {
-    size_t comma = expansion.find(',', pos);
-    if (comma == std::string::npos) comma = expansion.size();
-    std::string element = expansion.substr(pos, comma - pos);
-    pos = comma + 1;
-    std::string kept;
-    for (char c : element)
-      if (c != '\r' && c != '\n') kept += c;
-    kept = Trim(kept);
-    if (kept.empty()) continue;
-    if (!joined.empty()) joined += ',';
-    joined += kept;
-  }
-  return joined;
+  std::string line;
+  for (char c : expansion)
+    if (c != '\r' && c != '\n') line += c;
+  return JoinedElements(TrimmedElements(line));
 }
 
 // A mail list the user may send to, and that is there. A list missing is
@@ -179,14 +193,8 @@ bool CheckElement(std::string& element) {
   // Only a bare name is looked up as a key: user@Domain is a local user or
   // nobody.
   if (shape.user == element && ExpandAliasKey(element, expansion)) {
-    size_t pos = 0;
-    while (pos <= expansion.size()) {
-      size_t comma = expansion.find(',', pos);
-      if (comma == std::string::npos) comma = expansion.size();
-      const std::string part = Trim(expansion.substr(pos, comma - pos));
-      pos = comma + 1;
+    for (const std::string& part : TrimmedElements(expansion))
       if (IsMailListElement(part) && !CheckMailList(part, element)) return false;
-    }
     element = expansion;
     return true;
   }
@@ -219,23 +227,15 @@ std::string CommaSeparate(const std::string& field) {
 }
 
 AddressCheck CheckAddress(std::string& field) {
-  std::string checked;
-  size_t pos = 0;
-  while (pos <= field.size()) {
-    size_t comma = field.find(',', pos);
-    if (comma == std::string::npos) comma = field.size();
-    std::string element = Trim(field.substr(pos, comma - pos));
-    pos = comma + 1;
-    if (element.empty()) continue;
+  std::vector<std::string> checked;
+  for (std::string element : TrimmedElements(field)) {
     if (!CheckElement(element)) {
       PlayTone(kShortToneDivisor, kShortToneTicks);
       return AddressCheck::Failed;
     }
-    if (element.empty()) continue;  // an alias of nobody
-    if (!checked.empty()) checked += ',';
-    checked += element;
+    if (!element.empty()) checked.push_back(std::move(element));  // else an alias of nobody
   }
-  field = checked;
+  field = JoinedElements(checked);
   return AddressCheck::Passed;
 }
 
