@@ -49,7 +49,7 @@ constexpr int kAliasLines = 10000;
 constexpr size_t kMessageBytes = 2048;
 constexpr double kSendTarget = 2.0;
 constexpr double kDeliveryTarget = 3.0;
-constexpr int kRuns = 5;
+constexpr int kRuns = 5;  // KV_BENCH_RUNS changes it
 constexpr int kDeliveries = 500;
 
 std::string gRoot;
@@ -216,13 +216,15 @@ void Ratio(const char* what, double mine, double reference, double target) {
 
 int main() {
   MakeInstallation();
+  const char* runsEnv = std::getenv("KV_BENCH_RUNS");
+  const int runs = runsEnv ? std::max(1, std::atoi(runsEnv)) : kRuns;
   const unsigned cores = std::thread::hardware_concurrency();
   printf("cores: %u\n", cores);
 
   // Paired runs: the send, then the reference on the files it wrote.
   std::vector<double> program, reference, bare;
   size_t jobFiles = 0, savedCopy = 0;
-  for (int i = 0; i < kRuns; ++i) {
+  for (int i = 0; i < runs; ++i) {
     program.push_back(ProgramSend(savedCopy));
     std::vector<std::string> files = JobFiles();
     jobFiles = files.size();
@@ -232,13 +234,13 @@ int main() {
   SetNoticeSink([](const std::string& title, const std::string& text) {
     fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
   });
-  for (int i = 0; i < kRuns; ++i) bare.push_back(BareSend());
+  for (int i = 0; i < runs; ++i) bare.push_back(BareSend());
   printf("%zu job files for %d recipients (saved copy %s)\n", jobFiles, kRemote + kAliased + kLocal,
          savedCopy ? "written" : "MISSING");
   printf(
       "medians of %d runs: Mail > Send in the program %.1f ms, bare SendMessage %.1f ms, "
       "cp + fsync of the job files %.1f ms\n",
-      kRuns, Median(program) * 1e3, Median(bare) * 1e3, Median(reference) * 1e3);
+      runs, Median(program) * 1e3, Median(bare) * 1e3, Median(reference) * 1e3);
   Ratio("Mail > Send to 1000 recipients vs cp + fsync of its job files", Median(program),
         Median(reference), kSendTarget);
 
