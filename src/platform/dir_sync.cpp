@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <future>
 #include <set>
+#include <system_error>
 
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -29,4 +33,30 @@ bool SyncFileSystemsOf(const std::vector<std::string>& hostDirs) {
     if (!DosSyncFileSystem(fd.fd)) return false;
   }
   return true;
+}
+
+bool SyncFileSystemsOf(const std::vector<std::string>& hostDirs,
+                       const std::function<void()>& whileWaiting) {
+  if (!whileWaiting) return SyncFileSystemsOf(hostDirs);
+  struct Outcome {
+    bool ok = false;
+    int error = 0;
+  };
+  std::future<Outcome> sync;
+  try {
+    sync = std::async(std::launch::async, [&hostDirs] {
+      Outcome o;
+      o.ok = SyncFileSystemsOf(hostDirs);
+      o.error = errno;
+      return o;
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the sync is made here, without the calls.
+    return SyncFileSystemsOf(hostDirs);
+  }
+  while (sync.wait_for(std::chrono::milliseconds(kSyncPollMs)) != std::future_status::ready)
+    whileWaiting();
+  Outcome o = sync.get();
+  errno = o.error;
+  return o.ok;
 }

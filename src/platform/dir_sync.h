@@ -1,5 +1,6 @@
 // Making a rename last: the directory that holds a file is synced too.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,3 +20,9 @@ bool DosSyncDirectoryOf(const std::string& dosPath);
 // fault switch fails it as it fails a directory sync, and after a sticky
 // write fault has fired.
 bool SyncFileSystemsOf(const std::vector<std::string>& hostDirs);
+// The same, the sync made on a thread of its own while this one calls
+// whileWaiting about every kSyncPollMs until it is done: a caller keeps its
+// screen moving through a flush that may take seconds on a busy disk.
+constexpr int kSyncPollMs = 50;
+bool SyncFileSystemsOf(const std::vector<std::string>& hostDirs,
+                       const std::function<void()>& whileWaiting);

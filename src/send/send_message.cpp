@@ -95,7 +95,8 @@ struct Send {
   MailJobBatch jobs;
   std::vector<JobAddresses> jobAddresses;
   std::set<std::pair<std::string, std::string>> remotePending;
-  size_t handled = 0;  // recipients delivered, or with their job files written
+  size_t handled = 0;    // recipients delivered, or with their job files written
+  bool queuing = false;  // the command files are being written
 
   void Note(const std::string& recipient, const std::string& system, RecipientFate fate) {
     report.recipients.push_back({recipient, system, fate, part});
@@ -116,7 +117,10 @@ struct Send {
     message.record(SendRecord{
         .kind = SendRecord::Kind::Sent, .field = in, .index = index, .key = key, .shown = shown});
   }
-  void ShowProgress() { UpdateWaitBox(std::to_string(handled) + " recipients done"); }
+  void ShowProgress() {
+    UpdateWaitBox(std::to_string(handled) +
+                  (queuing ? " recipients done, queuing" : " recipients done"));
+  }
 };
 
 std::string LocalKey(const std::string& login) {
@@ -438,6 +442,7 @@ SendReport SendOne(const OutgoingMessage& message, const OutgoingHeader& header,
     send.handled += SplitAt(job.recipients, " ").size();
     send.ShowProgress();
   };
+  send.jobs.waiting = [&send] { send.ShowProgress(); };
   {
     // The routing files as they are now, looked at once for every list.
     RoutingFilesRound round;
@@ -447,6 +452,7 @@ SendReport SendOne(const OutgoingMessage& message, const OutgoingHeader& header,
     if (!lists.bcc.empty()) SendList(send, RecipientField::Bcc, lists.bcc, true);
   }
   // Also when the send stopped: the jobs whose files are complete go out.
+  send.queuing = true;
   CommitJobs(send);
   if (!send.report.stopped) SaveOutgoingCopy(send.files, saved, message.recipients.bcc);
   EndWaitBox();

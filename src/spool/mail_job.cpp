@@ -180,7 +180,7 @@ SpoolPlace* PlaceOf(MailJobBatch& batch, const std::string& system, size_t& inde
 bool SyncPlaces(const MailJobBatch& batch, const std::vector<size_t>& places) {
   std::vector<std::string> dirs;
   for (size_t p : places) dirs.push_back(batch.places[p].hostSystemDir);
-  if (SyncFileSystemsOf(dirs)) return true;
+  if (SyncFileSystemsOf(dirs, batch.waiting)) return true;
   ErrorNotice("Cannot sync the spool directory of " + batch.places[places.front()].dosSystemDir +
               "\n" + std::strerror(errno));
   return false;
@@ -334,6 +334,7 @@ void CommitMailJobs(MailJobBatch& batch) {
     if (!stopped && PlaceCommandFile(batch, job)) {
       job.result = MailJobResult::Queued;
       queued = true;
+      if (batch.waiting) batch.waiting();
       continue;
     }
     // This job and every one after it get no command file.

@@ -194,6 +194,10 @@ struct MailJobBatch {
   // Called when a job's data and execute files are written (the send counts
   // its recipients as handled, for the progress it shows).
   std::function<void(const PendingMailJob& job)> jobWritten;
+  // Called about every 50 ms while CommitMailJobs waits for a sync (which
+  // runs on a thread of its own then), and after each command file: the
+  // send keeps its wait box moving through a slow flush.
+  std::function<void()> waiting;
 };
 
 // Writes the data and execute files of every part of one system's list into

@@ -26,11 +26,12 @@ class SendProgressTest : public MailInstallationTest {
   // Sends to one local user and five remote recipients on two systems,
   // each placed spool file moving the clock on by msPerFile; the screen as
   // it was at each file while the box was up.
-  std::vector<std::string> SendWatching(uint32_t msPerFile) {
+  std::vector<std::string> SendWatching(uint32_t msPerFile, bool onlyCommandFiles = false) {
     std::vector<std::string> seen;
-    SetReplaceStepHook([&](ReplaceStep step, const std::string&) {
+    SetReplaceStepHook([&](ReplaceStep step, const std::string& target) {
       if (step != ReplaceStep::Placed) return;
-      AdvanceMemoryClock(msPerFile);
+      if (!onlyCommandFiles || target.find("/C/") != std::string::npos)
+        AdvanceMemoryClock(msPerFile);
       if (WaitBoxShown()) seen.push_back(ScreenText());
     });
     // bar's list makes two jobs: the long address, then joe and ann.
@@ -63,6 +64,15 @@ TEST_F(SendProgressTest, ALongSendShowsTheRecipientsDoneAndLeavesTypedKeys) {
   EXPECT_FALSE(WaitBoxShown());
   EXPECT_EQ(ScreenText().find("recipients done"), std::string::npos);
   EXPECT_EQ(ScriptRemaining(), typed);
+}
+
+// The command files come after every list is resolved, and with them the
+// syncs that may take long on a busy disk: the box appears then too.
+TEST_F(SendProgressTest, ALongQueuingShowsTheBoxToo) {
+  std::vector<std::string> seen = SendWatching(600, true);
+  ASSERT_FALSE(seen.empty());
+  EXPECT_NE(seen.back().find("6 recipients done, queuing"), std::string::npos) << seen.back();
+  EXPECT_FALSE(WaitBoxShown());
 }
 
 TEST_F(SendProgressTest, AShortSendShowsNothing) {
