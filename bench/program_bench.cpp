@@ -3,7 +3,8 @@
 // (Update)), on the memory screen, beside the bare ReadMailbox and
 // SaveMailbox, each against a reference tool on the same file measured in
 // the same run:
-//   open in the program against `wc -l`                         target <= 4x
+//   open in the program against `wc -l`                         target <= 1x
+//   (bench/open_bench: the same at 1 000 000 messages and on two cores)
 //   Quit (Update) in the program, nothing changed, against `cp` + fsync of
 //   the copy                                                    target <= 1.2x
 //   the same with a tenth deleted and a tenth read              target <= 1.5x
@@ -17,7 +18,9 @@
 // 0.42-0.44 s for cp + sync; before the progress box was throttled to its
 // own cells they took 4.9-5.4 s and 7.9 s. This benchmark measured the
 // program's open at 3.6-3.8x wc -l there (the bare reader alike: the box
-// costs nothing) and its save at 1.6x.
+// costs nothing) and its save at 1.6x. Since the mailbox is read on all
+// cores (15 there), the open in tmux took 0.15 s against 0.11 s for wc -l
+// (start-up, terminal and tmux's polling included), this benchmark 0.6-0.8x.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -127,8 +130,8 @@ int main() {
   IndexClear();
   std::printf("program open %.3f s (%u messages listed), bare ReadMailbox %.3f s, wc -l %.3f s\n",
               open, listed, read, wc);
-  std::printf("open in the program against wc -l: ratio %.2f (target 4): %s\n", open / wc,
-              Verdict(open / wc <= 4));
+  std::printf("open in the program against wc -l: ratio %.2f (target 1): %s\n", open / wc,
+              Verdict(open / wc <= 1));
 
   // Saving: File > Quit (Update) with nothing changed (every message written
   // back), and with a tenth deleted and a tenth read at the list; the time
