@@ -24,6 +24,36 @@ void SetCapped(std::string& field, const std::string& value) {
   field.assign(value, 0, kMaxHeaderFieldChars);
 }
 
+// An address list cut at the length one line contributes keeps only the
+// addresses that end before the cut, with the comma after the last of them
+// (a continuation line then joins after it); `next` is the character the
+// cut fell before. The piece of the address the cut went through is no
+// address: as a reply's recipient it would be somebody else's ("eve@far.do"
+// of "eve@far.dominion.example").
+void DropCutAddress(std::string& value, char next) {
+  size_t lastComma = std::string::npos;
+  char closing = 0;  // the end of the quoted string, comment or <...> we are in
+  for (size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (closing) {
+      if (c == closing) closing = 0;
+    } else if (c == '"') {
+      closing = '"';
+    } else if (c == '(') {
+      closing = ')';
+    } else if (c == '<') {
+      closing = '>';
+    } else if (c == ',') {
+      lastComma = i;
+    }
+  }
+  if (!closing && next == ',') {
+    value += ',';  // the cut fell just after an address
+    return;
+  }
+  value.resize(lastComma == std::string::npos ? 0 : lastComma + 1);
+}
+
 // A "To:" or "Cc:" line adds its value after a ','; a value that would
 // overflow the field is dropped whole.
 void AppendToList(std::string& field, const std::string& value) {
@@ -113,7 +143,14 @@ void ParseHeaderLine(std::string& line, HeaderParse& parse) {
   }
   line.resize(space);
   line += value;
-  if (value.size() > kMaxValueChars) value.resize(kMaxValueChars);
+  const bool cut = value.size() > kMaxValueChars;
+  const char next = cut ? value[kMaxValueChars] : '\0';
+  if (cut) value.resize(kMaxValueChars);
+  static constexpr std::string_view kAddressNames[] = {
+      "To:", "Cc:", "Bcc:", "Return-receipt-to:", "Reply-To:"};
+  if (cut && std::any_of(std::begin(kAddressNames), std::end(kAddressNames),
+                         [&](std::string_view name) { return line.starts_with(name); }))
+    DropCutAddress(value, next);
 
   ParsedHeader& h = parse.header;
   if (line.starts_with("Date:")) {

@@ -48,6 +48,35 @@ TEST_F(HeaderParserTest, FieldsAndTheirLimits) {
   EXPECT_EQ(h.to.size(), 5 * 100 + 4u);
 }
 
+// A line contributes its first 128 characters; in an address list the
+// address that cut goes through is dropped, never kept in part, for every
+// field a reply takes its recipients from.
+TEST_F(HeaderParserTest, AnAddressListCutAtTheLineLimitKeepsWholeAddressesOnly) {
+  // "<eve@far.do" ends the first 128 characters of the value.
+  const std::string head = "bob, Carol <carol@far.dom>, ";
+  const std::string value =
+      head + std::string(kMaxValueChars - head.size() - 12, 'E') + " <eve@far.dominion.example>";
+  ASSERT_EQ(value.substr(kMaxValueChars - 10, 10), "eve@far.do");
+  Parse({("To: " + value).c_str(), "  dan@far.dom", ("Cc: " + value).c_str(),
+         ("Bcc: " + value).c_str()});
+  EXPECT_EQ(h.to, "bob, Carol <carol@far.dom>,dan@far.dom");
+  EXPECT_EQ(h.cc, head.substr(0, head.size() - 1));
+  EXPECT_EQ(h.bcc, h.cc);
+  // One address longer than the limit leaves nothing; a cut just before a
+  // comma keeps the address before it.
+  const std::string longOne = std::string(kMaxValueChars, 'r') + "@far.dom";
+  Parse({("Reply-To: " + longOne).c_str(), ("Return-receipt-to: " + longOne).c_str()});
+  EXPECT_EQ(h.replyTo, "");
+  EXPECT_EQ(h.returnReceiptTo, "");
+  ResetSender(parse);
+  const std::string exact = std::string(kMaxValueChars - 4, 'a') + "@x.y";
+  Parse({("To: " + exact + ", b@far.dom").c_str()});
+  EXPECT_EQ(h.to, exact + ",");
+  // Other fields are cut as they were.
+  Parse({("Subject: " + value).c_str()});
+  EXPECT_EQ(h.subject, value.substr(0, kMaxValueChars));
+}
+
 TEST_F(HeaderParserTest, ContinuationLinesJoinAddressListsOnly) {
   Parse({"To: a@x,", "   J. Doe <b@y>", "Subject: s", "   more"});
   EXPECT_EQ(h.to, "a@x,b@y");

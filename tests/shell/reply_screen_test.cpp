@@ -130,6 +130,24 @@ TEST_F(ReplyScreen, RepAllFromTheMessageWindowDeliversTheAttributedTextToEveryon
   EXPECT_EQ(Marks(1, 0), "R\xF9\xF9r\xF9") << shots[1];
 }
 
+// RepAll to a message whose To line runs past what one header line gives
+// (128 characters), the cut falling inside an address: the reply goes to
+// the whole addresses before it, never to the piece ("eve@far.do").
+TEST_F(ReplyScreen, RepAllToALongToLineSendsNothingToTheAddressItsCutWentThrough) {
+  const std::string head = "bob, carol@far.dom, ";
+  const std::string to =
+      head + std::string(128 - head.size() - 12, 'E') + " <eve@far.dominion.example>";
+  dir.Write("mail/bob", "\x01\x01\x01\nFrom: Alice <alice@wonder.example>\nTo: " + to +
+                            "\nSubject: Many\n\nHi all.\n");
+  EXPECT_EQ(Run("<A-r><A-a><F11><Enter>Yes.<A-f>x<Enter><Esc><F10>x<Enter>"), 0);
+  ASSERT_GE(shots.size(), 1u);
+  EXPECT_TRUE(Shot(0, "Reply-All to Mail Message")) << shots[0];
+  EXPECT_EQ(Queued("C rmail carol@far.dom\n").size(), 1u);
+  EXPECT_TRUE(Queued("eve@far.do").empty());
+  EXPECT_NE(dir.Read("mail/bob").find("\nCc: bob,carol@far.dom\n"), std::string::npos)
+      << dir.Read("mail/bob");
+}
+
 // RepFrom answers the sender, not the Reply-To; a reply left without Exit
 // (Saves) sends nothing and leaves the message unmarked.
 TEST_F(ReplyScreen, RepFromGoesToTheSenderAndAnAbandonedReplyMarksNothing) {
