@@ -20,6 +20,7 @@ namespace {
 
 constexpr unsigned kShortToneDivisor = 1500;
 constexpr unsigned kShortToneTicks = 1;
+constexpr size_t kMaxFieldChars = kHeaderBufferSize - 1;  // what a header field holds
 
 std::string Trim(const std::string& s) {
   size_t b = s.find_first_not_of(" \t");
@@ -235,7 +236,18 @@ AddressCheck CheckAddress(std::string& field) {
     }
     if (!element.empty()) checked.push_back(std::move(element));  // else an alias of nobody
   }
-  field = JoinedElements(checked);
+  const std::string joined = JoinedElements(checked);
+  // Aliases put in may make the field longer than a header field holds;
+  // the header edit window and the checkpoint would then cut it, leaving
+  // out recipients or keeping a piece of an address.
+  if (joined.size() > kMaxFieldChars) {
+    ErrorNotice("Too many recipients for one field: with its aliases\nput in, it holds " +
+                std::to_string(joined.size()) + " characters, " + std::to_string(kMaxFieldChars) +
+                " at most.\nA mail list can hold more.");
+    PlayTone(kShortToneDivisor, kShortToneTicks);
+    return AddressCheck::Failed;
+  }
+  field = joined;
   return AddressCheck::Passed;
 }
 

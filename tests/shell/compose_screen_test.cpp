@@ -387,6 +387,23 @@ TEST_F(ComposeScreen, EachRecipientOfAFieldIsCheckedAndTheUnknownOneNamed) {
   EXPECT_EQ(dir.Files("spool/hub/C").size(), 1u);
 }
 
+// An alias whose addresses make the field longer than a header field holds
+// is refused in the dialog, which stays: the header edit window would cut
+// the field, leaving out recipients or keeping a piece of an address.
+TEST_F(ComposeScreen, AnAliasTooLongForItsFieldIsRefusedInTheDialog) {
+  std::string many;
+  for (int i = 1; i <= 30; ++i)
+    many += (i > 1 ? "," : "") + ("user" + std::to_string(i)) + "@far.dominion.example";
+  dir.Write("kovala/alias", "staff   root,bob\nmany   " + many + "\n");
+  EXPECT_EQ(Run("<A-m>smany<Tab>Hi<Enter><F11><Enter><F11><Esc><F10>x"), 0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "Too many recipients for one field")) << shots[0];
+  EXPECT_TRUE(Shot(0, std::to_string(many.size()) + " characters, 511 at most.")) << shots[0];
+  EXPECT_TRUE(Shot(1, "Send Mail Header")) << shots[1];
+  EXPECT_EQ(editorRuns, 0);
+  EXPECT_FALSE(dir.Exists("spool/hub"));
+}
+
 // A broken address is refused in the dialog by its whole text, never cut
 // or queued.
 TEST_F(ComposeScreen, AnAddressWithAPartMissingIsRefusedInTheDialog) {
