@@ -42,7 +42,13 @@ std::string ReplyAllList(const ParsedHeader& answered) {
     list += answered.cc;
   }
   NormalizeAddressList(list);
-  return Fit(list);
+  // Cut, if it must be, after the last whole address that fits: a piece of
+  // one would be somebody else's address.
+  if (list.size() > kHeaderBufferSize - 1) {
+    size_t comma = list.rfind(',', kHeaderBufferSize - 1);
+    list.resize(comma == std::string::npos ? 0 : comma);
+  }
+  return list;
 }
 
 // The user's own lines of every outgoing header: Reply-To, From with the

@@ -148,6 +148,44 @@ TEST_F(ReplyScreen, RepAllToALongToLineSendsNothingToTheAddressItsCutWentThrough
       << dir.Read("mail/bob");
 }
 
+// RepAll to a message whose To and Cc recipients together are more than a
+// field holds: the Cc of the reply ends with the last whole address that
+// fits.
+TEST_F(ReplyScreen, RepAllToMoreRecipientsThanAFieldHoldsKeepsWholeAddresses) {
+  std::string header, whole = " alice@wonder.example ";
+  for (const char* field : {"To: ", "Cc: "}) {
+    for (int line = 0; line < 4; ++line) {
+      header += field;
+      for (int i = 0; i < 4; ++i) {
+        const std::string address =
+            std::string(1, field[0]) + std::to_string(10 + line * 4 + i) + "@far.dominion.example";
+        header += (i ? ", " : "") + address;
+        whole += " " + address + " ";
+      }
+      header += "\n";
+    }
+  }
+  dir.Write("mail/bob", "\x01\x01\x01\nFrom: Alice <alice@wonder.example>\n" + header +
+                            "Subject: Many\n\nHi all.\n");
+  EXPECT_EQ(Run("<A-r><A-a><Enter>Yes.<A-f>x<Enter><Esc><F10>x<Enter>"), 0);
+  std::vector<std::string> jobs = Queued("C rmail ");  // an rmail line holds 254 characters
+  ASSERT_FALSE(jobs.empty());
+  size_t addresses = 0;
+  for (const std::string& job : jobs) {
+    std::string line = job.substr(job.find("C rmail ") + 8);
+    line = line.substr(0, line.find('\n'));
+    for (size_t pos = 0; pos < line.size();) {
+      size_t end = std::min(line.find(' ', pos), line.size());
+      const std::string address = line.substr(pos, end - pos);
+      EXPECT_NE(whole.find(" " + address + " "), std::string::npos) << address;
+      ++addresses;
+      pos = end + 1;
+    }
+  }
+  // The sender, and the whole ones of 24 characters and a comma that fit.
+  EXPECT_EQ(addresses, 1 + 512 / 25);
+}
+
 // RepFrom answers the sender, not the Reply-To; a reply left without Exit
 // (Saves) sends nothing and leaves the message unmarked.
 TEST_F(ReplyScreen, RepFromGoesToTheSenderAndAnAbandonedReplyMarksNothing) {
