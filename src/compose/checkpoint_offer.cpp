@@ -124,7 +124,7 @@ CheckpointChoice OfferCheckpoint() {
   SentRecordData record;
   ReadSentRecord(HeldCheckpointPath(), record);
   MessageBoxRequest box;
-  box.title = " Unfinished Message";
+  box.title = "Unfinished Message";
   const bool partlySent = !record.sent.empty();
   box.body = partlySent ? "A message you were sending did not reach everyone.\n\n"
                         : "A message you were writing was not sent or dropped.\n\n";
@@ -133,7 +133,8 @@ CheckpointChoice OfferCheckpoint() {
                 "\nSubject: " + Preview(saved.header.subject) + "\n";
   else
     box.body += "Its header holds characters no header may carry:\nonly its text comes back.\n";
-  box.body += "Text:    " + std::to_string(LineCount(saved.text)) + " lines, \"" +
+  const size_t lines = LineCount(saved.text);
+  box.body += "Text:    " + std::to_string(lines) + (lines == 1 ? " line" : " lines") + ", \"" +
               Preview(saved.text) + "\"\n\n";
   if (partlySent) box.body += "Already sent to:\n" + NamesOfThoseWhoHaveIt(record) + "\n";
   box.body += partlySent && restorable ? "Yes brings it back for the others, No deletes it,\n"

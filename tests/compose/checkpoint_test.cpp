@@ -405,6 +405,20 @@ TEST_F(CheckpointOfferTest, WhoHasItIsNamedAndTakenOutOfTheHeader) {
   EXPECT_FALSE(dir.Exists("users/bob/compose.ckp.sent"));
 }
 
+// The box counts a text of one line in the singular, and its title sits
+// on the frame as every box's does.
+TEST_F(CheckpointOfferTest, TheBoxReadsInTheSingularForOneLine) {
+  CheckpointData one = Saved();
+  one.text = "Just this.\n";
+  Save(one);
+  std::string screen;
+  BindKey(kKeyF11, [&] { screen = ScreenText(); });
+  ScriptKeys("<F11><Esc>");
+  EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::Cancelled);
+  EXPECT_NE(screen.find("Text:    1 line, \"Just this.\""), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\xCDUnfinished Message\xCD"), std::string::npos) << screen;
+}
+
 TEST_F(CheckpointOfferTest, NoRemovesItCancelKeepsIt) {
   Save();
   ScriptKeys("<Esc>");
