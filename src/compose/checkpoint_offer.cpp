@@ -45,24 +45,12 @@ bool RestorableHeader(const OutgoingHeader& header) {
   return true;
 }
 
-std::vector<std::string> Elements(const std::string& list) {
-  std::vector<std::string> items;
-  size_t pos = 0;
-  while (pos <= list.size()) {
-    size_t comma = list.find(',', pos);
-    if (comma == std::string::npos) comma = list.size();
-    if (comma > pos) items.push_back(list.substr(pos, comma - pos));
-    pos = comma + 1;
-  }
-  return items;
-}
-
 // Takes out of a list the elements whose every recipient has the message
 // (the element counted as the send resolved it, in the same place of the
 // same list).
 std::string WithoutThoseWhoHaveIt(const std::string& list, RecipientField field,
                                   const SentRecordData& record) {
-  const std::vector<std::string> elements = Elements(list);
+  const std::vector<std::string> elements = RecipientListElements(list);
   std::string kept;
   for (size_t i = 0; i < elements.size(); ++i) {
     bool served = false;

@@ -60,12 +60,16 @@ struct SendRecord {
     Sent,     // one recipient of an element has the message (delivered, queued, or had it)
   } kind = Kind::Sent;
   RecipientField field = RecipientField::To;
-  size_t index = 0;       // the element's place among the list's elements, from 0
+  size_t index = 0;       // the element's place in RecipientListElements, from 0
   std::string element;    // Element: the element's text
   size_t recipients = 0;  // Element
   std::string key;        // Sent: "L login", or "Q system address-at-that-system"
   std::string shown;      // Sent: how to name the recipient to the user
 };
+
+// The elements of a recipient list as a send numbers them (SendRecord's
+// index): the texts between its commas, empty ones passed over.
+std::vector<std::string> RecipientListElements(const std::string& list);
 
 struct OutgoingMessage {
   OutgoingHeader header;  // the block the header file was written from

@@ -280,7 +280,7 @@ void NoteNotSent(Send& send, const std::string& element) {
 // the jobs of the list's remote recipients.
 void SendList(Send& send, RecipientField field, const std::string& list, bool bcc) {
   send.field = field;
-  const std::vector<std::string> elements = SplitAt(list, ",");
+  const std::vector<std::string> elements = RecipientListElements(list);
   // A list after the stop is not resolved; within the list where the send
   // stopped, resolution goes on (without delivering or queueing) so that
   // the report can name the systems, unless routing itself broke.
@@ -478,6 +478,10 @@ std::string PartSubject(const std::string& subject, size_t k, size_t parts) {
 }
 
 }  // namespace
+
+std::vector<std::string> RecipientListElements(const std::string& list) {
+  return SplitAt(list, ",");
+}
 
 bool EveryoneGotIt(const SendReport& report) {
   return !report.stopped && NotSentNames(report).empty();
