@@ -8,8 +8,8 @@
 //   with the same file (`vim -es`, its peak resident set)        target <= 1.5x
 // The target is judged on the resident set once the text is in and its
 // first checkpoint written (vim's figure is its peak, which is its resident
-// set with the file); the peak during the import and that checkpoint, whose
-// writer holds one copy of the text, is printed beside it.
+// set with the file); the peak during the import and that checkpoint is
+// printed beside it.
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -95,8 +95,8 @@ void RunImport(const std::string& root, const std::function<void(const ImportRun
         return;
       }
       r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-      // The first checkpoint of the new text is written on a thread of its
-      // own with a copy of the text: the memory is taken once it has ended.
+      // The first checkpoint of the new text is synced and put in place on
+      // a thread of its own: the memory is taken once it has ended.
       Clock::time_point waitStart = Clock::now();
       while (StatusKb("Threads:") > threads) {
         if (Clock::now() - waitStart > std::chrono::seconds(10)) {

@@ -22,9 +22,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mailbox/outgoing_header.h"
+#include "platform/replace_file.h"
 #include "send/send.h"
 
 // What a checkpoint holds.
@@ -99,34 +101,40 @@ void RemoveCheckpoint();
 // Decode refuses anything incomplete.
 std::string EncodeCheckpoint(const CheckpointData& data);
 bool DecodeCheckpoint(const std::string& bytes, CheckpointData& data);
-// The same bytes as EncodeCheckpoint, as what comes before the text, the
-// text itself (taken over, not copied) and what comes after it: the keeper
-// writes the three one after the other, so a large text is held once.
-struct CheckpointPieces {
-  std::string before, text, after;
-};
-CheckpointPieces EncodeCheckpointPieces(const OutgoingHeader& header, std::string text);
+// A text handed over piece by piece: text(put) calls put with each piece in
+// order, the same pieces every time it is called while the text is not
+// changed (the editor's lines and their line ends, read where they are).
+using CheckpointTextPut = std::function<void(std::string_view piece)>;
+using CheckpointText = std::function<void(const CheckpointTextPut& put)>;
 // Replaces the file at hostPath with bytes through a temporary file in the
 // same directory (mode 0600, fsync, rename, directory sync). The directory
 // is made (mode 0700) when missing. False, with the old file untouched, when
 // any step fails.
 bool ReplaceFileSafely(const std::string& hostPath, const std::string& bytes);
-// The same with the bytes given as pieces, written one after the other.
-bool ReplaceFileSafely(const std::string& hostPath, const CheckpointPieces& pieces);
+// The same in steps: the temporary file begun, the bytes EncodeCheckpoint
+// makes of the header and the text written into it (the text read from
+// where it is, never copied whole), and the file put in place. Begin is
+// false (errno set) when the file cannot be made; Finish is false when any
+// step failed, the old file untouched.
+bool BeginCheckpointFile(const std::string& hostPath, FileReplacement& file);
+void WriteCheckpointFile(FileReplacement& file, const OutgoingHeader& header,
+                         const CheckpointText& text);
+bool FinishCheckpointFile(FileReplacement& file);
 
 // ---- the keeper that runs while the editor is open ----
 
 // How often a changed text is written at most and at least.
 constexpr uint32_t kCheckpointMaxAgeMs = 30000;
 
-// Begins keeping checkpoints of the composition: snapshot gives the current
+// Begins keeping checkpoints of the composition: `text` gives the current
 // text on demand (called on the editor's thread). Adds a shutdown callback
 // (platform/termination.h) that writes the text as it stands when SIGHUP or
 // SIGTERM ends the program, and the kit's wait hook (which writes a changed
 // text within kCheckpointMaxAgeMs, also while the user does nothing). The
-// file is written by a background thread from a copy, so the editor spends
-// only the time of the copy.
-void BeginCheckpoints(std::function<std::string()> snapshot);
+// editor's thread writes the text into the new file (as long as a copy of it
+// would take, and holding no copy); a background thread syncs the file and
+// puts it in place.
+void BeginCheckpoints(CheckpointText text);
 // The text changed (call after every edit).
 void NoteTextChanged();
 // Writes now if the text changed and the last write is kCheckpointMaxAgeMs

@@ -25,6 +25,8 @@ constexpr const char* kTemporarySuffix = ".ck~";
 constexpr const char* kMagic = "Kovala/uucp composition checkpoint 1\n";
 constexpr const char* kEndMark = "end\n";
 constexpr mode_t kFileMode = 0600;
+// The bytes gathered for one write of a checkpoint's text.
+constexpr size_t kWritePiece = size_t{256} << 10;
 constexpr mode_t kDirectoryMode = 0700;
 
 // The header fields in file order, by name.
@@ -114,23 +116,14 @@ bool MakeCheckpointDirectory(const std::string& dir) {
 }
 
 std::string EncodeCheckpoint(const CheckpointData& data) {
-  CheckpointPieces p = EncodeCheckpointPieces(data.header, data.text);
-  std::string out = std::move(p.before);
-  out.reserve(out.size() + p.text.size() + p.after.size());
-  out += p.text;
-  out += p.after;
+  std::string out = kMagic;
+  size_t size = data.text.size();
+  for (const FieldSlot& f : kFields) size += (data.header.*f.field).size() + 32;
+  out.reserve(size + 64);
+  for (const FieldSlot& f : kFields) PutField(out, f.name, data.header.*f.field);
+  PutField(out, "text", data.text);
+  out += kEndMark;
   return out;
-}
-
-CheckpointPieces EncodeCheckpointPieces(const OutgoingHeader& header, std::string text) {
-  CheckpointPieces p;
-  p.before = kMagic;
-  for (const FieldSlot& f : kFields) PutField(p.before, f.name, header.*f.field);
-  // The text field as PutField writes it: name, length, the bytes, a line end.
-  p.before += "text " + std::to_string(text.size()) + "\n";
-  p.text = std::move(text);
-  p.after = std::string("\n") + kEndMark;
-  return p;
 }
 
 bool DecodeCheckpoint(const std::string& bytes, CheckpointData& data) {
@@ -148,6 +141,13 @@ bool DecodeCheckpoint(const std::string& bytes, CheckpointData& data) {
 }
 
 bool ReplaceFileSafely(const std::string& hostPath, const std::string& bytes) {
+  FileReplacement file;
+  if (!BeginCheckpointFile(hostPath, file)) return false;
+  file.Write(bytes);
+  return FinishCheckpointFile(file);
+}
+
+bool BeginCheckpointFile(const std::string& hostPath, FileReplacement& file) {
   if (!MakeDirectoryChain(DirectoryOf(hostPath))) return false;
   // The temporary name is the slot's own: one left by a crash never holds
   // the last good copy. The text is the user's alone, whatever mode an
@@ -156,22 +156,40 @@ bool ReplaceFileSafely(const std::string& hostPath, const std::string& bytes) {
   options.temporaryName = TemporaryNameFor(hostPath);
   options.fileMode = kFileMode;
   options.keepMode = false;
-  return InPlace(ReplaceFile(hostPath, bytes, options));
+  return BeginReplace(file, hostPath, options);
 }
 
-bool ReplaceFileSafely(const std::string& hostPath, const CheckpointPieces& pieces) {
-  if (!MakeDirectoryChain(DirectoryOf(hostPath))) return false;
-  ReplaceOptions options;
-  options.temporaryName = TemporaryNameFor(hostPath);
-  options.fileMode = kFileMode;
-  options.keepMode = false;
-  FileReplacement r;
-  if (!BeginReplace(r, hostPath, options)) return false;
-  // A failed write is kept for the commit, which then reports it.
-  r.Write(pieces.before);
-  r.Write(pieces.text);
-  r.Write(pieces.after);
-  return InPlace(CommitReplace(r));
+void WriteCheckpointFile(FileReplacement& file, const OutgoingHeader& header,
+                         const CheckpointText& text) {
+  size_t size = 0;
+  text([&](std::string_view piece) { size += piece.size(); });
+  std::string out = kMagic;
+  for (const FieldSlot& f : kFields) PutField(out, f.name, header.*f.field);
+  // The text field as PutField writes it, its bytes gathered in pieces of a
+  // write each.
+  out += "text " + std::to_string(size) + "\n";
+  size_t written = 0;
+  text([&](std::string_view piece) {
+    written += piece.size();
+    out += piece;
+    if (out.size() >= kWritePiece) {
+      file.Write(out);
+      out.clear();
+    }
+  });
+  out += '\n';
+  out += kEndMark;
+  file.Write(out);
+  if (written != size && !file.failed) {
+    // A text that changed between its two readings would make a file that
+    // cannot be read back: none is put in place.
+    file.failed = true;
+    file.error = EIO;
+  }
+}
+
+bool FinishCheckpointFile(FileReplacement& file) {
+  return InPlace(CommitReplace(file));
 }
 
 bool CheckpointExists() {

@@ -1,8 +1,9 @@
 // Keeping the checkpoint up to date while the editor runs.
 //
-// The editor's thread only copies the text (its snapshot) and hands the
-// bytes to a writer thread, which replaces the file; so a checkpoint costs
-// the editor the time of one copy of the text, whatever the disk does.
+// The editor's thread writes the text into the new file from where its
+// lines are (holding no copy of it) and hands the file to a writer thread,
+// which syncs it and puts it in place; so a checkpoint costs the editor the
+// time of one copy of the text, whatever the disk does.
 //
 // SIGHUP and SIGTERM go the program's one way (platform/termination.h): the
 // handler only notes the signal, and at the next wait for input, which the
@@ -15,6 +16,7 @@
 // checkpoint then holds its result; a child program running meanwhile gets
 // the signal too, so its wait ends.
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "compose/checkpoint.h"
@@ -35,7 +37,7 @@ static_assert(kWriteIntervalMs + kWaitHookPeriodMs < kCheckpointMaxAgeMs);
 
 struct Keeper {
   bool active = false;
-  std::function<std::string()> snapshot;
+  CheckpointText text;
   bool dirty = false;
   bool writeSoon = false;  // the first change: written at the next wait for input
   bool wroteOnce = false;
@@ -60,8 +62,9 @@ void JoinWriter() {
   if (gKeeper.writer.joinable()) gKeeper.writer.join();
 }
 
-void WriteBytes(const std::string& path, const CheckpointPieces& bytes) {
-  if (ReplaceFileSafely(path, bytes)) {
+// Puts the written file in place (syncing it first) and notes the outcome.
+void FinishWrite(const std::string& path, bool begun, FileReplacement& file) {
+  if (begun && FinishCheckpointFile(file)) {
     ++gWrites;
     gFailing = false;
   } else {
@@ -81,23 +84,26 @@ void TellFailingChange() {
 }
 
 void StartWrite(uint32_t nowMs, bool wait) {
-  if (gKeeper.path.empty() || !gKeeper.snapshot) return;
+  if (gKeeper.path.empty() || !gKeeper.text) return;
   if (gKeeper.writing && !wait) return;  // still busy: stay dirty, try on the next tick
   JoinWriter();
-  // The snapshot is the one copy of the text: the pieces take it over.
-  CheckpointPieces bytes =
-      EncodeCheckpointPieces(gOutgoingHeader, gKeeper.snapshot ? gKeeper.snapshot() : "");
+  // The text goes into the new file from where it is, on this thread: the
+  // file takes it as fast as a copy would, and no copy is held meanwhile.
+  auto file = std::make_unique<FileReplacement>();
+  const bool begun = BeginCheckpointFile(gKeeper.path, *file);
+  if (begun) WriteCheckpointFile(*file, gOutgoingHeader, gKeeper.text);
   gKeeper.dirty = false;
   gKeeper.writeSoon = false;
   gKeeper.wroteOnce = true;
   gKeeper.lastWriteMs = nowMs;
   if (wait) {
-    WriteBytes(gKeeper.path, bytes);
+    FinishWrite(gKeeper.path, begun, *file);
     return;
   }
+  // The sync and the rename wait for the disk: on a thread of their own.
   gKeeper.writing = true;
-  gKeeper.writer = std::thread([path = gKeeper.path, bytes = std::move(bytes)] {
-    WriteBytes(path, bytes);
+  gKeeper.writer = std::thread([path = gKeeper.path, begun, file = std::move(file)] {
+    FinishWrite(path, begun, *file);
     gKeeper.writing = false;
   });
 }
@@ -120,10 +126,10 @@ void WriteLastCheckpoint() {
 
 }  // namespace
 
-void BeginCheckpoints(std::function<std::string()> snapshot) {
+void BeginCheckpoints(CheckpointText text) {
   EndCheckpoints(true);
   gKeeper.active = true;
-  gKeeper.snapshot = std::move(snapshot);
+  gKeeper.text = std::move(text);
   gKeeper.dirty = false;
   gKeeper.writeSoon = false;
   gKeeper.wroteOnce = false;
@@ -179,7 +185,7 @@ void EndCheckpoints(bool keep) {
   gKeeper.shutdownId = 0;
   SetWaitHook(std::move(gKeeper.previousWaitHook));
   gKeeper.previousWaitHook = nullptr;
-  gKeeper.snapshot = nullptr;
+  gKeeper.text = nullptr;
   if (!keep) {
     RemoveCheckpointFile();
     ReleaseCheckpointSlot();

@@ -212,18 +212,15 @@ void FollowResizes(EditHandle h) {
   if (h) WindowHooksOf(EditWindowOf(h)).onResize = FollowScreenSize;
 }
 
-std::string TextSnapshot(EditHandle h) {
-  if (!EditWindowExists(h)) return "";
+// The editing window's text for its checkpoint, each line with its line
+// end, read where the lines are.
+void PutEditorText(EditHandle h, const CheckpointTextPut& put) {
+  if (!EditWindowExists(h)) return;
   const TextBuffer& t = EditBufferOf(h);
-  size_t size = 0;
-  for (int i = 0; i < LineCount(t); ++i) size += LineText(t, i).size() + 1;
-  std::string text;
-  text.reserve(size);
   for (int i = 0; i < LineCount(t); ++i) {
-    text += LineText(t, i);
-    text += '\n';
+    put(LineText(t, i));
+    put("\n");
   }
-  return text;
 }
 
 void EnableAll(bool on, const uint16_t* commands, size_t count) {
@@ -251,7 +248,7 @@ bool RunEditor(const std::string& bodyFile, int firstRow, int left, int bottom, 
     FollowResizes(editing);
     FollowResizes(gReferenceWindow);
     LoadEditingText(editing);
-    BeginCheckpoints([editing] { return TextSnapshot(editing); });
+    BeginCheckpoints([editing](const CheckpointTextPut& put) { PutEditorText(editing, put); });
     SetCheckpointFailingHook([editing] {
       WriteEditorStatus(editing);
       RefreshScreen();

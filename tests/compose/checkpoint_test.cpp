@@ -89,6 +89,32 @@ class CheckpointFiles : public ::testing::Test {
   }
 };
 
+// The keeper writes the text into the file piece by piece, from where the
+// lines are: the file holds exactly the bytes EncodeCheckpoint makes, for a
+// text of one piece, of many and of none; a text that changes between its
+// two readings leaves the last good file in place.
+TEST_F(CheckpointFiles, TheTextWrittenInPiecesGivesTheEncodedBytes) {
+  const CheckpointData sample = Sample();
+  std::string large;
+  for (int i = 0; i < 20000; ++i) large += "line " + std::to_string(i) + " of a long text\n";
+  for (const std::string& text : {sample.text, large, std::string()}) {
+    FileReplacement file;
+    ASSERT_TRUE(BeginCheckpointFile(Path(), file));
+    WriteCheckpointFile(file, sample.header, [&](const CheckpointTextPut& put) {
+      for (size_t at = 0; at < text.size(); at += 7) put(std::string_view(text).substr(at, 7));
+    });
+    ASSERT_TRUE(FinishCheckpointFile(file));
+    EXPECT_EQ(ScratchDir::ReadFile(Path()), EncodeCheckpoint({sample.header, text}));
+  }
+  int readings = 0;
+  FileReplacement file;
+  ASSERT_TRUE(BeginCheckpointFile(Path(), file));
+  WriteCheckpointFile(file, sample.header,
+                      [&](const CheckpointTextPut& put) { put(++readings == 1 ? "a" : "ab"); });
+  EXPECT_FALSE(FinishCheckpointFile(file));
+  EXPECT_EQ(ScratchDir::ReadFile(Path()), EncodeCheckpoint({sample.header, std::string()}));
+}
+
 TEST_F(CheckpointFiles, LivesInTheUsersDirectoryReadableByTheOwnerOnly) {
   EXPECT_EQ(CheckpointPath(), Path());
   ASSERT_TRUE(ReplaceFileSafely(Path(), EncodeCheckpoint(Sample())));
@@ -135,7 +161,7 @@ TEST_F(CheckpointFiles, DyingInTheMiddleOfAWriteLeavesTheLastGoodCheckpoint) {
 
 TEST_F(CheckpointFiles, FirstChangeIsWrittenAtOnceLaterOnesWithinTheMaximumAge) {
   std::string text = "a\n";
-  BeginCheckpoints([&] { return text; });
+  BeginCheckpoints([&](const CheckpointTextPut& put) { put(text); });
   EXPECT_FALSE(dir.Exists("users/bob/compose.ckp"));  // nothing typed, nothing kept
   // Without a screen the first change waits for a tick like the others.
   NoteTextChanged();
@@ -160,12 +186,12 @@ TEST_F(CheckpointFiles, FirstChangeIsWrittenAtOnceLaterOnesWithinTheMaximumAge) 
 
 TEST_F(CheckpointFiles, EndingKeepsOrRemovesIt) {
   std::string text = "unfinished\n";
-  BeginCheckpoints([&] { return text; });
+  BeginCheckpoints([&](const CheckpointTextPut& put) { put(text); });
   NoteTextChanged();
   EndCheckpoints(true);  // not finished: the latest text is kept
   EXPECT_EQ(SavedText(), "unfinished\n");
 
-  BeginCheckpoints([&] { return text; });
+  BeginCheckpoints([&](const CheckpointTextPut& put) { put(text); });
   NoteTextChanged();
   CheckpointTick(kCheckpointMaxAgeMs, true);
   EndCheckpoints(false);  // sent or abandoned
@@ -175,7 +201,7 @@ TEST_F(CheckpointFiles, EndingKeepsOrRemovesIt) {
 TEST_F(CheckpointFiles, TerminatingSignalWritesTheLatestTextBeforeTheProgramEnds) {
   for (int sig : {SIGHUP, SIGTERM}) {
     std::string text = "first\n";
-    BeginCheckpoints([&] { return text; });
+    BeginCheckpoints([&](const CheckpointTextPut& put) { put(text); });
     NoteTextChanged();
     CheckpointTick(kCheckpointMaxAgeMs, true);
     text = "typed just before the signal\n";
@@ -195,7 +221,7 @@ TEST_F(CheckpointFiles, TheRealSignalEndsTheProgramWithTheCheckpointWritten) {
   pid_t child = fork();
   if (child == 0) {
     std::string text = "killed while typing\n";
-    BeginCheckpoints([&] { return text; });
+    BeginCheckpoints([&](const CheckpointTextPut& put) { put(text); });
     NoteTextChanged();
     raise(SIGTERM);
     HandlePendingCheckpointSignal();
@@ -217,7 +243,7 @@ TEST_F(CheckpointFiles, TheSignalAlsoRunsTheProgramsShutdownCallbacks) {
     CatchTerminationSignals();
     AddShutdownCallback([&] { dir.Write("shutdown_ran", "ran"); });
     std::string text = "typed before the hang-up\n";
-    BeginCheckpoints([&] { return text; });
+    BeginCheckpoints([&](const CheckpointTextPut& put) { put(text); });
     NoteTextChanged();
     raise(SIGHUP);
     HandlePendingCheckpointSignal();
@@ -503,7 +529,7 @@ class CheckpointSessionsTest : public CheckpointOfferTest {
     static std::string kept;
     kept = text;
     OfferCheckpoint();
-    BeginCheckpoints([] { return kept; });
+    BeginCheckpoints([](const CheckpointTextPut& put) { put(kept); });
     NoteTextChanged();
     CheckpointTick(kCheckpointMaxAgeMs, true);
     WaitForCheckpointWriter();
@@ -532,7 +558,7 @@ TEST_F(CheckpointSessionsTest, TwoCompositionsOfOneUserKeepTheirOwnCheckpoints) 
   // The second session is not offered the live text and writes beside it.
   std::string text = "B's text\n";
   EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::None);
-  BeginCheckpoints([&] { return text; });
+  BeginCheckpoints([&](const CheckpointTextPut& put) { put(text); });
   NoteTextChanged();
   CheckpointTick(kCheckpointMaxAgeMs, true);
   WaitForCheckpointWriter();
@@ -548,7 +574,7 @@ TEST_F(CheckpointSessionsTest, TwoCompositionsOfOneUserKeepTheirOwnCheckpoints) 
   // B again, kept this time and its composition over: the next composition
   // of the user is offered B's, and declining it leaves A's alone.
   EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::None);
-  BeginCheckpoints([&] { return text; });
+  BeginCheckpoints([&](const CheckpointTextPut& put) { put(text); });
   NoteTextChanged();
   EndCheckpoints(true);
   ReleaseCheckpointSlot();
@@ -559,7 +585,7 @@ TEST_F(CheckpointSessionsTest, TwoCompositionsOfOneUserKeepTheirOwnCheckpoints) 
   EXPECT_EQ(Saved("compose.ckp"), "A's live text\n");
 
   // Ending A leaves B's.
-  BeginCheckpoints([&] { return text; });
+  BeginCheckpoints([&](const CheckpointTextPut& put) { put(text); });
   NoteTextChanged();
   CheckpointTick(kCheckpointMaxAgeMs, true);
   WaitForCheckpointWriter();
