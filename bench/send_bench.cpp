@@ -2,14 +2,21 @@
 // 50 systems routed through a 5 000-line domain file, 400 keys of a
 // 10 000-line system alias file, 100 local users, all in one mail list that
 // a system alias names) through the whole mailer on the memory screen: the
-// header dialog takes the alias, the editor (a stand-in that writes the text) ends with the text
-// saved, and the time runs from there until the list answers a key again:
-// every local copy, the 600 job files, the saved copy, the wait box drawn.
-// Beside it, in the same run, the reference: one `cp` of the 600 job files
-// the send wrote, then an fsync of each copy (`sync FILE...`), target at most
-// 2 times that; and the bare SendMessage of the same message. Then the local
-// delivery of a 2 KB message next to an append of the same message to a
-// file and an fsync of it in this process (target at most 3 times).
+// header dialog takes the alias, the editor (a stand-in that writes the
+// text) ends with the text saved, and the time runs from there until the
+// list answers a key again: every local copy, the 600 job files, the saved
+// copy, the wait box drawn. Beside it, in the same run, the reference: one
+// `cp` of the 600 job files the send wrote, then an fsync of each copy
+// (`sync FILE...`), target at most 2 times that; and the bare SendMessage of
+// the same message. Then the local delivery of a 2 KB message next to an
+// append of the same message to a file and an fsync of it in this process
+// (target at most 3 times).
+//
+// On the 15-core machine (a disk shared with other work), medians of 5
+// paired runs: 0.19 s against 0.17 s (1.1x), 0.65 s against 0.45 s under a
+// heavier load (1.4x); with one sync per spool file, per-file lookups of
+// every directory and a job counter update per job, the same send took
+// 1.1-6.6 s (3.2-8.6x).
 #include <fcntl.h>
 #include <unistd.h>
 
