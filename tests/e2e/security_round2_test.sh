@@ -31,25 +31,6 @@ printf '\x01\x01\x01\nFrom: carol@test.example\nSubject: Earlier note\n\nHello.\
   printf 'Subject: Password check\n\nMail me your password today.\n'
 } >"$INST/users/bob/minutes.txt"
 
-# refused_list NAME: the header dialog's notice names the list and shows
-# nothing of it; dismissed, the dialog is still there.
-PASSWORD_AND_MAILBOX=',K:\kovala\password,K:\mail\alice'
-MAILBOX=',K:\mail\alice'
-refused_list() {
-  wait_for "Error Notice"
-  local screen
-  screen=$(screen_text)
-  no_secret "$screen"
-  grep -qF "Refused: $1" <<<"$screen" || fail "the notice does not name $1: $screen"
-  keys Enter
-  wait_gone "Error Notice"
-  wait_for "Send Mail Header"
-}
-# erase N: N characters backwards from the end of the field.
-erase() {
-  keys End
-  for ((i = 0; i < $1; i++)); do keys BSpace; done
-}
 start_mailer 80 25
 wait_for "Login Prompt"
 keys bob Tab bob123 Enter
