@@ -10,8 +10,9 @@ bool IsLayoutBlank(char c) {
 }  // namespace
 
 void NormalizeAddressList(std::string& text) {
-  std::string scratch;
-  scratch.reserve(text.size());
+  // Kept between calls: the reader normalizes a list or two per message.
+  thread_local std::string scratch;
+  scratch.clear();
   size_t restart = 0;
   bool inAngle = false;
   bool inGroup = false;

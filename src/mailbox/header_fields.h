@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Limits of the header fields.
 constexpr size_t kMaxValueChars = 128;        // what one line contributes
@@ -58,7 +59,7 @@ void ResetSender(HeaderParse& parse);
 void ClearHeaderParse(HeaderParse& parse);
 
 // Parses the value of a "Date:" line into date (sets date.known).
-void ParseDate(std::string value, MessageDate& date);
+void ParseDate(std::string_view value, MessageDate& date);
 // Date styles 0..3 and time styles 0..3; empty for a date not known or an
 // unknown style.
 std::string DateText(int style, const MessageDate& date);

@@ -17,7 +17,9 @@ void TrimBlanks(std::string& s) {
   size_t b = 0, e = s.size();
   while (b < e && IsBlank(s[b])) ++b;
   while (e > b && IsBlank(s[e - 1])) --e;
-  if (b > 0 || e < s.size()) s = s.substr(b, e - b);
+  // In place: the reader's line keeps its buffer for the next line.
+  s.erase(e);
+  s.erase(0, b);
 }
 
 void SetCapped(std::string& field, const std::string& value) {
@@ -83,18 +85,23 @@ std::string* TargetField(HeaderParse& parse, ContinuationTarget t, size_t& cap) 
 
 // The UNIX "From " line: the sender's name up to the next space, then the
 // rest, which may carry the UUCP "remote from host".
-void ReadFromLine(const std::string& text, ParsedHeader& header) {
+void ReadFromLine(std::string_view text, ParsedHeader& header) {
   size_t space = text.find(' ');
-  std::string address = text.substr(0, space);
-  std::string rest = space == std::string::npos ? std::string() : text.substr(space + 1);
-  if (address.find_first_of("@!") != std::string::npos) {
-    SetCapped(header.fromLine, address);
+  std::string_view address = text.substr(0, space);
+  std::string_view rest =
+      space == std::string_view::npos ? std::string_view() : text.substr(space + 1);
+  std::string& line = header.fromLine;
+  if (address.find_first_of("@!") != std::string_view::npos) {
+    line.assign(address.substr(0, kMaxHeaderFieldChars));
     return;
   }
   static constexpr std::string_view kRemoteFrom = "remote from ";
   size_t at = rest.find(kRemoteFrom);
-  if (at == std::string::npos) return;
-  SetCapped(header.fromLine, rest.substr(at + kRemoteFrom.size()) + "!" + address);
+  if (at == std::string_view::npos) return;
+  line.assign(rest.substr(at + kRemoteFrom.size()));
+  line += '!';
+  line += address;
+  if (line.size() > kMaxHeaderFieldChars) line.resize(kMaxHeaderFieldChars);
 }
 
 }  // namespace
@@ -162,7 +169,7 @@ void ParseHeaderLine(std::string& line, HeaderParse& parse) {
     st.fromText.assign(value, 0, kMaxFromTextChars);
     st.target = ContinuationTarget::FromText;
   } else if (line.starts_with("From")) {
-    ReadFromLine(line.substr(4, kMaxValueChars), h);
+    ReadFromLine(std::string_view(line).substr(4, kMaxValueChars), h);
   } else if (line.starts_with("Subject:")) {
     SetCapped(h.subject, value);
   } else if (line.starts_with("Cc:")) {

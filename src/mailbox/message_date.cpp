@@ -138,9 +138,14 @@ int ScanDayFirst(const char* p, char separator, size_t monthWidth, MessageDate& 
 
 }  // namespace
 
-void ParseDate(std::string value, MessageDate& d) {
-  d = MessageDate();
+void ParseDate(std::string_view text, MessageDate& d) {
+  // One scratch copy serves every call: the reader parses one date per
+  // message, by the million.
+  thread_local std::string value;
+  value.assign(text);
   d.known = true;
+  d.month = d.day = d.year = d.hour = d.minute = d.second = 0;
+  d.monthName.clear();
   size_t colon = value.find(':');
   if (colon != std::string::npos && value.find(':', colon + 1) == std::string::npos)
     value.insert(std::min(colon + 3, value.size()), ":00");
