@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "config/session.h"
 #include "jobs/jobs.h"
 #include "jobs/pending_files_internal.h"
 #include "jobs/request_fields.h"
@@ -65,7 +64,8 @@ std::string LowerName(const std::string& name) {
 }
 
 std::string DataFileDosPath(const std::string& system, const std::string& name) {
-  return gState.paths.spool + "\\" + system + "\\D\\" + name;
+  const std::string dir = SystemKindDirectory(system, 'D');
+  return dir.empty() ? "" : dir + "\\" + name;
 }
 
 void AddNamedDataFiles(const std::vector<std::string>& lines,
@@ -83,7 +83,9 @@ void AddNamedDataFiles(const std::vector<std::string>& lines,
 }
 
 bool CommandDirectoryReadable(const std::string& system) {
-  std::string host = HostPath(gState.paths.spool + "\\" + system + "\\C");
+  const std::string dir = SystemKindDirectory(system, 'C');
+  if (dir.empty()) return false;  // no name of a system: nothing of it can be read
+  const std::string host = HostPath(dir);
   struct stat st;
   if (host.empty() || stat(host.c_str(), &st) != 0) return errno == ENOENT;
   return access(host.c_str(), R_OK | X_OK) == 0;

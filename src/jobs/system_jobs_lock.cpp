@@ -7,9 +7,9 @@
 #include <chrono>
 #include <thread>
 
-#include "config/session.h"
 #include "jobs/pending_files_internal.h"
 #include "platform/dos_path.h"
+#include "spool/spool.h"
 
 namespace {
 
@@ -18,7 +18,8 @@ constexpr int kRetryMs = 10;
 }  // namespace
 
 SystemJobsLock::SystemJobsLock(const std::string& system) {
-  std::string host = HostPath(gState.paths.spool + "\\" + system + "\\C");
+  const std::string dir = SystemKindDirectory(system, 'C');
+  const std::string host = dir.empty() ? "" : HostPath(dir);
   if (host.empty()) return;
   directory = FdHolder(open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (directory.fd < 0) return;

@@ -5,7 +5,8 @@
 //                       ReadMailList, RouteHost, FindSystem, RouteDomain,
 //                       SystemSettings, RewriteAddress
 //   spool tree          SpoolPath, SpoolHash, SpoolName, SpoolFileName,
-//                       SpoolFileLocation, IsValidSystemName
+//                       SpoolFileLocation, IsValidSystemName,
+//                       SystemKindDirectory
 //   reading the tree    ListCommandFiles, ListDataFiles, ReadCommandFile,
 //                       RewriteCommandFile, DeleteCommandFile,
 //                       RequestDataFile, SpoolFileNamedByOtherJob,
@@ -320,6 +321,10 @@ std::vector<CommandFileInfo> ListCommandFiles(const std::string& system);
 // The files of a system's D directory (data and execute files) by their DOS
 // names, with their sizes, for the sizes of the jobs that name them.
 std::vector<CommandFileInfo> ListDataFiles(const std::string& system);
+
+// The DOS path of a system's C or D directory (kind 'C' or 'D'); "" when
+// the name could not stand in a spool path.
+std::string SystemKindDirectory(const std::string& system, char kind);
 
 // The lines of a command file, read as text (CR LF counts as LF), each
 // without its line end. A line is kept whole whatever its length, so that a

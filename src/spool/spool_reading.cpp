@@ -29,8 +29,9 @@ bool IsListedName(const std::string& name) {
 
 std::vector<CommandFileInfo> ListKindDirectory(const std::string& system, char kind) {
   std::vector<CommandFileInfo> files;
-  if (!IsValidSystemName(system)) return files;
-  std::string pattern = SystemSpoolDirectory(system) + "\\" + kind + "\\*.*";
+  const std::string dir = SystemKindDirectory(system, kind);
+  if (dir.empty()) return files;
+  std::string pattern = dir + "\\*.*";
   for (const DosDirEntry& e : FindFiles(pattern)) {
     if (e.isDirectory || IsTemporaryName(e.name)) continue;
     files.push_back({e.name, e.size, e.mtime});
@@ -46,6 +47,11 @@ bool IsCommandFileName(const std::string& name) {
 
 std::string SystemSpoolDirectory(const std::string& system) {
   return gState.paths.spool + "\\" + system;
+}
+
+std::string SystemKindDirectory(const std::string& system, char kind) {
+  if (!IsValidSystemName(system)) return "";
+  return SystemSpoolDirectory(system) + "\\" + kind;
 }
 
 std::string CommandFilePath(const std::string& system, const std::string& fileName) {
