@@ -27,6 +27,7 @@
 namespace {
 
 constexpr size_t kReportWidth = 60;
+constexpr size_t kReportNameLines = 4;  // per list of names in the report box
 constexpr size_t kFoldWidth = 76;
 constexpr int kExitAfterFailure = 1;
 constexpr const char* kStoppedHeadline = "Sending stopped half way.";
@@ -384,18 +385,35 @@ std::string KeepDeadLetter(const Send& send) {
   return "";
 }
 
-// Names in lines of at most kReportWidth characters.
+// Names in lines of at most kReportWidth characters, at most
+// kReportNameLines of them: the box must fit on the smallest screen, so a
+// long list ends with how many more there are (the dead letter names
+// everyone who did not get it).
 std::string WrapNames(const std::vector<std::string>& names) {
   if (names.empty()) return "  (none)\n";
-  std::string text, line;
-  for (const std::string& n : names) {
+  std::vector<std::string> lines;
+  std::vector<size_t> namesBefore;  // per line, the names on the lines before it
+  std::string line;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& n = names[i];
     if (!line.empty() && line.size() + 2 + n.size() > kReportWidth) {
-      text += "  " + line + ",\n";
+      lines.push_back(line);
       line.clear();
     }
+    if (line.empty()) namesBefore.push_back(i);
     line += (line.empty() ? "" : ", ") + n;
   }
-  return text + "  " + line + "\n";
+  lines.push_back(line);
+  size_t shown = lines.size();
+  std::string more;
+  if (lines.size() > kReportNameLines) {
+    shown = kReportNameLines - 1;
+    more = "  and " + std::to_string(names.size() - namesBefore[shown]) + " more\n";
+  }
+  std::string text;
+  for (size_t i = 0; i < shown; ++i)
+    text += "  " + lines[i] + (i + 1 < lines.size() ? ",\n" : "\n");
+  return text + more;
 }
 
 // The box that says who got the message and who did not, under headline.

@@ -297,6 +297,34 @@ TEST_F(SendMessageTest, SpoolWriteFailureKeepsADeadLetterAndReports) {
   EXPECT_FALSE(std::filesystem::exists(Path("users/bob/OUTFILE.ML")));
 }
 
+// A send that stops with many recipients: the report box names a few and
+// says how many more (it must fit on a screen of 25 rows); the dead letter
+// names them all.
+TEST_F(SendMessageTest, AReportOfManyRecipientsNamesAFewAndCountsTheRest) {
+  std::string to = "bob";
+  for (int i = 1; i <= 30; ++i) to += ",person" + std::to_string(i) + "@far.dom";
+  Prepare(to, "", "");
+  WriteFault fault;
+  fault.failAtWrite = 2;  // bob's copy goes through; the first spool file fails
+  fault.error = EIO;
+  fault.sticky = false;
+  ArmWriteFault(fault);
+  Send();
+  DisarmWriteFault();
+  ASSERT_TRUE(WriteFaultFired());
+  ASSERT_FALSE(notices.empty());
+  const std::string box = notices.back().body;
+  EXPECT_LE(std::count(box.begin(), box.end(), '\n'), 14) << box;
+  const std::string notSent = box.substr(box.find("Not sent to:\n"));
+  EXPECT_NE(notSent.find("\n  person5@far.dom (via hub), person6@far.dom (via hub),\n"
+                         "  and 24 more\n"),
+            std::string::npos)
+      << box;
+  EXPECT_EQ(notSent.find("person7@"), std::string::npos) << box;
+  const std::string dead = Read(Path("users/bob/dead.letter"));
+  EXPECT_NE(dead.find("person30@far.dom (via hub)\n"), std::string::npos) << dead;
+}
+
 TEST_F(SendMessageTest, LocalMailboxFailureKeepsADeadLetterAndReports) {
   Prepare("bob,joe@bar", "", "");
   WriteFault fault;
