@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "kit/modal_loop.h"
 #include "kit/screen.h"
 #include "kit/window.h"
 #include "support/notice.h"
@@ -36,6 +37,9 @@ struct ProgressState {
 ProgressState gProgress;
 
 constexpr uint8_t kBoxAttr = 0x70;
+// The inside of the box: the status line, the bar in its frame, the
+// percentage.
+constexpr int kBoxRows = 6, kBoxCols = 26;
 
 void DrawInnerFrame(WinHandle w) {
   // Single-line frame from row 2, column 2 to row 4, column 23.
@@ -72,15 +76,10 @@ void ProgressBox(const char* text, uint64_t total, uint64_t done) {
     p.spinner = 0;
     p.open = true;
     if (!ScreenStarted()) return;
-    WindowOptions o;
-    int rows = 6, cols = 26;
-    o.top = (ScreenRows() - rows - 2) / 2;
-    o.left = (ScreenCols() - cols - 2) / 2;
-    o.bottom = o.top + rows + 1;
-    o.right = o.left + cols + 1;
+    // Framed, without the shadow of the boxes that wait for an answer.
+    WindowOptions o = CentredBoxOptions(kBoxRows + 2, kBoxCols + 2, kBoxAttr, kBoxAttr);
+    o.shadow = false;
     o.title = text;
-    o.frameAttr = kBoxAttr;
-    o.textAttr = kBoxAttr;
     p.window = OpenWindow(o);
     DrawInnerFrame(p.window);
     WriteText(p.window, 3, 3, std::string(kBarCells, char(kLightShade)), kBoxAttr);

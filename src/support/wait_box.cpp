@@ -4,6 +4,7 @@
 // kRedrawMs with the latest status line.
 #include <string>
 
+#include "kit/modal_loop.h"
 #include "kit/screen.h"
 #include "kit/window.h"
 #include "support/notice.h"
@@ -28,14 +29,10 @@ struct WaitBoxState {
 WaitBoxState gWaitBox;
 
 void OpenBox(WaitBoxState& b) {
-  WindowOptions o;
-  o.top = (ScreenRows() - kBoxRows - 2) / 2;
-  o.left = (ScreenCols() - kBoxCols - 2) / 2;
-  o.bottom = o.top + kBoxRows + 1;
-  o.right = o.left + kBoxCols + 1;
+  // Framed, without the shadow of the boxes that wait for an answer.
+  WindowOptions o = CentredBoxOptions(kBoxRows + 2, kBoxCols + 2, kBoxAttr, kBoxAttr);
+  o.shadow = false;
   o.title = b.title;
-  o.frameAttr = kBoxAttr;
-  o.textAttr = kBoxAttr;
   b.window = OpenWindow(o);
 }
 
