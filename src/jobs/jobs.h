@@ -77,8 +77,7 @@ int BrowserLineColumn(BrowserLineKind kind);
 // of the files it sends), and every line of it; then "D. File:  %s" with
 // its age and size for each file of the system's D directory that no
 // command file names and that has not changed for kUnnamedFileMinAge. With
-// show off only the count is kept. Returns the number of
-// lines.
+// show off only the count is kept. Returns the number of lines.
 size_t ListPendingJobs(const std::vector<std::string>& neighbours, bool show, PendingJobList& list,
                        time_t now);
 

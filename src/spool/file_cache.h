@@ -34,8 +34,7 @@ struct CachedFile {
   bool domainLinesBuilt = false;
 };
 
-// The file's pieces, current as of this call (or as of the first call of
-// the RoutingFilesRound that is running).
+// The file's pieces, current as of this call (or, while a RoutingFilesRound
+// of spool.h lasts, as of the round's first call: each file is looked at at
+// most once in a round).
 CachedFile& CachedFileAt(const std::string& dosPath);
-// While a RoutingFilesRound (spool.h) lasts, each file is looked at at
-// most once.
