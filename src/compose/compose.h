@@ -3,7 +3,8 @@
 //   header        PrepareOutgoingHeader, WriteHeaderFile, the header
 //                 dialog (RunHeaderDialog) and the header edit window
 //                 (RunHeaderEdit)
-//   addresses     CheckAddress, CommaSeparate, AcceptHeaderFields
+//   addresses     CheckAddress, CommaSeparate, AcceptHeaderFields,
+//                 AcceptHeaderItems
 //   composition   ComposeMessage, SendNewMessage (Mail > Send); the message
 //                 goes to the send path (send/send.h) as an OutgoingMessage
 //   replies       StartReply (Reply, Reply-All, Reply-From), ForwardMessage,
@@ -115,6 +116,18 @@ std::string OutgoingHeader::*AcceptHeaderFields(OutgoingHeader& header);
 
 // ---------------------------------------------------------------------------
 // The header dialog and the header edit window.
+
+// A dialog item that edits a field of OutgoingHeader.
+struct HeaderFieldItem {
+  uint16_t item;
+  std::string OutgoingHeader::*field;
+};
+// Accepts what the items of the dialog that is open hold, as the header
+// dialog's Okay and the header edit window's Ctrl-Enter do: their texts go
+// into a copy of `header`, which AcceptHeaderFields checks. True with
+// `header` holding the accepted fields; false, `header` unchanged, with the
+// focus on the item of the field that failed (the window stays open).
+bool AcceptHeaderItems(const HeaderFieldItem* items, size_t count, OutgoingHeader& header);
 
 // Runs "SendDlgBox" on OutgoingHeader; returns the item that closed it (617
 // for Okay, after which the block holds the checked fields).

@@ -18,12 +18,7 @@ namespace {
 // What separates the addresses of a list field.
 constexpr char kAddressSeparator = ',';
 
-struct FieldItem {
-  uint16_t item;
-  std::string OutgoingHeader::*field;
-};
-
-constexpr FieldItem kFields[] = {
+constexpr HeaderFieldItem kFields[] = {
     {kItemSendTo, &OutgoingHeader::to},
     {kItemSendSubject, &OutgoingHeader::subject},
     {kItemSendCc, &OutgoingHeader::cc},
@@ -35,7 +30,7 @@ constexpr FieldItem kFields[] = {
 };
 
 // The fields the address check runs over, in its order.
-constexpr FieldItem kCheckedFields[] = {
+constexpr HeaderFieldItem kCheckedFields[] = {
     {kItemSendTo, &OutgoingHeader::to},
     {kItemSendCc, &OutgoingHeader::cc},
     {kItemSendBcc, &OutgoingHeader::bcc},
@@ -48,24 +43,18 @@ void FillHeaderDialog() {
   NormalizeAddressList(h.cc);
   NormalizeAddressList(h.to);
   NormalizeAddressList(h.bcc);
-  for (const FieldItem& f : kFields) SetDialogText(f.item, h.*f.field);
+  for (const HeaderFieldItem& f : kFields) SetDialogText(f.item, h.*f.field);
 }
 
 void AcceptHeaderDialog(int& phase) {
-  OutgoingHeader h = gOutgoingHeader;
-  for (const FieldItem& f : kFields) h.*f.field = DialogText(f.item);
-  if (std::string OutgoingHeader::*failed = AcceptHeaderFields(h)) {
-    for (const FieldItem& f : kFields)
-      if (f.field == failed) SetDialogFocus(f.item);
-    return;
-  }
-  gOutgoingHeader = h;
-  for (const FieldItem& f : kCheckedFields) SetDialogText(f.item, h.*f.field);
+  OutgoingHeader& h = gOutgoingHeader;
+  if (!AcceptHeaderItems(kFields, std::size(kFields), h)) return;
+  for (const HeaderFieldItem& f : kCheckedFields) SetDialogText(f.item, h.*f.field);
   phase = kPhaseClose;
 }
 
 bool IsAddressItem(uint16_t item) {
-  for (const FieldItem& f : kCheckedFields)
+  for (const HeaderFieldItem& f : kCheckedFields)
     if (f.item == item) return true;
   return false;
 }
@@ -119,9 +108,21 @@ std::vector<ItemHandlerRes> HeaderDialogHandlers() {
 
 }  // namespace
 
+bool AcceptHeaderItems(const HeaderFieldItem* items, size_t count, OutgoingHeader& header) {
+  OutgoingHeader edited = header;
+  for (size_t i = 0; i < count; ++i) edited.*items[i].field = DialogText(items[i].item);
+  if (std::string OutgoingHeader::*failed = AcceptHeaderFields(edited)) {
+    for (size_t i = 0; i < count; ++i)
+      if (items[i].field == failed) SetDialogFocus(items[i].item);
+    return false;
+  }
+  header = edited;
+  return true;
+}
+
 std::vector<std::string OutgoingHeader::*> HeaderDialogFields() {
   std::vector<std::string OutgoingHeader::*> fields;
-  for (const FieldItem& f : kFields) fields.push_back(f.field);
+  for (const HeaderFieldItem& f : kFields) fields.push_back(f.field);
   return fields;
 }
 

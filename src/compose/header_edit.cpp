@@ -13,12 +13,7 @@
 
 namespace {
 
-struct EditField {
-  uint16_t item;
-  std::string OutgoingHeader::*field;
-};
-
-constexpr EditField kEditFields[] = {
+constexpr HeaderFieldItem kEditFields[] = {
     {kItemHeaderEditTo, &OutgoingHeader::to},
     {kItemHeaderEditSubject, &OutgoingHeader::subject},
     {kItemHeaderEditCc, &OutgoingHeader::cc},
@@ -41,24 +36,17 @@ bool RunHeaderEdit() {
   const OutgoingHeader written = gOutgoingHeader;
   bool accepted = false;
   // Enter moves on to the next field; only Ctrl-Enter accepts.
-  for (const EditField& f : kEditFields)
+  for (const HeaderFieldItem& f : kEditFields)
     SetDialogItemEvent(kResHeaderEditDlg, f.item, [] { PostKey(kKeyTab, 0, 0); });
   SetDialogHandlers(kResHeaderEditDlg, {{kItemAccept, [](int& phase) {
                                            if (phase != kPhaseFill) return;
-                                           for (const EditField& f : kEditFields)
+                                           for (const HeaderFieldItem& f : kEditFields)
                                              SetDialogText(f.item, gOutgoingHeader.*f.field);
                                          }}});
   BindKey(kCtrlEnter, [&accepted] {
     if (!DialogActive()) return;
-    // Checked on a copy: a refused edit left with Esc changes nothing.
-    OutgoingHeader edited = gOutgoingHeader;
-    for (const EditField& f : kEditFields) edited.*f.field = DialogText(f.item);
-    if (std::string OutgoingHeader::*failed = AcceptHeaderFields(edited)) {
-      for (const EditField& f : kEditFields)
-        if (f.field == failed) SetDialogFocus(f.item);
-      return;
-    }
-    gOutgoingHeader = edited;
+    // A refused edit leaves the block as it was (Esc then changes nothing).
+    if (!AcceptHeaderItems(kEditFields, std::size(kEditFields), gOutgoingHeader)) return;
     accepted = true;
     CloseDialog(kItemAccept);
   });
