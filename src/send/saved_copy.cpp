@@ -42,10 +42,11 @@ void SaveOutgoingCopy(const MessageFiles& files, SavedBody saved, const std::str
     FileErrorNotice(files.body);
     return;
   }
-  // The sender's own copy shows whom it went to blind; no recipient's does.
+  // The sender's own copy shows whom it went to blind, a mail list as the
+  // header names lists; no recipient's copy does.
   if (!bcc.empty()) {
     if (!text.header.empty() && text.header.back() != '\n') text.header += '\n';
-    text.header += "Bcc: " + bcc + "\n";
+    text.header += "Bcc: " + HeaderRecipientList(bcc) + "\n";
   }
   switch (saved) {
     case SavedBody::PartOfUuencodedSend:

@@ -357,8 +357,9 @@ std::string NotSentLine(const std::vector<std::string>& names) {
 // missing: what the user wrote is kept, if not as the recipients would have
 // seen it.
 std::string HeaderFromBlock(const OutgoingHeader& h) {
-  std::string text = "From: " + h.from + "\nTo: " + h.to + "\nSubject: " + h.subject + "\n";
-  if (!h.cc.empty()) text += "Cc: " + h.cc + "\n";
+  std::string text =
+      "From: " + h.from + "\nTo: " + HeaderRecipientList(h.to) + "\nSubject: " + h.subject + "\n";
+  if (!h.cc.empty()) text += "Cc: " + HeaderRecipientList(h.cc) + "\n";
   text += "Reply-To: " + h.replyTo + "\n";
   if (!h.returnReceiptTo.empty()) text += "Return-Receipt-To: " + h.returnReceiptTo + "\n";
   if (!h.organization.empty()) text += "Organization: " + h.organization + "\n";
@@ -377,7 +378,7 @@ std::string KeepDeadLetter(const Send& send) {
   ReadWholeFile(send.files.body, true, text.body);
   if (!text.header.empty() && text.header.back() != '\n') text.header += '\n';
   const std::string& bcc = send.message.recipients.bcc;
-  if (!bcc.empty()) text.header += "Bcc: " + bcc + "\n";
+  if (!bcc.empty()) text.header += "Bcc: " + HeaderRecipientList(bcc) + "\n";
   const std::vector<std::string> notSent = NotSentNames(send.report);
   if (!notSent.empty()) text.header += NotSentLine(notSent);
   std::string path = gState.paths.uDir + "\\" + gState.userName + "\\dead.letter";

@@ -174,6 +174,23 @@ TEST_F(SendMessageTest, ARefusedRecipientIsNamedAndTheMessageKept) {
   EXPECT_NE(Read(Path("users/bob/OUTFILE.ML")).find(kBody), std::string::npos);
 }
 
+// A mail list in the Bcc list is named in the sender's own copy and in the
+// dead letter as the header names lists, a group without addresses, never
+// by the installation's path of its file.
+TEST_F(SendMessageTest, TheOutCopyAndTheDeadLetterNameABccMailListAsAGroup) {
+  Write("kovala/domain", "far.dom hub\n");  // x@nowhere.zz has no route
+  Write("kovala/friends.lst", "Ann\n");
+  Write("kovala/alias", "friends    " + Path("kovala/friends.lst") + "\n");
+  Prepare("bob,x@nowhere.zz", "", Path("kovala/friends.lst"));
+  Send();
+  EXPECT_NE(Read(Path("mail/Ann")).find(kBody), std::string::npos);
+  for (const char* kept : {"users/bob/OUTFILE.ML", "users/bob/dead.letter"}) {
+    const std::string text = Read(Path(kept));
+    EXPECT_NE(text.find("\nBcc: friends: ;\n"), std::string::npos) << kept << ":\n" << text;
+    EXPECT_EQ(text.find("friends.lst"), std::string::npos) << kept << ":\n" << text;
+  }
+}
+
 // The send tells, as it goes, each element it resolved and each recipient
 // who has the message (a second naming of one person among them); a later
 // send of the same message given those keys gives them no second copy.
