@@ -80,6 +80,16 @@ IndexEntry* EntryAt(int64_t i) {
   return &gEntries[static_cast<size_t>(i)];
 }
 
+// The fields a record and an index entry share, all but the text.
+template <typename From, typename To>
+void CopyFields(const From& from, To& to) {
+  to.offset = from.offset;
+  to.lines = from.lines;
+  to.number = from.number;
+  to.status = from.status;
+  to.hits = from.hits;
+}
+
 // The text of a record copied out: false (the text empty, the other
 // fields as they were) when the copy cannot be had.
 bool CopyOut(const IndexEntry& from, MessageRecord& to) {
@@ -94,11 +104,7 @@ bool CopyOut(const IndexEntry& from, MessageRecord& to) {
     ReportLowMemory("Low memory(1)");
     return false;
   }
-  to.offset = from.offset;
-  to.lines = from.lines;
-  to.number = from.number;
-  to.status = from.status;
-  to.hits = from.hits;
+  CopyFields(from, to);
   return true;
 }
 
@@ -126,11 +132,7 @@ bool CopyIn(const MessageRecord& from, IndexEntry& to) {
       return false;
     }
   }
-  to.offset = from.offset;
-  to.lines = from.lines;
-  to.number = from.number;
-  to.status = from.status;
-  to.hits = from.hits;
+  CopyFields(from, to);
   return true;
 }
 
