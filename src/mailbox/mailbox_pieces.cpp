@@ -22,6 +22,9 @@ namespace {
 
 // A piece smaller than this is not worth a thread of its own.
 constexpr uint64_t kMinPieceBytes = uint64_t{2} << 20;
+// What a message is taken to hold at least, when a piece's records are
+// given room.
+constexpr uint64_t kReserveBytesPerMessage = 256;
 // Pieces for each core: a few, so that the cores share them out evenly.
 constexpr unsigned kPiecesPerCore = 4;
 // How often the thread that draws reports: after so many of its own
@@ -146,6 +149,14 @@ void NoteReadError(const LineScanner& scan, MailboxPiece& out) {
 void IndexFromSeparator(LineScanner& scan, LinePiece piece, const MailboxReadSettings& settings,
                         MailboxPiece& out, const std::function<void()>& tick) {
   bool have = true;
+  // Room for messages of 256 bytes on average, taken at once: the pages
+  // cost nothing until written, and a vector that grows while the other
+  // readers run would give its old pages back under them each time.
+  try {
+    out.entries.reserve(static_cast<size_t>((out.end - out.begin) / kReserveBytesPerMessage) + 64);
+  } catch (const std::bad_alloc&) {
+    // The records are kept as they come, as long as there is room.
+  }
   const HeaderFormat& format = *settings.format;
   HeaderParse parse;
   std::string line;
