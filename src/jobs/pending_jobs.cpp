@@ -70,16 +70,8 @@ std::string DataFileDosPath(const std::string& system, const std::string& name) 
 
 void AddNamedDataFiles(const std::vector<std::string>& lines,
                        std::unordered_set<std::string>& named) {
-  constexpr size_t kSourceField = 1, kTemporaryNameField = 5;
-  for (const std::string& line : lines) {
-    std::vector<std::string> fields = RequestFields(line);
-    if (fields.empty() || fields[0] != "S") continue;
-    for (size_t i : {kSourceField, kTemporaryNameField}) {
-      if (i >= fields.size() || !IsSpoolName(fields[i])) continue;
-      if (fields[i][0] == 'D' || fields[i][0] == 'd')
-        named.insert(LowerName(SpoolFileName(fields[i])));
-    }
-  }
+  for (const std::string& name : SpoolNamesOfSendLines(lines))
+    if (name[0] == 'D' || name[0] == 'd') named.insert(LowerName(SpoolFileName(name)));
 }
 
 bool CommandDirectoryReadable(const std::string& system) {

@@ -9,7 +9,8 @@
 //                       SystemKindDirectory
 //   reading the tree    ListCommandFiles, ListDataFiles, ReadCommandFile,
 //                       RewriteCommandFile, DeleteCommandFile,
-//                       RequestDataFile, SpoolFileNamedByOtherJob,
+//                       RequestDataFile, SpoolNamesOfSendLines,
+//                       SpoolFileNamedByOtherJob,
 //                       DeleteSpoolDataFile
 //   job counter         NextSequenceNumber, DrawSequenceNumber,
 //                       TakeSequenceNumber, TakeSequenceNumbers
@@ -366,8 +367,13 @@ bool DeleteCommandFile(const std::string& system, const std::string& fileName);
 // written by hand, a source that merely looks like a spool name.
 std::string RequestDataFile(const std::string& line, const std::string& system);
 
+// The spool names by which a command file's lines name spool files: the
+// source and temporary-name fields of its send lines that are spool names
+// ("D.nordhub0037", a letter and '.' first), in line order.
+std::vector<std::string> SpoolNamesOfSendLines(const std::vector<std::string>& lines);
+
 // Whether a command file of the system other than fileName names, in the
-// source or temporary-name field of a send line, a file with the same place
+// source or temporary-name field of a send line (SpoolNamesOfSendLines), a file with the same place
 // in the spool tree (the same hashed name) as spoolName: such a file is not
 // one job's to delete.
 bool SpoolFileNamedByOtherJob(const std::string& system, const std::string& fileName,

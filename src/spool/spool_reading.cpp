@@ -152,6 +152,17 @@ std::string RequestDataFile(const std::string& line, const std::string& system) 
   return "";
 }
 
+std::vector<std::string> SpoolNamesOfSendLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> names;
+  for (const std::string& line : lines) {
+    std::vector<std::string> fields = LineFields(line);
+    if (fields.empty() || fields[0] != "S") continue;
+    for (size_t i : {kSourceField, kTemporaryNameField})
+      if (i < fields.size() && IsSpoolFieldName(fields[i])) names.push_back(fields[i]);
+  }
+  return names;
+}
+
 bool SpoolFileNamedByOtherJob(const std::string& system, const std::string& fileName,
                               const std::string& spoolName) {
   const std::string place = SpoolFileLocation(spoolName, system);
@@ -159,14 +170,8 @@ bool SpoolFileNamedByOtherJob(const std::string& system, const std::string& file
   std::vector<std::string> lines;
   for (const CommandFileInfo& file : ListCommandFiles(system)) {
     if (file.name == fileName || !ReadCommandFile(system, file.name, lines)) continue;
-    for (const std::string& line : lines) {
-      std::vector<std::string> fields = LineFields(line);
-      if (fields.empty() || fields[0] != "S") continue;
-      for (size_t i : {kSourceField, kTemporaryNameField})
-        if (i < fields.size() && IsSpoolFieldName(fields[i]) &&
-            SpoolFileLocation(fields[i], system) == place)
-          return true;
-    }
+    for (const std::string& name : SpoolNamesOfSendLines(lines))
+      if (SpoolFileLocation(name, system) == place) return true;
   }
   return false;
 }
