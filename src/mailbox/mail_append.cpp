@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "mailbox/mailbox.h"
 #include "platform/dir_tree.h"
 #include "platform/dos_file.h"
 #include "platform/dos_path.h"
@@ -27,10 +28,11 @@ bool AppendToMailFile(const std::string& dosPath, const std::string& bytes,
                       const MailAppendOptions& options, MailAppendFailure& failure) {
   failure = MailAppendFailure{};
   MakeParentDirectory(dosPath);
-  // The lock comes first and refuses a symlink or a second name; the file
-  // is opened for appending only then, and must still be the file locked.
+  // The lock comes first and refuses a symlink or a second name (but drops
+  // the backup name a save killed midway left); the file is opened for
+  // appending only then, and must still be the file locked.
   MailLock lock;
-  if (!LockMailFile(dosPath, lock, true, options.waitMs, options.waitNote))
+  if (!LockMailFile(dosPath, lock, true, options.waitMs, options.waitNote, SaveLinkNames(dosPath)))
     return Fail(failure, errno == EWOULDBLOCK || errno == EINTR ? MailAppendStep::Lock
                                                                 : MailAppendStep::Open);
   FdHolder fd(DosOpenFd(dosPath, O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC));

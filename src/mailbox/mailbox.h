@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kit/msgbox.h"
 #include "mailbox/copy_message_text.h"
@@ -122,6 +123,12 @@ struct SaveFileNames {
   std::string second;  // the same + ".2nd"
 };
 SaveFileNames SaveNamesFor(const std::string& mailboxPath);
+// The names a save gives the old mailbox file beside its own while it puts
+// the new one in place (the backup, and that name while it is made; both
+// for either backup name a save may choose), and takes away again when it
+// fails. A mail lock taken with these as its left names drops such a name
+// that a save killed in between left.
+std::vector<std::string> SaveLinkNames(const std::string& mailboxPath);
 
 // Rewrites the open mailbox from the index: kept messages stay, read ones go
 // to the read file (msgfile), moved ones to the second file, deleted and

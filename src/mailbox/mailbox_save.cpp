@@ -701,14 +701,25 @@ SaveFileNames SaveNamesFor(const std::string& mailboxPath) {
   return {base + ".bak", base + ".2nd"};
 }
 
+std::vector<std::string> SaveLinkNames(const std::string& mailboxPath) {
+  const std::string backups[] = {SaveNamesFor(mailboxPath).backup, mailboxPath + ".bak"};
+  std::vector<std::string> names;
+  for (const std::string& b : backups) {
+    names.push_back(b);
+    names.push_back(b + kTempSuffix);
+  }
+  return names;
+}
+
 bool SaveMailbox() {
   const std::string mboxPath = gState.mailboxPath;
   SaveFileNames names = SaveNamesFor(mboxPath);
-  // A mailbox named like its own backup keeps the backup beside it.
-  if (SameFile(names.backup, mboxPath)) names.backup = mboxPath + ".bak";
 
+  // Taken first: a backup name that a killed save left on the mailbox goes
+  // with the lock, and the mailbox has one name again.
   MailLock mailboxLock;
-  if (!LockMailFile(mboxPath, mailboxLock, false, gLockWaitMs)) {
+  if (!LockMailFile(mboxPath, mailboxLock, false, gLockWaitMs, LockWaitNote{},
+                    SaveLinkNames(mboxPath))) {
     std::string why = errno == ENOENT ? "Mailbox not found:\n" + mboxPath
                       : errno == EWOULDBLOCK
                           ? "Mailbox is locked by another program:\n" + mboxPath
@@ -716,6 +727,8 @@ bool SaveMailbox() {
     ErrorNotice(Centred(why) + "\n" + Centred(kLeftAsItWas));
     return false;
   }
+  // A mailbox named like its own backup keeps the backup beside it.
+  if (SameFile(names.backup, mboxPath)) names.backup = mboxPath + ".bak";
   FdHolder old(DosOpenFd(mboxPath, O_RDONLY));
   struct stat st;
   if (old.fd < 0 || fstat(old.fd, &st) != 0) {

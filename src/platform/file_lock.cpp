@@ -136,10 +136,27 @@ int SetWriteLock(int fd) {
   return fcntl(fd, F_SETLK, &fl);
 }
 
+// Removes the one other name of the locked file when it is one of
+// leftNames: the holder of the lock that gave it died before taking it away.
+// A symlink or another file at such a name is left alone.
+void DropLeftName(int fd, const std::string& host, const std::vector<std::string>& leftNames) {
+  struct stat st;
+  if (leftNames.empty() || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 2) return;
+  for (const std::string& name : leftNames) {
+    std::string other = HostPath(name);
+    struct stat os;
+    if (other.empty() || other == host || lstat(other.c_str(), &os) != 0) continue;
+    if (os.st_dev == st.st_dev && os.st_ino == st.st_ino) {
+      unlink(other.c_str());
+      return;
+    }
+  }
+}
+
 // Opens the file and takes the fcntl write lock; the descriptor or -1 with
 // errno.
-int TakeFcntlLock(const std::string& host, bool create, Clock::time_point deadline,
-                  LongWait& wait) {
+int TakeFcntlLock(const std::string& host, bool create, Clock::time_point deadline, LongWait& wait,
+                  const std::vector<std::string>& leftNames) {
   int fd = open(host.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0),
                 kCreatedFileMode);
   if (fd < 0) return -1;
@@ -148,6 +165,7 @@ int TakeFcntlLock(const std::string& host, bool create, Clock::time_point deadli
       // Checked under the lock: a save of this file holds it while its
       // backup is a second name of the file, and has let go of that name
       // before it lets go of the lock.
+      DropLeftName(fd, host, leftNames);
       if (IsLoneRegularFile(fd)) return fd;
       int err = errno;
       close(fd);
@@ -196,7 +214,7 @@ bool LockMailFile(const std::string& dosPath, MailLock& lock, bool create, int w
 }
 
 bool LockMailFile(const std::string& dosPath, MailLock& lock, bool create, int waitMs,
-                  const LockWaitNote& note) {
+                  const LockWaitNote& note, const std::vector<std::string>& leftNames) {
   UnlockMailFile(lock);
   HostPathResult mapped = MapDosPath(dosPath);
   if (!mapped.ok || mapped.device != DosDevice::None || mapped.host.empty()) {
@@ -208,7 +226,7 @@ bool LockMailFile(const std::string& dosPath, MailLock& lock, bool create, int w
   BrokenDotLock broken;
   LongWait wait{note};
   if (!MakeDotLock(dotPath, deadline, broken, wait)) return false;
-  int fd = TakeFcntlLock(mapped.host, create, deadline, wait);
+  int fd = TakeFcntlLock(mapped.host, create, deadline, wait, leftNames);
   if (fd < 0) {
     int saved = errno;
     unlink(dotPath.c_str());

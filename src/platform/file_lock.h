@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct MailLock {
   std::string dotPath;     // host path of NAME.lock, empty when not held
@@ -42,8 +43,13 @@ struct LockWaitNote {
   int afterMs = 0;
   std::function<void()> tell;
 };
+// leftNames (DOS paths) are names that only a holder of this lock gives the
+// file, and takes away again before it lets go (a save's backup, while the
+// new file is put in place): once both locks are held, a file whose one
+// other name is one of them was left so by a holder that died, and that
+// name is removed before the file is checked for a second name.
 bool LockMailFile(const std::string& dosPath, MailLock& lock, bool create, int waitMs,
-                  const LockWaitNote& note);
+                  const LockWaitNote& note, const std::vector<std::string>& leftNames = {});
 // Releases both locks; an append record of the lock goes first.
 void UnlockMailFile(MailLock& lock);
 

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <set>
 
+#include "mailbox/mail_append.h"
 #include "mailbox_test_support.h"
 #include "platform/file_lock.h"
 
@@ -274,6 +276,57 @@ TEST_F(SaveTest, AnAbandonedSaveLeavesTheMailboxWithOneName) {
   Mark(0, kStatusDeleted);
   ASSERT_TRUE(SaveMailbox());
   EXPECT_EQ(Subjects(ReadFileBytes(mbox)), (std::multiset<std::string>{"m2", "late"}));
+}
+
+// A save killed once the old file has a second name (its backup name, or
+// that name's temporary one, before the new mailbox is put in place) leaves
+// the mailbox with two names. The next delivery and the next save, holding
+// the mailbox's lock, know that name for the dead save's and drop it: the
+// mailbox is delivered to, read and saved again, nothing lost or doubled.
+TEST_F(SaveTest, ASaveKilledWhileTheBackupIsASecondNameLeavesLaterSavesWorking) {
+  const struct {
+    const char* name;
+    std::function<void()> kill;
+  } cases[] = {
+      {"killed before the new mailbox is put in place",
+       [this] {
+         Mark(0, kStatusDeleted);
+         pid_t child = fork();
+         ASSERT_GE(child, 0);
+         if (child == 0) {
+           SetSaveBeforeReplaceHook([] { _exit(137); });
+           _exit(SaveMailbox() ? 0 : 1);
+         }
+         int status = 0;
+         waitpid(child, &status, 0);
+         ASSERT_TRUE(WIFEXITED(status));
+         ASSERT_EQ(WEXITSTATUS(status), 137);
+       }},
+      {"killed between the backup's link and its rename",
+       [this] { ASSERT_EQ(link(mbox.c_str(), (backup + ".kv-saving").c_str()), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    notices.clear();
+    std::system(("rm -f " + backup + "*").c_str());
+    std::string old = Prepare(3);
+    c.kill();
+    struct stat st;
+    ASSERT_EQ(stat(mbox.c_str(), &st), 0);
+    ASSERT_EQ(st.st_nlink, 2u);
+    const std::string delivered = Msg("From: c@y\nSubject: delivered");
+    ASSERT_TRUE(AppendToMailFile(mbox, delivered, 200)) << std::strerror(errno);
+    ReadMailbox(false);
+    ASSERT_EQ(IndexCount(), 4u);
+    Mark(0, kStatusDeleted);
+    ASSERT_TRUE(SaveMailbox()) << (notices.empty() ? "" : notices.back().body);
+    EXPECT_EQ(Subjects(ReadFileBytes(mbox)), (std::multiset<std::string>{"m2", "m3", "delivered"}));
+    EXPECT_EQ(ReadFileBytes(backup), old + delivered);
+    ASSERT_EQ(stat(mbox.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_FALSE(FileExists(backup + ".kv-saving"));
+    EXPECT_TRUE(notices.empty());
+  }
 }
 
 TEST_F(SaveTest, AnIndexThatNoLongerDescribesTheFileSavesNothing) {

@@ -145,6 +145,42 @@ TEST(FileSafety, LoneRegularFileIsOneRegularFileWithOneName) {
   EXPECT_FALSE(IsLoneRegularFile(here.fd));
 }
 
+// A lock drops a second name of the file only when it is one of the names
+// its holders give it for a while: any other name, a third one, or a
+// symlink at that name keeps the file refused and the names where they are.
+TEST(FileSafety, ALockDropsOnlyALeftNameThatIsTheFilesOneOtherName) {
+  const struct {
+    const char* name;
+    const char* other;  // linked to the mailbox
+    bool third;         // one more name beside it
+    bool symlinked;     // the left name is a symlink to the mailbox instead
+    bool locks;
+    bool leftStays;  // something still stands at the left name
+  } cases[] = {
+      {"the left name", "box.bak", false, false, true, false},
+      {"another name", "box.old", false, false, false, false},
+      {"the left name and a third", "box.bak", true, false, false, true},
+      {"a symlink at the left name", nullptr, false, true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    dir.Put("box", "mail");
+    const std::string box = dir.At("box");
+    EXPECT_TRUE(!c.other || link(box.c_str(), dir.At(c.other).c_str()) == 0);
+    EXPECT_TRUE(!c.third || link(box.c_str(), dir.At("third").c_str()) == 0);
+    EXPECT_TRUE(!c.symlinked || symlink(box.c_str(), dir.At("box.bak").c_str()) == 0);
+    MailLock lock;
+    EXPECT_EQ(LockMailFile(dir.At("box"), lock, false, 100, LockWaitNote{}, {dir.At("box.bak")}),
+              c.locks);
+    struct stat st;
+    ASSERT_EQ(stat(dir.At("box").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, c.locks ? 1u : 1u + (c.other != nullptr) + c.third);
+    EXPECT_EQ(dir.Read("box"), "mail");
+    EXPECT_EQ(lstat(dir.At("box.bak").c_str(), &st) == 0, c.leftStays);
+  }
+}
+
 TEST(FileSafety, CoreDumpsAreTurnedOff) {
   struct rlimit limit {};
   ASSERT_EQ(getrlimit(RLIMIT_CORE, &limit), 0);
