@@ -19,8 +19,9 @@
 // own cells they took 4.9-5.4 s and 7.9 s. This benchmark measured the
 // program's open at 3.6-3.8x wc -l there (the bare reader alike: the box
 // costs nothing) and its save at 1.6x. Since the mailbox is read on all
-// cores (15 there), the open in tmux took 0.15 s against 0.11 s for wc -l
-// (start-up, terminal and tmux's polling included), this benchmark 0.6-0.8x.
+// cores (15 there), the open in tmux takes 0.09 s against 0.11 s for wc -l
+// (start-up, terminal and tmux's polling included; up to 0.2 s while other
+// work loads the machine), this benchmark 0.35-0.5x.
 #include <sys/stat.h>
 
 #include <chrono>
