@@ -2,8 +2,6 @@
 // one piece, the split at line starts, the threads and their progress.
 #include "mailbox/mailbox_pieces.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +14,7 @@
 
 #include "mailbox/header_fields.h"
 #include "mailbox/line_scanner.h"
+#include "platform/cores.h"
 #include "platform/dos_file.h"
 
 namespace {
@@ -90,17 +89,6 @@ uint64_t LineStartFrom(int fd, uint64_t pos, uint64_t start, uint64_t limit) {
   return limit;
 }
 
-unsigned UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    int n = CPU_COUNT(&set);
-    if (n > 0) return static_cast<unsigned>(n);
-  }
-  unsigned n = std::thread::hardware_concurrency();
-  return n > 0 ? n : 1;
-}
-
 }  // namespace
 
 void SetMailboxReadSplits(std::vector<uint64_t> positions) {
@@ -116,7 +104,8 @@ void ClearMailboxReadSplits() {
 size_t MailboxReadPieceCount(uint64_t bytes) {
   if (gSplitForced) return gSplitSeam.size() + 1;
   uint64_t byBytes = std::max<uint64_t>(1, bytes / kMinPieceBytes);
-  return static_cast<size_t>(std::min<uint64_t>(uint64_t{UsableCores()} * kPiecesPerCore, byBytes));
+  return static_cast<size_t>(
+      std::min<uint64_t>(static_cast<uint64_t>(CoreCount()) * kPiecesPerCore, byBytes));
 }
 
 std::vector<uint64_t> MailboxSplitPoints(int fd, uint64_t start, uint64_t limit, size_t count) {
@@ -331,7 +320,7 @@ std::vector<std::unique_ptr<MailboxPiece>> ReadMailboxPieces(LineScanner& scan,
       }
     }
   };
-  const size_t readers = std::min<size_t>(pieces.size(), UsableCores());
+  const size_t readers = std::min<size_t>(pieces.size(), static_cast<size_t>(CoreCount()));
   std::mutex mutex;
   std::condition_variable finished;
   size_t running = 0;

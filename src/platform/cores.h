@@ -1,5 +1,6 @@
 // Work split over the cores: a search of the whole mailbox and the scan
-// before a save make one piece per core and run the pieces at once.
+// before a save make one piece per core and run the pieces at once; the
+// mailbox read sizes its readers by the same count of cores.
 #pragma once
 #include <cstdint>
 #include <functional>
