@@ -175,7 +175,10 @@ void ReadMailbox(bool append) {
   for (const auto& p : pieces) {
     for (IndexEntry& e : p->entries) e.number = number++;
     size_t appended = IndexAppendRead(p->entries, p->texts);
-    if (appended < p->entries.size()) {
+    const size_t read = p->entries.size();
+    // Given back at once: the index holds them now.
+    IndexEntries().swap(p->entries);
+    if (appended < read) {
       failed = true;
       break;
     }
