@@ -4,6 +4,7 @@
 #include "compose/checkpoint.h"
 #include "compose/checkpoint_internal.h"
 #include "compose/compose.h"
+#include "send/send.h"
 #include "support/question.h"
 
 namespace {
@@ -117,7 +118,8 @@ CheckpointChoice OfferCheckpoint() {
   box.body = partlySent ? "A message you were sending did not reach everyone.\n\n"
                         : "A message you were writing was not sent or dropped.\n\n";
   if (restorable)
-    box.body += "To:      " + Preview(saved.header.to) +
+    // A mail list as the header names it, not by its file's path.
+    box.body += "To:      " + Preview(HeaderRecipientList(saved.header.to)) +
                 "\nSubject: " + Preview(saved.header.subject) + "\n";
   else
     box.body += "Its header holds characters no header may carry:\nonly its text comes back.\n";

@@ -431,9 +431,9 @@ TEST_F(CheckpointOfferTest, WhoHasItIsNamedAndTakenOutOfTheHeader) {
   EXPECT_FALSE(dir.Exists("users/bob/compose.ckp.sent"));
 }
 
-// The box counts a text of one line in the singular, and its title sits
-// on the frame as every box's does.
-TEST_F(CheckpointOfferTest, TheBoxReadsInTheSingularForOneLine) {
+// The box counts a text of one line in the singular, its title sits on the
+// frame as every box's does, and a mail list in To reads as in the header.
+TEST_F(CheckpointOfferTest, TheBoxReadsAsTheMessageWillForOneLineAndAMailList) {
   CheckpointData one = Saved();
   one.text = "Just this.\n";
   Save(one);
@@ -443,6 +443,13 @@ TEST_F(CheckpointOfferTest, TheBoxReadsInTheSingularForOneLine) {
   EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::Cancelled);
   EXPECT_NE(screen.find("Text:    1 line, \"Just this.\""), std::string::npos) << screen;
   EXPECT_NE(screen.find("\xCDUnfinished Message\xCD"), std::string::npos) << screen;
+
+  // A mail list in To is named as the header names it.
+  one.header.to = "alice," + dir.path + "/kovala/friends.lst";
+  Save(one);
+  ScriptKeys("<F11><Esc>");
+  EXPECT_EQ(OfferCheckpoint(), CheckpointChoice::Cancelled);
+  EXPECT_NE(screen.find("To:      alice,friends: ;"), std::string::npos) << screen;
 }
 
 TEST_F(CheckpointOfferTest, NoRemovesItCancelKeepsIt) {
