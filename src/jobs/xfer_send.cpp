@@ -1,8 +1,6 @@
 // The file-send dialog (XferDlg): a file spec lists files, Add tags the
 // marked ones (adding a tagged file again untags it), Ok queues them for the
 // chosen system, 20 to a command file.
-#include <cctype>
-
 #include "jobs/jobs.h"
 #include "jobs/jobs_dialogs.h"
 #include "jobs/local_path_internal.h"
@@ -83,14 +81,12 @@ void Tag(const std::string& name) {
   // and links followed, so that the file checked is the file sent. A bare
   // or relative name is one of the current directory.
   // The name is written as the file system spells it, as the engine will
-  // open it; the drive letter as DOS writes drives, in upper case.
-  std::string path = ResolvedDosPath(name);
+  // open it.
+  const std::string path = ResolvedDosPath(name);
   if (path.empty()) {
     CheckRequestPath(name, "");  // reports the path that names no file
     return;
   }
-  if (path.size() >= 2 && path[1] == ':')
-    path[0] = char(toupper(static_cast<unsigned char>(path[0])));
   for (auto it = gSend.tagged.begin(); it != gSend.tagged.end(); ++it) {
     if (*it == path) {
       gSend.tagged.erase(it);  // Add toggles

@@ -184,7 +184,8 @@ std::string ResolvedDosPath(const std::string& dosPath) {
   std::string resolved = ResolvedHostPath(dosPath);
   if (resolved.empty()) return "";
   if (dosPath.size() >= 2 && dosPath[1] == ':') {
-    std::string drive = dosPath.substr(0, 2);
+    // The drive letter as DOS writes drives, in upper case.
+    const std::string drive = {char(toupper(static_cast<unsigned char>(dosPath[0]))), ':'};
     std::string root = ResolvedHostPath(drive + "\\");
     if (root == "/") return DosPathFromHost(resolved);
     if (!root.empty() && Inside(resolved, root)) {

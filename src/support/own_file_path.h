@@ -18,10 +18,10 @@ bool IsAdministrator();  // the current user
 // host file: an unknown drive, a device, an ambiguous name.
 std::string ResolvedHostPath(const std::string& dosPath);
 
-// The same path written as an absolute DOS path: on the drive the path was
-// given on while the resolved path still lies below that drive's root (so
-// "K:\\pub\\a" stays on K:), else on C: (the host path with '\\'). "" as
-// for ResolvedHostPath.
+// The same path written as an absolute DOS path, its drive letter in upper
+// case: on the drive the path was given on while the resolved path still lies below that drive's
+// root (so "K:\\pub\\a" stays on K:), else on C: (the host path with '\\'). "" as for
+// ResolvedHostPath.
 std::string ResolvedDosPath(const std::string& dosPath);
 
 enum class OwnFilePlace {
