@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A killed terminal while a message is written, with a shutdown step that
 # fails and reports it (the INI cannot be rewritten at the end: LogoutExit
-# clears the remembered user): nothing waits for a key that nobody can give. The process is gone within 2 s, its report of
-# the step is in the trace file, and the next composition offers the text.
+# clears the remembered user): nothing waits for a key that nobody can give.
+# The process is gone within 2 s, its report of the step is in the trace
+# file, and the next composition offers the text.
 source "$(dirname "$0")/e2e_lib.sh"
 install_fixture e2e_install
 printf '\x01\x00' > "$INST/kovala/sequence"
