@@ -86,21 +86,34 @@ struct CompactWriter {
   void Put(std::string_view text) {
     text = text.substr(0, kMaxIndexText - std::min(length, kMaxIndexText));
     length += text.size();
-    while (!text.empty()) {
-      size_t run = 0;
-      while (run < text.size() && text[run] == ' ') ++run;
-      blanks += run;
-      text.remove_prefix(run);
-      if (text.empty()) break;
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+      if (text[i] == ' ') {
+        size_t j = i;
+        while (j < n && text[j] == ' ') ++j;
+        // A run, blanks that may join those pending or those the next part
+        // begins with: held back. A single blank between words is text.
+        if (j - i >= 2 || j == n || blanks > 0) {
+          blanks += j - i;
+          i = j;
+          continue;
+        }
+      }
       Flush();
-      size_t plain = 0;
-      while (plain < text.size() && text[plain] != ' ' && text[plain] != kCompactEscape) ++plain;
-      out.append(text.data(), plain);
-      text.remove_prefix(plain);
-      if (!text.empty() && text[0] == kCompactEscape) {
+      // Text up to an escape byte, a run of blanks or blanks at the end.
+      size_t j = i;
+      while (j < n) {
+        const char c = text[j];
+        if (c == kCompactEscape || (c == ' ' && (j + 1 == n || text[j + 1] == ' '))) break;
+        ++j;
+      }
+      out.append(text.data() + i, j - i);
+      i = j;
+      if (i < n && text[i] == kCompactEscape) {
         out += kCompactEscape;
         out += kCompactNul;
-        text.remove_prefix(1);
+        ++i;
       }
     }
   }

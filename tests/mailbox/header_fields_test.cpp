@@ -293,6 +293,24 @@ TEST(HeaderFormatEdgeTest, CompactSummariesGiveBackTheirText) {
   std::string compact;
   CompactSummaryText(std::string(200, ' '), compact);
   EXPECT_LT(compact.size(), 4u);
+  // Texts of blanks, NULs, escape-like bytes and letters in any order, in
+  // one piece and in two (as the fields of a format come).
+  uint32_t x = 11;
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    for (size_t n = (x = x * 1103515245 + 12345) >> 8 & 511; n > 0; --n)
+      text += " \0\x02a \n\x03 "[((x = x * 1103515245 + 12345) >> 8) % 8];
+    compact.clear();
+    CompactSummaryText(text, compact);
+    ASSERT_EQ(ExpandCompactSummary(compact, 1), text.substr(0, kMaxIndexText)) << round;
+    const size_t cut = text.size() / 3;
+    SummaryFields f;
+    f.subject = std::string_view(text).substr(cut);
+    const std::string format = std::string(text, 0, std::min<size_t>(cut, 60)) + "%S";
+    std::string expected = format.substr(0, format.size() - 2) + std::string(f.subject);
+    if (format.find('%') != format.size() - 2) continue;  // the text held a '%' of its own
+    ASSERT_EQ(ExpandHeaderFormat(format, f), expected.substr(0, kMaxIndexText)) << round;
+  }
 }
 
 // A count of one reads in the singular: the word after it drops its 's'
