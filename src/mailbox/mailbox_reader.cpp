@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "config/session.h"
 #include "config/session_hooks.h"
@@ -57,6 +58,30 @@ void ReportReadError(const std::string& path, int error) {
       Centred(gMailboxFile.refusal + "\n" + std::strerror(error) + "\nIt will not be rewritten."));
 }
 
+// Where the piece that holds the byte before `end` begins, as a read of the
+// whole file cuts it: pieces end at line feeds and after every 254 bytes of
+// a line, so an append read after a last line without its line end must
+// start there to see the pieces (and the separators) a whole read sees.
+uint64_t PieceStartBefore(int fd, uint64_t end) {
+  char last = '\n';
+  if (end == 0 || DosPread(fd, &last, 1, static_cast<off_t>(end - 1)) != 1 || last == '\n')
+    return end;
+  constexpr size_t kBackBlock = 64 * 1024;
+  std::vector<char> block(kBackBlock);
+  uint64_t lineStart = 0;
+  for (uint64_t pos = end; pos > 0;) {
+    size_t n = static_cast<size_t>(std::min<uint64_t>(kBackBlock, pos));
+    if (DosPread(fd, block.data(), n, static_cast<off_t>(pos - n)) != static_cast<ssize_t>(n))
+      return end;  // the pieces as the last read saw them
+    if (const void* lf = memrchr(block.data(), '\n', n)) {
+      lineStart = pos - n + static_cast<uint64_t>(static_cast<const char*>(lf) - block.data()) + 1;
+      break;
+    }
+    pos -= n;
+  }
+  return lineStart + (end - 1 - lineStart) / kMaxLinePiece * kMaxLinePiece;
+}
+
 }  // namespace
 
 uint64_t SnapshotLength(const std::string& dosPath, int fd) {
@@ -96,10 +121,11 @@ void ReadMailbox(bool append) {
   if (append && (!StillIndexedMailbox(now) || gMailboxFile.identity.size != gState.recordedSize))
     append = false;
 
-  uint64_t start = 0;
+  uint64_t start = 0, readEnd = 0;
   uint32_t number = 1;
   if (append) {
-    start = gMailboxFile.identity.size;
+    readEnd = gMailboxFile.identity.size;
+    start = PieceStartBefore(fd.fd, readEnd);
     // After the last message of the index: in a searched view the count of
     // the list holds only the messages found.
     number = IndexCount() + 1;
@@ -122,15 +148,21 @@ void ReadMailbox(bool append) {
     return;
   }
   if (!have && append) return;  // nothing new
+  // The piece the last read ended in was read then: a separator there
+  // begins a message already listed, unless its header was not complete.
+  if (append && piece.offset < readEnd) {
+    const IndexEntry* last = IndexCount() ? IndexRecordAt(IndexCount() - 1) : nullptr;
+    if (!piece.IsSeparator() || (last && last->offset > piece.offset)) have = scan.Next(piece);
+  }
   // An append read that starts inside a message (the rest of one that a
   // writer was still appending at the last read) goes on from the next
   // separator line, so the rest cannot hide the new mail behind it.
-  if (append && !piece.IsSeparator()) {
+  if (append && have && !piece.IsSeparator()) {
     while ((have = scan.Next(piece)) && !piece.IsSeparator()) {
     }
-    if (scan.readError) ReportReadError(path, scan.readErrno);
-    if (!have) return;
   }
+  if (append && scan.readError) ReportReadError(path, scan.readErrno);
+  if (append && !have) return;  // no new message begins
   if (have && LinesEndInCarriageReturns(piece)) {
     // The lines cannot be split, so the index could not describe the file:
     // it is neither listed nor ever rewritten.

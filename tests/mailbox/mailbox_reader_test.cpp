@@ -100,6 +100,50 @@ TEST_F(ReaderTest, AppendReadAfterAHalfWrittenMessageFindsTheNewMail) {
   EXPECT_TRUE(notices.empty());
 }
 
+// New mail appended where the last read ended inside a line (a last
+// message without a final line end, a long line, a separator a writer had
+// only begun): the append read lists what a read of the whole file lists,
+// and the save keeps every message. (The summary of the last message read
+// before stays as it was then.)
+TEST_F(ReaderTest, AnAppendReadAfterALastLineWithoutItsEndListsWhatAWholeReadLists) {
+  const std::string one = Msg("Subject: one");
+  const struct {
+    const char* name;
+    std::string old, added;
+  } cases[] = {
+      {"a line end comes first", one + "\x01\x01\x01\nSubject: two\n\nno end",
+       "\n" + Msg("Subject: three")},
+      {"the separator follows the last line directly", one + "\x01\x01\x01\nSubject: two\n\nno end",
+       Msg("Subject: three")},
+      {"the separator follows a long line's first piece",
+       one + "\x01\x01\x01\nSubject: two\n\n" + std::string(254, 'l'), Msg("Subject: three")},
+      {"the rest of a long line, then a separator",
+       one + "\x01\x01\x01\nSubject: two\n\n" + std::string(200, 'l'),
+       std::string(54, 'l') + Msg("Subject: three")},
+      {"a separator cut in two", one + "\x01\x01", "\x01\nSubject: two\n\nbody\n"},
+      {"a CR LF cut in two", one + "\x01\x01\x01\nSubject: two\n\nline\r",
+       "\n" + Msg("Subject: three")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Read(c.old + c.added, "%I|%S");
+    std::vector<std::string> whole = IndexTexts();
+    std::vector<uint64_t> offsets;
+    for (uint32_t i = 0; i < IndexCount(); ++i) offsets.push_back(IndexRecordAt(i)->offset);
+    Read(c.old, "%I|%S");
+    AppendFileBytes(mbox, c.added);
+    ReadMailbox(true);
+    EXPECT_EQ(IndexTexts(), whole);
+    std::vector<uint64_t> appended;
+    for (uint32_t i = 0; i < IndexCount(); ++i) appended.push_back(IndexRecordAt(i)->offset);
+    EXPECT_EQ(appended, offsets);
+    ASSERT_TRUE(SaveMailbox()) << (notices.empty() ? "" : notices.back().body);
+    ReadMailbox(false);
+    EXPECT_EQ(IndexTexts(), whole);
+    std::remove((mailDir + "/bob.bak").c_str());
+  }
+}
+
 TEST_F(ReaderTest, AppendReadOfAShrunkOrReplacedFileReadsItWhole) {
   Read(Msg("Subject: one") + Msg("Subject: two") + Msg("Subject: three"));
   IndexSetStatusAt(0, kStatusRead);
