@@ -155,10 +155,12 @@ int main() {
     double ratio = best.seconds / wc, ratio2 = twoCores / wc;
     std::printf("  open, %d cores: ours %.3f s, wc -l %.3f s, ratio %.2f (target 1): %s\n", cores,
                 best.seconds, wc, ratio, Verdict(ratio <= 1));
+    // The first two cores the process may use (taskset -c 0,1 on a machine
+    // that gives it all).
     std::printf(
-        "  open, 2 cores (taskset -c 0,1): ours %.3f s, wc -l %.3f s, ratio %.2f "
+        "  open, %d cores (as taskset -c 0,1): ours %.3f s, wc -l %.3f s, ratio %.2f "
         "(target 2.5): %s\n",
-        twoCores, wc, ratio2, Verdict(ratio2 <= 2.5));
+        CPU_COUNT(&two), twoCores, wc, ratio2, Verdict(ratio2 <= 2.5));
     double perMessage = rssKb * 1024.0 / static_cast<double>(count);
     std::printf(
         "  memory of the program at the list: %.1f MB, %.0f bytes per message%s: %s "
