@@ -39,7 +39,8 @@ struct ExpandedBuffer {
   bool allocated = false;
   int limit = 0;  // AliasBufLen
   std::string text;
-  std::vector<ListPiece> pieces;  // in the order of the text
+  std::vector<ListPiece> pieces;     // in the order of the text
+  std::vector<std::string> skipped;  // the lines of mail lists past the limit
 };
 ExpandedBuffer gExpanded;
 
@@ -53,6 +54,10 @@ void EnsureExpandedBuffer() {
 
 const std::string& ExpandedRecipients() {
   return gExpanded.text;
+}
+
+const std::vector<std::string>& SkippedMailListLines() {
+  return gExpanded.skipped;
 }
 
 void ReleaseExpandedRecipients() {
@@ -169,6 +174,20 @@ void ReadMailList(const std::string& fileName, const std::string& listName) {
     LookupAlias(line);
     if (int(gExpanded.text.size() + line.size() + 2) > gExpanded.limit) {
       ErrorNotice("Mail list addresses exceed " + std::to_string(gExpanded.limit) + " bytes");
+      // The rest of the list gets nothing: its lines are named as refused,
+      // so that the message is kept for them and the user told who they are.
+      const int first = number;
+      int last = number;
+      while (ReadLinePiece(file.get(), line)) {
+        if (lineStarts) ++number;
+        lineStarts = !line.empty() && line.back() == '\n';
+        CutTrailing(line);
+        if (!TrimAround(line).empty()) last = number;
+      }
+      const std::string lines =
+          first == last ? "line " + std::to_string(first)
+                        : "lines " + std::to_string(first) + " to " + std::to_string(last);
+      gExpanded.skipped.push_back(lines + " of mail list " + Printable(listName));
       return;
     }
     size_t begin = gExpanded.text.size();
@@ -182,6 +201,7 @@ void ExpandAliases(const std::string& list) {
   EnsureExpandedBuffer();
   gExpanded.text.clear();
   gExpanded.pieces.clear();
+  gExpanded.skipped.clear();
   std::vector<std::string> elements;
   size_t pos = 0;
   while (pos <= list.size()) {

@@ -93,6 +93,9 @@ ResolvedRecipients ResolveRecipients(const std::string& list, const LocalDeliver
   CutTrailing(copy);
   ExpandAliases(copy);
   const std::string expanded = ExpandedRecipients();
+  // Lines of a mail list past AliasBufLen reach nobody: refused, after the
+  // notice the expansion gave.
+  for (const std::string& skipped : SkippedMailListLines()) resolved.refused.push_back(skipped);
   const std::string& domain = gState.config.domain;
   const std::string& site = gState.config.site;
 

@@ -431,6 +431,9 @@ ResolvedRecipients ResolveRecipients(const std::string& list, const LocalDeliver
 // separated by commas. Its size limit AliasBufLen is read when it is first
 // used after the start or after ReleaseExpandedRecipients.
 const std::string& ExpandedRecipients();
+// The lines of mail lists the last expansion left out because the buffer
+// was full, each as "lines N to M of mail list NAME" (or "line N ...").
+const std::vector<std::string>& SkippedMailListLines();
 // Forgets the buffer and its size (at shutdown; tests use it to re-read
 // AliasBufLen).
 void ReleaseExpandedRecipients();

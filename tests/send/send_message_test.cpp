@@ -191,6 +191,29 @@ TEST_F(SendMessageTest, TheOutCopyAndTheDeadLetterNameABccMailListAsAGroup) {
   }
 }
 
+// The lines of a mail list past AliasBufLen get nothing: they are refused
+// by their numbers, so the message waits in the dead letter for them and
+// the box names them, as for every recipient refused while sending.
+TEST_F(SendMessageTest, MailListLinesPastAliasBufLenAreKeptInTheDeadLetter) {
+  Set("Config", "AliasBufLen", "16");
+  ReleaseExpandedRecipients();
+  Write("kovala/friends.lst", "Ann\nbob\njoe@bar\nsue@hub\n");
+  Write("kovala/alias", "friends    " + Path("kovala/friends.lst") + "\n");
+  Prepare(Path("kovala/friends.lst"), "", "");
+  Send();
+  EXPECT_FALSE(report.stopped);
+  EXPECT_NE(Read(Path("mail/Ann")).find(kBody), std::string::npos);
+  EXPECT_NE(Read(Path("users/bob/dead.letter"))
+                .find("X-Not-Sent-To: lines 3 to 4 of mail list "
+                      "friends\n"),
+            std::string::npos)
+      << Read(Path("users/bob/dead.letter"));
+  ASSERT_FALSE(notices.empty());
+  EXPECT_NE(notices.back().body.find("Not sent to:\n  lines 3 to 4 of mail list friends\n"),
+            std::string::npos)
+      << notices.back().body;
+}
+
 // The send tells, as it goes, each element it resolved and each recipient
 // who has the message (a second naming of one person among them); a later
 // send of the same message given those keys gives them no second copy.

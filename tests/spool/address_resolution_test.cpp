@@ -190,6 +190,26 @@ TEST_F(ResolveTest, MailListsStopAtAliasBufLen) {
   EXPECT_EQ(NoticeBodies(), (std::vector<std::string>{"Mail list addresses exceed 20 bytes"}));
 }
 
+// The lines a full buffer left out reach nobody: the resolution names them
+// as refused (the send keeps the message for them and says so).
+TEST_F(ResolveTest, MailListLinesPastAliasBufLenAreRefusedByTheirNumbers) {
+  SetConfig("AliasBufLen", "20");
+  ReleaseExpandedRecipients();
+  std::string list = WriteFile("lists/l", "a@bar\nb@bar\n\nc@bar\nd@bar\n\n");
+  Resolve("x@bar," + list);
+  EXPECT_EQ(Queued(), (Queue{{"bar", "x@bar a@bar b@bar"}}));
+  EXPECT_EQ(resolved.refused, std::vector<std::string>{"lines 4 to 5 of mail list " + list});
+  notices.clear();
+  std::string one = WriteFile("lists/one", "a@bar\nb@bar\nc@bar\nd@bar\n");
+  Resolve("xyzxyzxyz@bar," + one);
+  EXPECT_EQ(resolved.refused, std::vector<std::string>{"lines 1 to 4 of mail list " + one});
+  // A list that fits refuses nothing.
+  ReleaseExpandedRecipients();
+  SetConfig("AliasBufLen", "1024");
+  Resolve(list);
+  EXPECT_TRUE(resolved.refused.empty());
+}
+
 TEST_F(ResolveTest, AliasBufLenIsReadWhenTheBufferIsFirstUsed) {
   std::string list = WriteFile("lists/l", "123456789\n");
   ExpandAliases(list);
