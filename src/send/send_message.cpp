@@ -273,7 +273,10 @@ bool IsLocalForm(const std::string& element) {
 
 void NoteNotSent(Send& send, const std::string& element) {
   if (IsLocalForm(element) && send.localHas.count(LocalLogin(element))) return;  // has its copy
-  send.Note(Visible(element), "", RecipientFate::NotSent);
+  // A mail list by its name, as the header names it, not by its file's path.
+  send.Note(
+      IsMailListElement(element) ? "mail list " + Visible(MailListName(element)) : Visible(element),
+      "", RecipientFate::NotSent);
 }
 
 // Sends one list: its elements resolved one by one, so that what becomes

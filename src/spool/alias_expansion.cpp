@@ -115,7 +115,7 @@ bool MayUseMailList(const std::string& list) {
   return IsSystemMailList(list) || CheckOwnFilePath(TrimAround(list));
 }
 
-std::string MailListGroup(const std::string& list) {
+std::string MailListName(const std::string& list) {
   std::string name;
   if (!IsSystemMailList(list, &name)) {
     const std::string path = TrimAround(list);
@@ -124,7 +124,11 @@ std::string MailListGroup(const std::string& list) {
     name = name.substr(0, name.find('.'));
   }
   name = TrimAround(name);
-  if (name.empty()) name = "list";
+  return name.empty() ? "list" : name;
+}
+
+std::string MailListGroup(const std::string& list) {
+  const std::string name = MailListName(list);
   bool atom = true;
   for (char ch : name) atom = atom && IsAtomText(ch);
   if (atom) return name + ": ;";

@@ -489,6 +489,9 @@ bool IsSystemMailList(const std::string& list, std::string* alias = nullptr);
 // open to everyone; any other must be a file of the user's own
 // (CheckOwnFilePath, whose notice names it when it is not).
 bool MayUseMailList(const std::string& list);
+// The name of a mail list for the user: the system alias of the list, else
+// the file's name without its extension.
+std::string MailListName(const std::string& list);
 // How a header names a mail list it sends to: a group without addresses,
 // "name: ;", so that neither the list's path nor its members go out. The
 // name is the system alias of the list, else the file's name without its

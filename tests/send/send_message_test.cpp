@@ -384,6 +384,26 @@ TEST_F(SendMessageTest, LocalMailboxFailureKeepsADeadLetterAndReports) {
       << notices.back().body;
 }
 
+// A mail list of a list the stopped send never reached is named by its
+// name in the report and the dead letter, not by its file's path.
+TEST_F(SendMessageTest, AMailListTheStoppedSendNeverReachedIsNamedByItsName) {
+  Write("kovala/friends.lst", "Ann\n");
+  Write("kovala/alias", "friends    " + Path("kovala/friends.lst") + "\n");
+  Prepare("bob", Path("kovala/friends.lst"), "");
+  WriteFault fault;
+  fault.failAtWrite = 1;
+  fault.error = ENOSPC;
+  fault.sticky = false;
+  ArmWriteFault(fault);
+  Send();
+  DisarmWriteFault();
+  ASSERT_TRUE(WriteFaultFired());
+  EXPECT_NE(notices.back().body.find("Not sent to:\n  bob, mail list friends\n"), std::string::npos)
+      << notices.back().body;
+  const std::string dead = Read(Path("users/bob/dead.letter"));
+  EXPECT_NE(dead.find("X-Not-Sent-To: bob, mail list friends\n"), std::string::npos) << dead;
+}
+
 // A domain file with a line of blanks ends the program, but only once and
 // only after the message is kept and the report shown; the recipients not
 // yet resolved are named as not sent.
