@@ -10,8 +10,10 @@ all: build
 deps:
 	@scripts/install-deps
 
+# The benchmarks are built with everything else (not run), so that a change
+# that breaks one is seen at once.
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_BENCH=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

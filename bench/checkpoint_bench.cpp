@@ -66,7 +66,14 @@ int main() {
     std::string source = root + "/text";
     std::ofstream(source, std::ios::binary) << bytes;
 
-    BeginCheckpoints(snapshot);
+    // The checkpoint takes the text as pieces, each line and its line end,
+    // as the editor hands them over.
+    BeginCheckpoints([&text](const CheckpointTextPut& put) {
+      for (const std::string& l : text) {
+        put(l);
+        put("\n");
+      }
+    });
     double worst = 0, total = 0, copy = 0;
     for (int r = 0; r < kRounds; ++r) {
       WaitForCheckpointWriter();
