@@ -264,6 +264,18 @@ std::string OutgoingHeader::*AcceptHeaderFields(OutgoingHeader& header) {
        {&OutgoingHeader::to, &OutgoingHeader::cc, &OutgoingHeader::bcc,
         &OutgoingHeader::returnReceiptTo, &OutgoingHeader::replyTo})
     if (CheckAddress(header.*checked) == AddressCheck::Failed) return checked;
+  // Answers go to Reply-To and receipts to Return-Receipt-To: the header
+  // names a mail list as a group without addresses, which nobody can answer.
+  for (std::string OutgoingHeader::*answered :
+       {&OutgoingHeader::returnReceiptTo, &OutgoingHeader::replyTo}) {
+    for (const std::string& element : TrimmedElements(header.*answered)) {
+      if (!IsMailListElement(element)) continue;
+      ErrorNotice("The mail list " + MailListName(element) +
+                  " cannot be answered to:\nReply-To and Ret-Rec-to need addresses.");
+      PlayTone(kShortToneDivisor, kShortToneTicks);
+      return answered;
+    }
+  }
   // Blanks alone, or an alias of nobody, leave no recipient at all.
   if (header.to.empty()) {
     PlayTone(kShortToneDivisor, kShortToneTicks);

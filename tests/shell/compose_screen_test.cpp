@@ -125,6 +125,29 @@ TEST_F(ComposeScreen, ASystemMailListTypedByItsAliasReachesEveryoneOnIt) {
     EXPECT_EQ(dir.Read("spool/hub/D/" + name).find("friends.lst"), std::string::npos);
 }
 
+// A key name n times.
+std::string Keys(const std::string& key, int n) {
+  std::string keys;
+  for (int i = 0; i < n; ++i) keys += key;
+  return keys;
+}
+
+// A mail list goes into the header as a group without addresses: in
+// Reply-To or Ret-Rec-to nobody could answer to it, so the dialog refuses it
+// there and stays.
+TEST_F(ComposeScreen, AMailListInReplyToIsRefusedInTheDialog) {
+  dir.Write("kovala/alias", "friends    K:\\kovala\\friends.lst\n");
+  dir.Write("kovala/friends.lst", "root\nx@far.dom\n");
+  EXPECT_EQ(Run("<A-m>sroot<Tab>Plans<Tab><Tab><Tab><Tab>" + Keys("<BS>", 30) +
+                "friends<Enter><F11><Enter><F11><Esc><F10>x"),
+            0);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(Shot(0, "The mail list friends cannot be answered to:")) << shots[0];
+  EXPECT_TRUE(Shot(1, "Send Mail Header")) << shots[1];
+  EXPECT_EQ(editorRuns, 0);
+  EXPECT_FALSE(dir.Exists("mail/root"));
+}
+
 TEST_F(ComposeScreen, TheCheckpointOfASentMessageGoesOnlyAfterTheHandOver) {
   // The editor hands over a message and leaves its checkpoint for the send
   // path; a message that is not sent keeps it for the next composition.
@@ -358,13 +381,6 @@ TEST_F(ComposeScreen, ReplyModeCopiesTheAnsweredMessageForTheReferenceWindow) {
   BindKey(kKeyF8, nullptr);
   EXPECT_EQ(reference, std::string(kBobMailbox).substr(4));
   EXPECT_NE(dir.Read("mail/root").find("Subject: Re: Hello Bob\n"), std::string::npos);
-}
-
-// A key name n times.
-std::string Keys(const std::string& key, int n) {
-  std::string keys;
-  for (int i = 0; i < n; ++i) keys += key;
-  return keys;
 }
 
 // Several recipients in one field are checked one by one: the one nobody
