@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "mailbox/mailbox.h"
 #include "platform/dir_tree.h"
@@ -28,11 +29,12 @@ bool AppendToMailFile(const std::string& dosPath, const std::string& bytes,
                       const MailAppendOptions& options, MailAppendFailure& failure) {
   failure = MailAppendFailure{};
   MakeParentDirectory(dosPath);
-  // The lock comes first and refuses a symlink or a second name (but drops
-  // the backup name a save killed midway left); the file is opened for
-  // appending only then, and must still be the file locked.
+  // The lock comes first and refuses a symlink or a second name (of a
+  // mailbox, all but the backup name a save killed midway left); the file is
+  // opened for appending only then, and must still be the file locked.
   MailLock lock;
-  if (!LockMailFile(dosPath, lock, true, options.waitMs, options.waitNote, SaveLinkNames(dosPath)))
+  if (!LockMailFile(dosPath, lock, true, options.waitMs, options.waitNote,
+                    options.dropLeftSaveLink ? SaveLinkNames(dosPath) : std::vector<std::string>{}))
     return Fail(failure, errno == EWOULDBLOCK || errno == EINTR ? MailAppendStep::Lock
                                                                 : MailAppendStep::Open);
   FdHolder fd(DosOpenFd(dosPath, O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC));

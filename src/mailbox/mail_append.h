@@ -17,6 +17,10 @@ struct MailAppendOptions {
   const char* lineEnd = "\n";
   // Told once when the wait for a busy lock has lasted its time.
   LockWaitNote waitNote;
+  // The file is a mailbox that saves rewrite (a local delivery): a backup
+  // name that a save killed midway left on it is dropped (SaveLinkNames)
+  // instead of refusing the file for its second name.
+  bool dropLeftSaveLink = false;
 };
 
 // The step of an append that failed, and its errno.

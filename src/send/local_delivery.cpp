@@ -83,6 +83,7 @@ LocalDeliveryResult DeliverLocally(const std::string& address, const MessageFile
   {
     WaitNote waiting;  // goes before any notice of the outcome
     MailAppendOptions options;
+    options.dropLeftSaveLink = true;
     options.waitNote = {kWaitNoteAfterMs,
                         [&] { ShowWaitNote(waiting, "Waiting for " + login + "'s mailbox..."); }};
     appended = AppendMessageRecord(mailbox, text, options, failure);

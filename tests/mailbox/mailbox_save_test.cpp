@@ -315,7 +315,16 @@ TEST_F(SaveTest, ASaveKilledWhileTheBackupIsASecondNameLeavesLaterSavesWorking) 
     ASSERT_EQ(stat(mbox.c_str(), &st), 0);
     ASSERT_EQ(st.st_nlink, 2u);
     const std::string delivered = Msg("From: c@y\nSubject: delivered");
-    ASSERT_TRUE(AppendToMailFile(mbox, delivered, 200)) << std::strerror(errno);
+    // Only a delivery to the mailbox drops the name; any other append
+    // refuses the file as before.
+    EXPECT_FALSE(AppendToMailFile(mbox, delivered, 200));
+    EXPECT_EQ(errno, EMLINK);
+    MailAppendOptions delivery;
+    delivery.waitMs = 200;
+    delivery.dropLeftSaveLink = true;
+    MailAppendFailure failure;
+    ASSERT_TRUE(AppendToMailFile(mbox, delivered, delivery, failure))
+        << std::strerror(failure.error);
     ReadMailbox(false);
     ASSERT_EQ(IndexCount(), 4u);
     Mark(0, kStatusDeleted);
