@@ -26,6 +26,11 @@ namespace {
 
 // Pieces a file is read in, each handed to the splitter before the next.
 constexpr size_t kReadPiece = size_t{1} << 18;
+// The line index of a file is made at once for lines of this many bytes on
+// the average: fewer bytes a line than most texts have, so that it seldom
+// grows (each growth copies it into fresh memory, whose pages cost more
+// than the copy). What a text leaves of it unused costs address space only.
+constexpr size_t kLineBytesGuess = 32;
 
 // Reads the file piece by piece into the splitter: the text is made while
 // its bytes are still in the cache, and no copy of the whole file is made
@@ -47,8 +52,8 @@ bool ReadInto(EditState& s, const std::string& name, std::unique_ptr<LineSplitte
     errno = EISDIR;
     return false;
   }
-  splitter = std::make_unique<LineSplitter>(
-      LineInRuleOf(s), S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0);
+  const size_t size = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+  splitter = std::make_unique<LineSplitter>(LineInRuleOf(s), size, size / kLineBytesGuess);
   std::unique_ptr<char[]> piece(new char[kReadPiece]);
   // On until the end: a file that grew meanwhile, a pipe.
   for (;;) {
