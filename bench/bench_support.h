@@ -22,6 +22,7 @@
 
 #include "mailbox/mailbox.h"
 #include "mailbox_generator.h"
+#include "platform/speaker.h"
 
 extern char** environ;
 
@@ -142,6 +143,21 @@ inline uint64_t MakeGeneratedMailbox(const GeneratedMailbox& m) {
     std::rename((m.path + ".part").c_str(), m.path.c_str());
   }
   return FileSize(m.path);
+}
+
+// The installation of the whole-program benchmarks, made anew in `root`:
+// drive K: is `root`, user bench logged in by the configuration, with
+// mailbox K:/mail/bench; tones and waits do not sleep.
+inline void MakeBenchInstallation(const std::string& root) {
+  Shell("rm -rf " + root + " && mkdir -p " + root + "/kovala " + root + "/mail " + root +
+        "/spool " + root + "/users/bench");
+  WriteFile(root + "/kovala/KOVALA.INI",
+            "[Paths]\r\nKovalaPath=K:/kovala\r\nMail=K:/mail\r\nu_dir=K:/users\r\n"
+            "Spool=K:/spool\r\n\r\n[Config]\r\nUser=bench\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
+  WriteFile(root + "/kovala/password", "bench|bench|500|500|Bench|K:/users/bench|\r\n");
+  setenv("KOVALA_DRIVE_K", root.c_str(), 1);
+  setenv("KOVALA", "K:\\kovala", 1);
+  SetRealWaits(false);
 }
 
 // The marks of the save benchmarks: a tenth of the messages deleted and a

@@ -28,7 +28,6 @@
 #include "kit/event.h"
 #include "kit/keys.h"
 #include "mailbox/mailbox.h"
-#include "platform/speaker.h"
 #include "shell/shell.h"
 
 namespace {
@@ -95,15 +94,7 @@ std::vector<uint64_t> Counts() {
 int main() {
   const GeneratedMailbox place = GeneratedMailboxPlace();
   const std::string root = place.dir + "/open-program";
-  Shell("rm -rf " + root + " && mkdir -p " + root + "/kovala " + root + "/mail " + root +
-        "/spool " + root + "/users/bench");
-  WriteFile(root + "/kovala/KOVALA.INI",
-            "[Paths]\r\nKovalaPath=K:/kovala\r\nMail=K:/mail\r\nu_dir=K:/users\r\n"
-            "Spool=K:/spool\r\n\r\n[Config]\r\nUser=bench\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
-  WriteFile(root + "/kovala/password", "bench|bench|500|500|Bench|K:/users/bench|\r\n");
-  setenv("KOVALA_DRIVE_K", root.c_str(), 1);
-  setenv("KOVALA", "K:\\kovala", 1);
-  SetRealWaits(false);
+  MakeBenchInstallation(root);
 
   cpu_set_t all;
   sched_getaffinity(0, sizeof all, &all);

@@ -36,7 +36,6 @@
 #include "kit/keys.h"
 #include "kit/screen.h"
 #include "mailbox/mailbox.h"
-#include "platform/speaker.h"
 #include "shell/shell.h"
 #include "support/notice.h"
 
@@ -89,15 +88,7 @@ int main() {
 
   // The installation: drive K: is the scratch directory.
   const std::string root = dir + "/program";
-  Shell("rm -rf " + root + " && mkdir -p " + root + "/kovala " + root + "/mail " + root +
-        "/spool " + root + "/users/bench");
-  WriteFile(root + "/kovala/KOVALA.INI",
-            "[Paths]\r\nKovalaPath=K:/kovala\r\nMail=K:/mail\r\nu_dir=K:/users\r\n"
-            "Spool=K:/spool\r\n\r\n[Config]\r\nUser=bench\r\nLoginAlways=0\r\nLogoutExit=0\r\n");
-  WriteFile(root + "/kovala/password", "bench|bench|500|500|Bench|K:/users/bench|\r\n");
-  setenv("KOVALA_DRIVE_K", root.c_str(), 1);
-  setenv("KOVALA", "K:\\kovala", 1);
-  SetRealWaits(false);
+  MakeBenchInstallation(root);
   const std::string mbox = root + "/mail/bench";
   const std::string fresh = "cp " + source + " " + mbox + " && rm -f " + root + "/mail/bench.* " +
                             root + "/users/bench/* && sync && cat " + mbox + " > /dev/null";

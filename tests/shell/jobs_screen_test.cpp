@@ -436,7 +436,7 @@ TEST_F(XferScreen, TheFileListShowsNoNamesInAnotherUsersHome) {
 }
 
 // The engine opens the file by the name the request holds: it is written
-// as the file system spells it, whatever case the spec was typed in (the
+// as the file system spells it, whatever case the request was typed in (the
 // drive letter in upper case).
 TEST_F(XferScreen, SendWritesThePathAsTheFileSystemSpellsIt) {
   dir.Write("pub/KVFAQ.TXT", "faq");
